@@ -1,0 +1,118 @@
+#pragma once
+
+#include <cstdint>
+#include <iterator>
+#include <string>
+
+#include <uthash.h>
+
+#include "engine/base/SGObject.h"
+
+namespace sg {
+
+class SGArray;
+class SGString;
+
+// One entry of a dictionary: a string key (empty in an integer-keyed dictionary) or an
+// integer key, and the value, on which the dictionary holds one reference.
+class SGDictElement
+{
+public:
+    SGDictElement(const std::string& key, SGObject* value);
+    SGDictElement(intptr_t key, SGObject* value);
+
+    const char* getStrKey() const { return strKey.c_str(); }
+    intptr_t getIntKey() const { return intKey; }
+    SGObject* getObject() const { return object; }
+
+private:
+    // The whole key: its bytes are what the table hashes, so it never changes after insertion.
+    std::string strKey;
+    intptr_t intKey;
+    SGObject* object;
+
+public:
+    UT_hash_handle hh;
+
+    friend class SGDictionary;
+};
+
+// Retaining map keyed by strings or by pointer-sized integers (the first key stored decides,
+// for the dictionary's life). Entries keep the order in which they were stored; replacing a
+// value moves its key to the end.
+class SGDictionary : public SGObject
+{
+public:
+    enum SGDictType { kSGDictUnknown = 0, kSGDictStr, kSGDictInt };
+
+    SGDictionary();
+    ~SGDictionary() override;
+
+    static SGDictionary* create();
+    // A deep copy of the source, autoreleased.
+    static SGDictionary* createWithDictionary(SGDictionary* srcDict);
+
+    unsigned int count() const;
+    SGDictType getDictType() const { return m_eDictType; }
+
+    SGObject* objectForKey(const std::string& key) const;
+    SGObject* objectForKey(intptr_t key) const;
+    // The string under the key, or a new autoreleased empty string; never null.
+    const SGString* valueForKey(const std::string& key) const;
+    const SGString* valueForKey(intptr_t key) const;
+    // Keys in entry order as strings or integer boxes; null when there is no entry.
+    SGArray* allKeys() const;
+    SGArray* allKeysForObject(SGObject* object) const;
+    SGObject* randomObject() const;
+
+    void setObject(SGObject* object, const std::string& key);
+    void setObject(SGObject* object, intptr_t key);
+    void removeObjectForKey(const std::string& key);
+    void removeObjectForKey(intptr_t key);
+    // Removes the entry under the text of each string in the array.
+    void removeObjectsForKeys(SGArray* keyArray);
+    void removeObjectForElement(SGDictElement* element);
+    void removeAllObjects();
+
+    // A new dictionary (count 1, not autoreleased) holding a copy of each value.
+    SGObject* copyWithZone(SGZone* zone) override;
+    void acceptVisitor(SGDataVisitor& visitor) override;
+
+    // Walks the entries in entry order. Removing the entry a walk stands on ends the walk's
+    // validity; take the next one first.
+    class iterator
+    {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = SGDictElement*;
+        using difference_type = std::ptrdiff_t;
+        using pointer = SGDictElement**;
+        using reference = SGDictElement*;
+
+        explicit iterator(SGDictElement* element) : m_pElement(element) {}
+        SGDictElement* operator*() const { return m_pElement; }
+        iterator& operator++()
+        {
+            m_pElement = static_cast<SGDictElement*>(m_pElement->hh.next);
+            return *this;
+        }
+        bool operator==(const iterator& other) const { return m_pElement == other.m_pElement; }
+        bool operator!=(const iterator& other) const { return m_pElement != other.m_pElement; }
+
+    private:
+        SGDictElement* m_pElement;
+    };
+    iterator begin() const { return iterator(m_pElements); }
+    iterator end() const { return iterator(nullptr); }
+
+private:
+    SGDictElement* findElement(const std::string& key) const;
+    SGDictElement* findElement(intptr_t key) const;
+    void addElement(SGDictElement* element);
+    template <typename K> void setObjectForKey(SGObject* object, const K& key, SGDictType type);
+
+    SGDictElement* m_pElements;
+    SGDictType m_eDictType;
+};
+
+} // namespace sg

@@ -1,0 +1,63 @@
+#include "engine/base/SGObject.h"
+
+#include "engine/base/SGAutoreleasePool.h"
+#include "engine/base/SGDataVisitor.h"
+#include "engine/scene/SGScriptSupport.h"
+
+namespace sg {
+
+namespace {
+unsigned int s_uObjectCount = 0;
+}
+
+SGObject* SGCopying::copyWithZone(SGZone*)
+{
+    return nullptr;
+}
+
+SGObject::SGObject() : m_uID(++s_uObjectCount), m_nLuaID(0), m_uReference(1), m_uAutoReleaseCount(0)
+{}
+
+SGObject::~SGObject()
+{
+    // A pooled object destroyed early must not be released again by its pool.
+    if (m_uAutoReleaseCount != 0) {
+        SGPoolManager::sharedPoolManager()->removeObject(this);
+    }
+    SGScriptEngineProtocol* engine = SGScriptEngineManager::sharedManager()->getScriptEngine();
+    if (engine && (m_nLuaID != 0 || engine->getScriptType() == kScriptTypeAllObjects)) {
+        engine->removeScriptObjectBySGObject(this);
+    }
+}
+
+void SGObject::release()
+{
+    if (--m_uReference == 0) {
+        delete this;
+    }
+}
+
+SGObject* SGObject::autorelease()
+{
+    SGPoolManager::sharedPoolManager()->addObject(this);
+    return this;
+}
+
+SGObject* SGObject::copy()
+{
+    return copyWithZone(nullptr);
+}
+
+bool SGObject::isEqual(const SGObject* object)
+{
+    return this == object;
+}
+
+void SGObject::acceptVisitor(SGDataVisitor& visitor)
+{
+    visitor.visitObject(this);
+}
+
+void SGObject::update(float) {}
+
+} // namespace sg
