@@ -150,7 +150,10 @@ void SGWindowShell::startMainLoop(std::function<void()> mainLoop)
     m_nextTick = monotonicNow() + m_period;
 }
 
-void SGWindowShell::endMainLoop() { m_running = false; }
+void SGWindowShell::endMainLoop()
+{
+    m_running = false;
+}
 
 int SGWindowShell::run()
 {

@@ -55,10 +55,7 @@ public:
     // one, the main loop ends.
     void setQuitHandler(std::function<void()> handler) { m_quitHandler = std::move(handler); }
     // Draws one frame directly after the window changed size.
-    void setReshapeHandler(std::function<void()> handler)
-    {
-        m_reshapeHandler = std::move(handler);
-    }
+    void setReshapeHandler(std::function<void()> handler) { m_reshapeHandler = std::move(handler); }
     void setDelegate(SGWindowShellDelegate* delegate) { m_delegate = delegate; }
     SGWindowShellDelegate* getDelegate() const { return m_delegate; }
 

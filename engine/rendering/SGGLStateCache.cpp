@@ -31,7 +31,6 @@ void applyBlend(unsigned int sfactor, unsigned int dfactor)
 
 void sgGLInvalidateStateCache()
 {
-    // TODO(matrix stacks): free them here once they exist.
     s_currentProgram = kUnknown;
     for (unsigned int& name : s_boundTextures) {
         name = kUnknown;
@@ -76,7 +75,10 @@ void sgGLBlendResetToCache()
     applyBlend(s_blendSource, s_blendDest);
 }
 
-void sgGLBindTexture2D(unsigned int textureId) { sgGLBindTexture2DN(0, textureId); }
+void sgGLBindTexture2D(unsigned int textureId)
+{
+    sgGLBindTexture2DN(0, textureId);
+}
 
 void sgGLBindTexture2DN(unsigned int textureUnit, unsigned int textureId)
 {
@@ -87,7 +89,10 @@ void sgGLBindTexture2DN(unsigned int textureUnit, unsigned int textureId)
     }
 }
 
-void sgGLDeleteTexture(unsigned int textureId) { sgGLDeleteTextureN(0, textureId); }
+void sgGLDeleteTexture(unsigned int textureId)
+{
+    sgGLDeleteTextureN(0, textureId);
+}
 
 void sgGLDeleteTextureN(unsigned int /*textureUnit*/, unsigned int textureId)
 {

@@ -8,8 +8,7 @@
 namespace sg {
 
 // Fixed attribute locations shared by every program and all drawing code.
-enum
-{
+enum {
     kSGVertexAttrib_Position = 0,
     kSGVertexAttrib_Color = 1,
     kSGVertexAttrib_TexCoords = 2,
@@ -17,8 +16,7 @@ enum
 };
 
 // Flags of sgGLEnableVertexAttribs, one bit per attribute location.
-enum
-{
+enum {
     kSGVertexAttribFlag_None = 0,
     kSGVertexAttribFlag_Position = 1 << 0,
     kSGVertexAttribFlag_Color = 1 << 1,

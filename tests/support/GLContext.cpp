@@ -59,7 +59,10 @@ bool GLContext::makeCurrent()
     return true;
 }
 
-SDL_Window* GLContext::window() { return s_window; }
+SDL_Window* GLContext::window()
+{
+    return s_window;
+}
 
 std::array<std::uint8_t, 4> GLContext::readPixel(int x, int y)
 {

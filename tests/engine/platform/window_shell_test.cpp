@@ -72,9 +72,8 @@ TEST(WindowShellInterval, RoundsDownToWholeSixtieths)
         double expected;
     };
     const Case cases[] = {
-        {1.0 / 60.0, 1.0 / 60.0}, {1.0 / 30.0, 2.0 / 60.0}, {0.25, 15.0 / 60.0},
-        {0.02, 1.0 / 60.0},       {0.05, 3.0 / 60.0},       {0.001, 1.0 / 60.0},
-        {0.0, 1.0 / 60.0},
+        {1.0 / 60.0, 1.0 / 60.0}, {1.0 / 30.0, 2.0 / 60.0}, {0.25, 15.0 / 60.0}, {0.02, 1.0 / 60.0},
+        {0.05, 3.0 / 60.0},       {0.001, 1.0 / 60.0},      {0.0, 1.0 / 60.0},
     };
     SGWindowShell* shell = SGWindowShell::sharedWindowShell();
     for (const Case& c : cases) {
