@@ -1,0 +1,141 @@
+#pragma once
+
+#include "engine/base/SGObject.h"
+
+namespace sg {
+
+class SGNode;
+
+// A change of a node over time, run by the action manager: started once on a node, stepped
+// once per frame until done, then stopped. Actions never retain their target.
+class SGAction : public SGObject
+{
+public:
+    SGAction();
+    ~SGAction() override;
+
+    static SGAction* create();
+
+    SGObject* copyWithZone(SGZone* zone) override;
+
+    // time is the fraction of the run, from 0 to 1.
+    void update(float time) override;
+    virtual bool isDone();
+    virtual void startWithTarget(SGNode* target);
+    virtual void stop();
+    // dt is the frame's delta time in seconds.
+    virtual void step(float dt);
+
+    SGNode* getTarget() const { return m_pTarget; }
+    void setTarget(SGNode* target) { m_pTarget = target; }
+    SGNode* getOriginalTarget() const { return m_pOriginalTarget; }
+    void setOriginalTarget(SGNode* target) { m_pOriginalTarget = target; }
+    int getTag() const { return m_nTag; }
+    void setTag(int tag) { m_nTag = tag; }
+
+    // Text of an autoreleased string.
+    const char* description();
+
+protected:
+    // The node the action was started on; kept after stop so its owner can still find it.
+    SGNode* m_pOriginalTarget = nullptr;
+    SGNode* m_pTarget = nullptr;
+    int m_nTag = -1;
+};
+
+// An action with a duration in seconds.
+class SGFiniteTimeAction : public SGAction
+{
+public:
+    float getDuration() const { return m_fDuration; }
+    void setDuration(float duration) { m_fDuration = duration; }
+
+    // An autoreleased action that plays this one backwards; null when there is none.
+    virtual SGFiniteTimeAction* reverse();
+
+protected:
+    float m_fDuration = 0.0f;
+};
+
+// The base of timed actions: each step advances the clock and updates with the fraction of
+// the duration that has passed. The duration is never exactly 0.
+class SGActionInterval : public SGFiniteTimeAction
+{
+public:
+    static SGActionInterval* create(float duration);
+    bool initWithDuration(float duration);
+
+    SGObject* copyWithZone(SGZone* zone) override;
+
+    bool isDone() override;
+    void startWithTarget(SGNode* target) override;
+    void step(float dt) override;
+    SGActionInterval* reverse() override;
+
+    float getElapsed() const { return m_fElapsed; }
+
+    // Only grid actions keep an amplitude rate; these do nothing here.
+    void setAmplitudeRate(float rate);
+    float getAmplitudeRate();
+
+protected:
+    float m_fElapsed = 0.0f;
+    bool m_bFirstTick = true;
+};
+
+// Zero-duration actions: their step updates with 1 and they are done at once.
+class SGActionInstant : public SGFiniteTimeAction
+{
+public:
+    SGObject* copyWithZone(SGZone* zone) override;
+
+    bool isDone() override;
+    void step(float dt) override;
+    void update(float time) override;
+    // An independent copy, autoreleased.
+    SGFiniteTimeAction* reverse() override;
+};
+
+// An empty action that is done at once; pairs with a lone action in compositions.
+class ExtraAction : public SGFiniteTimeAction
+{
+public:
+    static ExtraAction* create();
+
+    SGObject* copyWithZone(SGZone* zone) override;
+
+    void update(float time) override;
+    void step(float dt) override;
+    ExtraAction* reverse() override;
+};
+
+// Runs an interval action with its frame time scaled by a factor.
+class SGSpeed : public SGAction
+{
+public:
+    ~SGSpeed() override;
+
+    static SGSpeed* create(SGActionInterval* action, float speed);
+    bool initWithAction(SGActionInterval* action, float speed);
+
+    SGObject* copyWithZone(SGZone* zone) override;
+
+    bool isDone() override;
+    void startWithTarget(SGNode* target) override;
+    void stop() override;
+    void step(float dt) override;
+
+    // A speed action around the inner action's reverse, autoreleased.
+    virtual SGSpeed* reverse();
+
+    float getSpeed() const { return m_fSpeed; }
+    void setSpeed(float speed) { m_fSpeed = speed; }
+    SGActionInterval* getInnerAction() const { return m_pInnerAction; }
+    void setInnerAction(SGActionInterval* action);
+
+protected:
+    float m_fSpeed = 0.0f;
+    SGActionInterval* m_pInnerAction = nullptr;
+};
+
+} // namespace sg
