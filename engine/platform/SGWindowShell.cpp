@@ -1,0 +1,270 @@
+#include "engine/platform/SGWindowShell.h"
+
+#include <cerrno>
+#include <cmath>
+#include <ctime>
+
+#include "engine/platform/SGLog.h"
+
+namespace sg {
+
+namespace {
+
+// A pending event waits at most this long before the pump sees it, also
+// while the frame period is longer (a paused director ticks four times a
+// second).
+const double kPumpSlice = 1.0 / 60.0;
+
+double monotonicNow()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+void sleepUntil(double when)
+{
+    timespec until{};
+    until.tv_sec = static_cast<time_t>(when);
+    until.tv_nsec = static_cast<long>((when - static_cast<double>(until.tv_sec)) * 1e9);
+    if (until.tv_nsec >= 1000000000L) {
+        until.tv_sec += 1;
+        until.tv_nsec -= 1000000000L;
+    }
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    }
+}
+
+} // namespace
+
+SGWindowShell* SGWindowShell::sharedWindowShell()
+{
+    static SGWindowShell* s_shell = new SGWindowShell();
+    return s_shell;
+}
+
+bool SGWindowShell::openWindow(const char* title, int width, int height, bool hidden)
+{
+    if (m_window != nullptr) {
+        return true;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        SGLog("window: cannot start video: %s", SDL_GetError());
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
+    flags |= hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    m_window = SDL_CreateWindow(title != nullptr ? title : "", SDL_WINDOWPOS_CENTERED,
+                                SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (m_window == nullptr) {
+        SGLog("window: cannot open a %dx%d window: %s", width, height, SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    m_context = SDL_GL_CreateContext(m_window);
+    if (m_context == nullptr) {
+        SGLog("window: no OpenGL context: %s", SDL_GetError());
+        SDL_DestroyWindow(m_window);
+        m_window = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    // The frame timer alone paces the frames; a swap that waited for the
+    // display as well would make the two fight.
+    SDL_GL_SetSwapInterval(0);
+    m_keyboardFocus = false;
+    m_leftButtonDown = false;
+    return true;
+}
+
+void SGWindowShell::closeWindow()
+{
+    if (m_window == nullptr) {
+        return;
+    }
+    if (m_context != nullptr) {
+        SDL_GL_MakeCurrent(m_window, nullptr);
+        SDL_GL_DeleteContext(m_context);
+        m_context = nullptr;
+    }
+    SDL_DestroyWindow(m_window);
+    m_window = nullptr;
+    m_leftButtonDown = false;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void SGWindowShell::swapBuffers()
+{
+    if (m_window != nullptr && m_context != nullptr) {
+        SDL_GL_SwapWindow(m_window);
+    }
+}
+
+void SGWindowShell::setKeyboardFocus(bool focused)
+{
+    m_keyboardFocus = focused;
+    if (focused && m_window != nullptr) {
+        SDL_RaiseWindow(m_window);
+    }
+}
+
+bool SGWindowShell::isFullScreen() const
+{
+    return m_window != nullptr &&
+           (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void SGWindowShell::setFullScreen(bool fullScreen)
+{
+    if (m_window == nullptr || fullScreen == isFullScreen()) {
+        return;
+    }
+    if (SDL_SetWindowFullscreen(m_window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        SGLog("window: cannot switch full screen %s: %s", fullScreen ? "on" : "off",
+              SDL_GetError());
+    }
+}
+
+void SGWindowShell::setFrameInterval(double seconds)
+{
+    // The small bias keeps exact multiples such as 1/60 and 0.25 from
+    // rounding down a whole sixtieth.
+    double sixtieths = std::floor(seconds * 60.0 + 1e-6);
+    if (!(sixtieths >= 1.0)) {
+        sixtieths = 1.0;
+    }
+    m_period = sixtieths / 60.0;
+    if (m_running) {
+        m_nextTick = monotonicNow() + m_period;
+    }
+}
+
+void SGWindowShell::startMainLoop(std::function<void()> mainLoop)
+{
+    m_mainLoop = std::move(mainLoop);
+    m_running = true;
+    m_nextTick = monotonicNow() + m_period;
+}
+
+void SGWindowShell::endMainLoop()
+{
+    m_running = false;
+}
+
+int SGWindowShell::run()
+{
+    while (m_running) {
+        const double now = monotonicNow();
+        if (now < m_nextTick) {
+            sleepUntil(std::fmin(m_nextTick, now + kPumpSlice));
+        }
+        pumpEvents();
+        if (!m_running) {
+            break;
+        }
+        const double woke = monotonicNow();
+        if (woke >= m_nextTick) {
+            // A repeating timer: ticks missed while a frame overran are
+            // dropped rather than fired back to back.
+            m_nextTick += m_period;
+            if (m_nextTick <= woke) {
+                m_nextTick = woke + m_period;
+            }
+            runFrame();
+        }
+    }
+    deliverQueuedEvents();
+    return 0;
+}
+
+void SGWindowShell::pumpEvents()
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        handleEvent(event);
+    }
+}
+
+void SGWindowShell::runFrame()
+{
+    if (m_mainLoop) {
+        m_mainLoop();
+    }
+    deliverQueuedEvents();
+}
+
+void SGWindowShell::deliverQueuedEvents()
+{
+    // A delegate may cause further events; they wait for the next frame.
+    std::vector<SDL_Event> events;
+    events.swap(m_queue);
+    for (const SDL_Event& event : events) {
+        if (event.type == SDL_QUIT) {
+            if (m_quitHandler) {
+                m_quitHandler();
+            } else {
+                endMainLoop();
+            }
+            continue;
+        }
+        if (m_delegate == nullptr) {
+            continue;
+        }
+        if (event.type == SDL_KEYDOWN) {
+            m_delegate->keyDown(event.key);
+        } else if (event.type == SDL_KEYUP) {
+            m_delegate->keyUp(event.key);
+        } else {
+            m_delegate->otherEvent(event);
+        }
+    }
+}
+
+void SGWindowShell::handleEvent(const SDL_Event& event)
+{
+    switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.button == SDL_BUTTON_LEFT) {
+            handlePointer(event);
+            return;
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        if (m_leftButtonDown && (event.motion.state & SDL_BUTTON_LMASK) != 0) {
+            handlePointer(event);
+            return;
+        }
+        break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            reshape();
+        }
+        break;
+    default:
+        break;
+    }
+    m_queue.push_back(event);
+}
+
+void SGWindowShell::handlePointer(const SDL_Event& event)
+{
+    if (event.type == SDL_MOUSEBUTTONDOWN) {
+        m_leftButtonDown = true;
+    } else if (event.type == SDL_MOUSEBUTTONUP) {
+        m_leftButtonDown = false;
+    }
+}
+
+void SGWindowShell::reshape()
+{
+    if (m_reshapeHandler) {
+        m_reshapeHandler();
+    }
+}
+
+} // namespace sg
