@@ -15,22 +15,6 @@ SGAffineTransform SGAffineTransformMakeIdentity()
     return SGAffineTransformIdentity;
 }
 
-SGPoint SGPointApplyAffineTransform(const SGPoint& point, const SGAffineTransform& t)
-{
-    const double x = point.x;
-    const double y = point.y;
-    return SGPoint(static_cast<float>(double(t.a) * x + double(t.c) * y + t.tx),
-                   static_cast<float>(double(t.b) * x + double(t.d) * y + t.ty));
-}
-
-SGSize SGSizeApplyAffineTransform(const SGSize& size, const SGAffineTransform& t)
-{
-    const double w = size.width;
-    const double h = size.height;
-    return SGSize(static_cast<float>(double(t.a) * w + double(t.c) * h),
-                  static_cast<float>(double(t.b) * w + double(t.d) * h));
-}
-
 SGRect SGRectApplyAffineTransform(const SGRect& rect, const SGAffineTransform& t)
 {
     const float top = rect.getMinY();

@@ -18,10 +18,24 @@ constexpr SGAffineTransform SGAffineTransformIdentity = {1.0f, 0.0f, 0.0f, 1.0f,
 SGAffineTransform SGAffineTransformMake(float a, float b, float c, float d, float tx, float ty);
 SGAffineTransform SGAffineTransformMakeIdentity();
 
-// Evaluated in double precision, stored as float.
-SGPoint SGPointApplyAffineTransform(const SGPoint& point, const SGAffineTransform& t);
+// Evaluated in double precision, stored as float. Inline: nodes map points every
+// frame, and callers' loops over points can then be vectorised.
+inline SGPoint SGPointApplyAffineTransform(const SGPoint& point, const SGAffineTransform& t)
+{
+    const double x = point.x;
+    const double y = point.y;
+    return SGPoint(static_cast<float>(double(t.a) * x + double(t.c) * y + t.tx),
+                   static_cast<float>(double(t.b) * x + double(t.d) * y + t.ty));
+}
+
 // No translation.
-SGSize SGSizeApplyAffineTransform(const SGSize& size, const SGAffineTransform& t);
+inline SGSize SGSizeApplyAffineTransform(const SGSize& size, const SGAffineTransform& t)
+{
+    const double w = size.width;
+    const double h = size.height;
+    return SGSize(static_cast<float>(double(t.a) * w + double(t.c) * h),
+                  static_cast<float>(double(t.b) * w + double(t.d) * h));
+}
 // The bounding box of the four mapped corners.
 SGRect SGRectApplyAffineTransform(const SGRect& rect, const SGAffineTransform& t);
 
