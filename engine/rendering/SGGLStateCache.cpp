@@ -1,5 +1,6 @@
 #include "engine/rendering/SGGLStateCache.h"
 
+#include "engine/math/mxGLMatrix.h"
 #include "engine/rendering/SGGL.h"
 
 namespace sg {
@@ -31,6 +32,7 @@ void applyBlend(unsigned int sfactor, unsigned int dfactor)
 
 void sgGLInvalidateStateCache()
 {
+    mxGLFreeAll();
     s_currentProgram = kUnknown;
     for (unsigned int& name : s_boundTextures) {
         name = kUnknown;
