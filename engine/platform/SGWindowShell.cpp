@@ -4,6 +4,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "engine/platform/SGEGLView.h"
 #include "engine/platform/SGLog.h"
 
 namespace sg {
@@ -78,6 +79,9 @@ bool SGWindowShell::openWindow(const char* title, int width, int height, bool hi
     SDL_GL_SetSwapInterval(0);
     m_keyboardFocus = false;
     m_leftButtonDown = false;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(m_window, &w, &h);
+    SGEGLView::sharedOpenGLView()->setFrameSize(static_cast<float>(w), static_cast<float>(h));
     return true;
 }
 
@@ -191,7 +195,7 @@ void SGWindowShell::pumpEvents()
 
 void SGWindowShell::runFrame()
 {
-    if (m_mainLoop) {
+    if (m_running && m_mainLoop) {
         m_mainLoop();
     }
     deliverQueuedEvents();
@@ -253,15 +257,48 @@ void SGWindowShell::handleEvent(const SDL_Event& event)
 
 void SGWindowShell::handlePointer(const SDL_Event& event)
 {
+    // One touch per event, in view points from the top edge.
+    int id = 0;
+    float x = 0.0f, y = 0.0f;
+    if (event.type == SDL_MOUSEMOTION) {
+        id = static_cast<int>(event.motion.which);
+        x = static_cast<float>(event.motion.x);
+        y = static_cast<float>(event.motion.y);
+    } else {
+        id = static_cast<int>(event.button.which);
+        x = static_cast<float>(event.button.x);
+        y = static_cast<float>(event.button.y);
+    }
+    x /= m_frameZoomFactor;
+    y /= m_frameZoomFactor;
+    SGEGLView* view = SGEGLView::sharedOpenGLView();
     if (event.type == SDL_MOUSEBUTTONDOWN) {
         m_leftButtonDown = true;
+        view->handleTouchesBegin(1, &id, &x, &y);
     } else if (event.type == SDL_MOUSEBUTTONUP) {
         m_leftButtonDown = false;
+        view->handleTouchesEnd(1, &id, &x, &y);
+    } else {
+        view->handleTouchesMove(1, &id, &x, &y);
     }
 }
 
 void SGWindowShell::reshape()
 {
+    if (m_window == nullptr) {
+        return;
+    }
+    // The view follows the new size and keeps the game's design resolution
+    // and policy, so a full-screen window shows the whole design area.
+    int w = 0, h = 0;
+    SDL_GetWindowSize(m_window, &w, &h);
+    SGEGLView* view = SGEGLView::sharedOpenGLView();
+    const SGSize design = view->getDesignResolutionSize();
+    const ResolutionPolicy policy = view->getResolutionPolicy();
+    view->setFrameSize(static_cast<float>(w), static_cast<float>(h));
+    if (policy != kResolutionUnKnown) {
+        view->setDesignResolutionSize(design.width, design.height, policy);
+    }
     if (m_reshapeHandler) {
         m_reshapeHandler();
     }

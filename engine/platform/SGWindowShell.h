@@ -63,7 +63,8 @@ public:
     int run();
 
     // One step of the run loop, for callers that drive it themselves: take
-    // every pending event, one main-loop call, then the queued events.
+    // every pending event; one main-loop call (while the driver runs), then
+    // the queued events.
     void pumpEvents();
     void runFrame();
     void deliverQueuedEvents();

@@ -1,11 +1,15 @@
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/platform/SGEGLView.h"
 #include "engine/platform/SGWindowShell.h"
 #include "engine/rendering/SGGL.h"
+#include "engine/scene/SGTouch.h"
+#include "engine/scene/SGTouchDispatcher.h"
 
 namespace {
 
@@ -173,6 +177,94 @@ TEST_F(WindowShellTest, RunTicksAtTheIntervalUntilTheLoopEnds)
         EXPECT_GE(elapsed, c.ticks * period - 0.002);
         EXPECT_LT(elapsed, c.ticks * period + 0.25);
     }
+}
+
+} // namespace
+
+namespace {
+
+class TouchRecorder : public sg::SGObject, public sg::SGTargetedTouchDelegate
+{
+public:
+    bool sgTouchBegan(sg::SGTouch* touch, sg::SGEvent*) override
+    {
+        record("began", touch);
+        return true;
+    }
+    void sgTouchMoved(sg::SGTouch* touch, sg::SGEvent*) override { record("moved", touch); }
+    void sgTouchEnded(sg::SGTouch* touch, sg::SGEvent*) override { record("ended", touch); }
+    std::vector<std::string> log;
+
+private:
+    void record(const char* phase, sg::SGTouch* touch)
+    {
+        char text[64];
+        snprintf(text, sizeof(text), "%s %d@%g,%g", phase, touch->getID(),
+                 touch->getLocationInView().x, touch->getLocationInView().y);
+        log.push_back(text);
+    }
+};
+
+void pushMouse(Uint32 type, Uint8 button, int x, int y)
+{
+    SDL_Event event{};
+    event.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        event.motion.x = x;
+        event.motion.y = y;
+        event.motion.state = button == SDL_BUTTON_LEFT ? SDL_BUTTON_LMASK : 0;
+    } else {
+        event.button.button = button;
+        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.button.x = x;
+        event.button.y = y;
+    }
+    SDL_PushEvent(&event);
+}
+
+TEST_F(WindowShellTest, LeftButtonEventsReachTouchReceiversAtOnce)
+{
+    std::vector<std::string> log;
+    RecordingDelegate delegate(log);
+    shell->setDelegate(&delegate);
+    sg::SGTouchDispatcher* dispatcher = new sg::SGTouchDispatcher();
+    dispatcher->init();
+    TouchRecorder* recorder = new TouchRecorder();
+    dispatcher->addTargetedDelegate(recorder, 0, true);
+    sg::SGEGLView* view = sg::SGEGLView::sharedOpenGLView();
+    view->setTouchDelegate(dispatcher);
+    ASSERT_TRUE(view->getFrameSize().equals(sg::SGSize(320, 240)));
+
+    struct Case
+    {
+        float zoom;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {1.0f, {"began 0@100,50", "moved 0@110,60", "ended 0@120,70"}},
+        {2.0f, {"began 0@50,25", "moved 0@55,30", "ended 0@60,35"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zoom);
+        recorder->log.clear();
+        log.clear();
+        shell->setFrameZoomFactor(c.zoom);
+        pushMouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 50);
+        pushMouse(SDL_MOUSEMOTION, SDL_BUTTON_LEFT, 110, 60);
+        pushMouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 115, 65);
+        pushMouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 120, 70);
+        pushMouse(SDL_MOUSEMOTION, 0, 130, 80); // no button: not a touch
+        shell->pumpEvents();
+        EXPECT_EQ(recorder->log, c.expected);
+        EXPECT_TRUE(log.empty()) << "the other mouse events wait for the frame";
+        shell->runFrame();
+        EXPECT_EQ(log, (std::vector<std::string>{"other " + std::to_string(SDL_MOUSEBUTTONDOWN),
+                                                 "other " + std::to_string(SDL_MOUSEMOTION)}));
+    }
+    shell->setFrameZoomFactor(1.0f);
+    view->setTouchDelegate(nullptr);
+    dispatcher->release();
+    recorder->release();
 }
 
 } // namespace

@@ -1,0 +1,31 @@
+#pragma once
+
+// The one GL view of the process, drawn into the window shell's window.
+#include "engine/platform/SGEGLViewProtocol.h"
+
+namespace sg {
+
+class SGEGLView : public SGEGLViewProtocol
+{
+public:
+    // Created on the first call; lives until end().
+    static SGEGLView* sharedOpenGLView();
+
+    ~SGEGLView() override;
+
+    // Ends the window shell's frame driver, closes its window and destroys
+    // this view.
+    void end() override;
+    bool isOpenGLReady() override;
+    void swapBuffers() override;
+    void setIMEKeyboardState(bool open) override;
+
+    // Both scaled by the window shell's frame zoom factor.
+    void setViewPortInPoints(float x, float y, float w, float h) override;
+    void setScissorInPoints(float x, float y, float w, float h) override;
+
+private:
+    SGEGLView() = default;
+};
+
+} // namespace sg
