@@ -34,9 +34,15 @@ void SGEGLView::end()
     delete this;
 }
 
-bool SGEGLView::isOpenGLReady() { return SGWindowShell::sharedWindowShell()->hasGLView(); }
+bool SGEGLView::isOpenGLReady()
+{
+    return SGWindowShell::sharedWindowShell()->hasGLView();
+}
 
-void SGEGLView::swapBuffers() { SGWindowShell::sharedWindowShell()->swapBuffers(); }
+void SGEGLView::swapBuffers()
+{
+    SGWindowShell::sharedWindowShell()->swapBuffers();
+}
 
 void SGEGLView::setIMEKeyboardState(bool open)
 {

@@ -52,7 +52,10 @@ SGEGLViewProtocol::SGEGLViewProtocol() = default;
 
 SGEGLViewProtocol::~SGEGLViewProtocol() = default;
 
-const SGSize& SGEGLViewProtocol::getFrameSize() const { return m_obScreenSize; }
+const SGSize& SGEGLViewProtocol::getFrameSize() const
+{
+    return m_obScreenSize;
+}
 
 void SGEGLViewProtocol::setFrameSize(float width, float height)
 {
@@ -71,9 +74,8 @@ SGSize SGEGLViewProtocol::getVisibleSize() const
 SGPoint SGEGLViewProtocol::getVisibleOrigin() const
 {
     if (m_eResolutionPolicy == kResolutionNoBorder) {
-        return SGPoint(
-            (m_obDesignResolutionSize.width - m_obScreenSize.width / m_fScaleX) / 2,
-            (m_obDesignResolutionSize.height - m_obScreenSize.height / m_fScaleY) / 2);
+        return SGPoint((m_obDesignResolutionSize.width - m_obScreenSize.width / m_fScaleX) / 2,
+                       (m_obDesignResolutionSize.height - m_obScreenSize.height / m_fScaleY) / 2);
     }
     return SGPointZero;
 }
@@ -119,7 +121,10 @@ const SGSize& SGEGLViewProtocol::getDesignResolutionSize() const
     return m_obDesignResolutionSize;
 }
 
-void SGEGLViewProtocol::setTouchDelegate(EGLTouchDelegate* delegate) { m_pDelegate = delegate; }
+void SGEGLViewProtocol::setTouchDelegate(EGLTouchDelegate* delegate)
+{
+    m_pDelegate = delegate;
+}
 
 void SGEGLViewProtocol::setViewPortInPoints(float x, float y, float w, float h)
 {
@@ -135,7 +140,10 @@ void SGEGLViewProtocol::setScissorInPoints(float x, float y, float w, float h)
               static_cast<GLsizei>(w * m_fScaleX), static_cast<GLsizei>(h * m_fScaleY));
 }
 
-bool SGEGLViewProtocol::isScissorEnabled() { return glIsEnabled(GL_SCISSOR_TEST) != GL_FALSE; }
+bool SGEGLViewProtocol::isScissorEnabled()
+{
+    return glIsEnabled(GL_SCISSOR_TEST) != GL_FALSE;
+}
 
 SGRect SGEGLViewProtocol::getScissorRect()
 {
@@ -154,7 +162,10 @@ void SGEGLViewProtocol::setViewName(const char* viewname)
     }
 }
 
-const char* SGEGLViewProtocol::getViewName() { return m_szViewName; }
+const char* SGEGLViewProtocol::getViewName()
+{
+    return m_szViewName;
+}
 
 void SGEGLViewProtocol::handleTouchesBegin(int num, int ids[], float xs[], float ys[])
 {

@@ -12,8 +12,7 @@ namespace sg {
 class EGLTouchDelegate;
 class SGSet;
 
-enum ResolutionPolicy
-{
+enum ResolutionPolicy {
     // Each axis scaled by itself: the picture may be stretched.
     kResolutionExactFit,
     // Both by the larger scale: part of the design area lies outside.

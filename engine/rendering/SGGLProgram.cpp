@@ -7,6 +7,7 @@
 #include <uthash.h>
 
 #include "engine/base/SGString.h"
+#include "engine/platform/SGFileUtils.h"
 #include "engine/platform/SGLog.h"
 #include "engine/rendering/SGGL.h"
 #include "engine/rendering/SGGLStateCache.h"
@@ -58,6 +59,20 @@ const char* logForOpenGLObject(GLuint object, bool isProgram)
     return log->getCString();
 }
 
+// The file's text through the search paths; empty when it cannot be read.
+std::string readWholeFile(const char* name)
+{
+    SGFileUtils* files = SGFileUtils::sharedFileUtils();
+    std::uint64_t size = 0;
+    unsigned char* data = files->getFileData(files->fullPathForFilename(name), "rb", &size);
+    std::string text;
+    if (data != nullptr) {
+        text.assign(reinterpret_cast<const char*>(data), static_cast<size_t>(size));
+        delete[] data;
+    }
+    return text;
+}
+
 } // namespace
 
 SGGLProgram::SGGLProgram() = default;
@@ -92,6 +107,14 @@ bool SGGLProgram::initWithVertexShaderByteArray(const char* vShaderByteArray,
     }
     m_pHashForUniforms = nullptr;
     return true;
+}
+
+bool SGGLProgram::initWithVertexShaderFilename(const char* vShaderFilename,
+                                               const char* fShaderFilename)
+{
+    const std::string vertex = readWholeFile(vShaderFilename);
+    const std::string fragment = readWholeFile(fShaderFilename);
+    return initWithVertexShaderByteArray(vertex.c_str(), fragment.c_str());
 }
 
 bool SGGLProgram::compileShader(unsigned int* shader, unsigned int type, const char* source)

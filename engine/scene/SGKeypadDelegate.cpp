@@ -4,11 +4,17 @@ namespace sg {
 
 namespace {
 
-SGObject* objectOf(SGKeypadDelegate* delegate) { return dynamic_cast<SGObject*>(delegate); }
+SGObject* objectOf(SGKeypadDelegate* delegate)
+{
+    return dynamic_cast<SGObject*>(delegate);
+}
 
 } // namespace
 
-SGKeypadHandler::~SGKeypadHandler() { SG_SAFE_RELEASE(objectOf(m_pDelegate)); }
+SGKeypadHandler::~SGKeypadHandler()
+{
+    SG_SAFE_RELEASE(objectOf(m_pDelegate));
+}
 
 SGKeypadHandler* SGKeypadHandler::handlerWithDelegate(SGKeypadDelegate* delegate)
 {

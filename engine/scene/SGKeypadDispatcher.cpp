@@ -9,8 +9,7 @@ namespace sg {
 SGKeypadDispatcher::SGKeypadDispatcher()
     : m_pDelegates(new SGArray()), m_pHandlersToAdd(sgCArrayNew(8)),
       m_pHandlersToRemove(sgCArrayNew(8))
-{
-}
+{}
 
 SGKeypadDispatcher::~SGKeypadDispatcher()
 {

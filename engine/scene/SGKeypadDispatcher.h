@@ -11,8 +11,7 @@ class SGArray;
 class SGKeypadDelegate;
 struct sgCArray;
 
-enum sgKeypadMSGType
-{
+enum sgKeypadMSGType {
     kTypeBackClicked = 1,
     kTypeMenuClicked,
 };

@@ -28,12 +28,10 @@ public:
 
 // Say how a class means to register; they add nothing.
 class SGTargetedTouchDelegate : public SGTouchDelegate
-{
-};
+{};
 
 class SGStandardTouchDelegate : public SGTouchDelegate
-{
-};
+{};
 
 class EGLTouchDelegate
 {

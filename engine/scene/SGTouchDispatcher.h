@@ -14,8 +14,7 @@ class SGArray;
 class SGTouchHandler;
 struct sgCArray;
 
-enum
-{
+enum {
     SGTOUCHBEGAN,
     SGTOUCHMOVED,
     SGTOUCHENDED,

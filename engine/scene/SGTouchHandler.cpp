@@ -7,7 +7,10 @@ namespace sg {
 
 namespace {
 
-SGObject* objectOf(SGTouchDelegate* delegate) { return dynamic_cast<SGObject*>(delegate); }
+SGObject* objectOf(SGTouchDelegate* delegate)
+{
+    return dynamic_cast<SGObject*>(delegate);
+}
 
 template <typename Handler, typename... Args> Handler* makeHandler(Args... args)
 {
@@ -22,7 +25,10 @@ template <typename Handler, typename... Args> Handler* makeHandler(Args... args)
 
 } // namespace
 
-SGTouchHandler::~SGTouchHandler() { SG_SAFE_RELEASE(objectOf(m_pDelegate)); }
+SGTouchHandler::~SGTouchHandler()
+{
+    SG_SAFE_RELEASE(objectOf(m_pDelegate));
+}
 
 SGTouchHandler* SGTouchHandler::handlerWithDelegate(SGTouchDelegate* delegate, int priority)
 {
@@ -55,7 +61,10 @@ bool SGStandardTouchHandler::initWithDelegate(SGTouchDelegate* delegate, int pri
     return SGTouchHandler::initWithDelegate(delegate, priority);
 }
 
-SGTargetedTouchHandler::~SGTargetedTouchHandler() { SG_SAFE_RELEASE(m_pClaimedTouches); }
+SGTargetedTouchHandler::~SGTargetedTouchHandler()
+{
+    SG_SAFE_RELEASE(m_pClaimedTouches);
+}
 
 SGTargetedTouchHandler* SGTargetedTouchHandler::handlerWithDelegate(SGTouchDelegate* delegate,
                                                                     int priority, bool swallow)
@@ -63,8 +72,7 @@ SGTargetedTouchHandler* SGTargetedTouchHandler::handlerWithDelegate(SGTouchDeleg
     return makeHandler<SGTargetedTouchHandler>(delegate, priority, swallow);
 }
 
-bool SGTargetedTouchHandler::initWithDelegate(SGTouchDelegate* delegate, int priority,
-                                              bool swallow)
+bool SGTargetedTouchHandler::initWithDelegate(SGTouchDelegate* delegate, int priority, bool swallow)
 {
     if (!SGTouchHandler::initWithDelegate(delegate, priority)) {
         return false;

@@ -42,8 +42,8 @@ private:
         std::string line = phase;
         for (sg::SGTouch* touch : inSet) {
             char text[64];
-            snprintf(text, sizeof(text), " %d@%g,%g", touch->getID(),
-                     touch->getLocationInView().x, touch->getLocationInView().y);
+            snprintf(text, sizeof(text), " %d@%g,%g", touch->getID(), touch->getLocationInView().x,
+                     touch->getLocationInView().y);
             line += text;
             touches.push_back(touch);
         }
@@ -78,12 +78,27 @@ TEST_F(GLViewTest, ResolutionPolicies)
     const float s = 1024.0f / 480.0f;
     const Case cases[] = {
         {sg::kResolutionExactFit, s, 2.4f, {0, 0, 1024, 768}, {480, 320}, {480, 320}, {0, 0}},
-        {sg::kResolutionShowAll, s, s, {0, 42.6667f, 1024, 682.6667f}, {480, 320}, {480, 320},
+        {sg::kResolutionShowAll,
+         s,
+         s,
+         {0, 42.6667f, 1024, 682.6667f},
+         {480, 320},
+         {480, 320},
          {0, 0}},
-        {sg::kResolutionNoBorder, 2.4f, 2.4f, {-64, 0, 1152, 768}, {480, 320},
-         {426.6667f, 320}, {26.6667f, 0}},
-        {sg::kResolutionFixedHeight, 2.4f, 2.4f, {-0.4f, 0, 1024.8f, 768}, {427, 320},
-         {427, 320}, {0, 0}},
+        {sg::kResolutionNoBorder,
+         2.4f,
+         2.4f,
+         {-64, 0, 1152, 768},
+         {480, 320},
+         {426.6667f, 320},
+         {26.6667f, 0}},
+        {sg::kResolutionFixedHeight,
+         2.4f,
+         2.4f,
+         {-0.4f, 0, 1024.8f, 768},
+         {427, 320},
+         {427, 320},
+         {0, 0}},
         {sg::kResolutionFixedWidth, s, s, {0, 0, 1024, 768}, {480, 360}, {480, 360}, {0, 0}},
         {sg::kResolutionUnKnown, s, 2.4f, {0, 0, 1024, 768}, {480, 320}, {480, 320}, {0, 0}},
     };

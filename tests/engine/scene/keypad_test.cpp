@@ -17,8 +17,7 @@ class Receiver : public sg::SGObject, public sg::SGKeypadDelegate
 {
 public:
     Receiver(std::string name, std::vector<std::string>& log) : m_name(std::move(name)), m_log(log)
-    {
-    }
+    {}
     void keyBackClicked() override
     {
         m_log.push_back(m_name + " back");

@@ -22,9 +22,7 @@ using sg::SGTouchDispatcher;
 class Receiver : public sg::SGObject, public sg::SGTargetedTouchDelegate
 {
 public:
-    Receiver(std::string name, std::vector<std::string>& log) : name(std::move(name)), m_log(log)
-    {
-    }
+    Receiver(std::string name, std::vector<std::string>& log) : name(std::move(name)), m_log(log) {}
     bool sgTouchBegan(SGTouch*, SGEvent*) override
     {
         record("began");
@@ -178,8 +176,8 @@ TEST_F(TouchDispatchTest, ASwallowedTouchReachesNobodyAfterTheSwallower)
 
     a()->claims = false;
     phase(sg::SGTOUCHBEGAN, set({touch, other}));
-    EXPECT_EQ(take(), (std::vector<std::string>{"a began", "b began", "a began", "b began",
-                                                "c began(2)"}));
+    EXPECT_EQ(take(),
+              (std::vector<std::string>{"a began", "b began", "a began", "b began", "c began(2)"}));
     // touch is still claimed by a and swallowed; other belongs to b.
     phase(sg::SGTOUCHMOVED, set({touch, other}));
     std::vector<std::string> moved = take();
