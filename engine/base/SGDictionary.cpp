@@ -21,18 +21,7 @@ SGObject* newKeyObject(const SGDictElement* element, SGDictionary::SGDictType ty
 
 } // namespace
 
-SGDictElement::SGDictElement(const std::string& key, SGObject* value)
-    : strKey(key), intKey(0), object(value)
-{
-    memset(&hh, 0, sizeof(hh));
-}
-
-SGDictElement::SGDictElement(intptr_t key, SGObject* value) : intKey(key), object(value)
-{
-    memset(&hh, 0, sizeof(hh));
-}
-
-SGDictionary::SGDictionary() : m_pElements(nullptr), m_eDictType(kSGDictUnknown) {}
+SGDictionary::SGDictionary() : m_pHead(nullptr), m_pTail(nullptr), m_eDictType(kSGDictUnknown) {}
 
 SGDictionary::~SGDictionary()
 {
@@ -55,7 +44,8 @@ SGDictionary* SGDictionary::createWithDictionary(SGDictionary* srcDict)
 
 unsigned int SGDictionary::count() const
 {
-    return HASH_COUNT(m_pElements);
+    return static_cast<unsigned int>(m_eDictType == kSGDictInt ? m_intElements.size()
+                                                               : m_strElements.size());
 }
 
 SGDictElement* SGDictionary::findElement(const std::string& key) const
@@ -63,9 +53,8 @@ SGDictElement* SGDictionary::findElement(const std::string& key) const
     if (m_eDictType != kSGDictStr) {
         return nullptr;
     }
-    SGDictElement* element = nullptr;
-    HASH_FIND(hh, m_pElements, key.data(), static_cast<unsigned>(key.size()), element);
-    return element;
+    auto it = m_strElements.find(key);
+    return it == m_strElements.end() ? nullptr : const_cast<SGDictElement*>(&it->second);
 }
 
 SGDictElement* SGDictionary::findElement(intptr_t key) const
@@ -73,33 +62,39 @@ SGDictElement* SGDictionary::findElement(intptr_t key) const
     if (m_eDictType != kSGDictInt) {
         return nullptr;
     }
-    SGDictElement* element = nullptr;
-    HASH_FIND(hh, m_pElements, &key, static_cast<unsigned>(sizeof(key)), element);
-    return element;
+    auto it = m_intElements.find(key);
+    return it == m_intElements.end() ? nullptr : const_cast<SGDictElement*>(&it->second);
 }
 
-void SGDictionary::addElement(SGDictElement* element)
+void SGDictionary::linkAtEnd(SGDictElement* element)
 {
-    element->object->retain();
-    if (m_eDictType == kSGDictStr) {
-        HASH_ADD_KEYPTR(hh, m_pElements, element->strKey.data(),
-                        static_cast<unsigned>(element->strKey.size()), element);
+    element->m_pPrev = m_pTail;
+    element->m_pNext = nullptr;
+    if (m_pTail) {
+        m_pTail->m_pNext = element;
     } else {
-        HASH_ADD_KEYPTR(hh, m_pElements, &element->intKey,
-                        static_cast<unsigned>(sizeof(element->intKey)), element);
+        m_pHead = element;
     }
+    m_pTail = element;
+}
+
+void SGDictionary::unlink(SGDictElement* element)
+{
+    (element->m_pPrev ? element->m_pPrev->m_pNext : m_pHead) = element->m_pNext;
+    (element->m_pNext ? element->m_pNext->m_pPrev : m_pTail) = element->m_pPrev;
+    element->m_pPrev = element->m_pNext = nullptr;
 }
 
 SGObject* SGDictionary::objectForKey(const std::string& key) const
 {
     SGDictElement* element = findElement(key);
-    return element ? element->object : nullptr;
+    return element ? element->m_pObject : nullptr;
 }
 
 SGObject* SGDictionary::objectForKey(intptr_t key) const
 {
     SGDictElement* element = findElement(key);
-    return element ? element->object : nullptr;
+    return element ? element->m_pObject : nullptr;
 }
 
 namespace {
@@ -146,7 +141,7 @@ SGArray* SGDictionary::allKeysForObject(SGObject* object) const
     }
     SGArray* keys = SGArray::create();
     for (SGDictElement* element : *this) {
-        if (element->object == object) {
+        if (element->m_pObject == object) {
             SGObject* key = newKeyObject(element, m_eDictType);
             keys->addObject(key);
             key->release();
@@ -167,8 +162,7 @@ SGObject* SGDictionary::randomObject() const
     return objectForKey(static_cast<SGInteger*>(key)->getValue());
 }
 
-template <typename K>
-void SGDictionary::setObjectForKey(SGObject* object, const K& key, SGDictType type)
+bool SGDictionary::claimKeyType(SGDictType type)
 {
     if (m_eDictType == kSGDictUnknown) {
         m_eDictType = type;
@@ -176,31 +170,43 @@ void SGDictionary::setObjectForKey(SGObject* object, const K& key, SGDictType ty
     if (m_eDictType != type) {
         // Mixing key kinds would make both kinds unreachable; keep the dictionary as it is.
         SGLog("dictionary: ignored a key of the other kind");
+        return false;
+    }
+    return true;
+}
+
+void SGDictionary::setObjectInElement(SGDictElement* element, SGObject* object)
+{
+    if (element->m_pObject == object) {
         return;
     }
-    SGDictElement* element = findElement(key);
-    if (element) {
-        if (element->object == object) {
-            return;
-        }
-        SGObject* old = element->object;
-        old->retain();
-        removeObjectForElement(element);
-        addElement(new SGDictElement(key, object));
-        old->release();
-    } else {
-        addElement(new SGDictElement(key, object));
+    // A replaced value moves its key to the end of the entry order.
+    SGObject* old = element->m_pObject;
+    object->retain();
+    element->m_pObject = object;
+    if (old) {
+        unlink(element);
     }
+    linkAtEnd(element);
+    SG_SAFE_RELEASE(old);
 }
 
 void SGDictionary::setObject(SGObject* object, const std::string& key)
 {
-    setObjectForKey(object, key, kSGDictStr);
+    if (claimKeyType(kSGDictStr)) {
+        auto it = m_strElements.try_emplace(key).first;
+        it->second.m_pStrKey = &it->first;
+        setObjectInElement(&it->second, object);
+    }
 }
 
 void SGDictionary::setObject(SGObject* object, intptr_t key)
 {
-    setObjectForKey(object, key, kSGDictInt);
+    if (claimKeyType(kSGDictInt)) {
+        auto it = m_intElements.try_emplace(key).first;
+        it->second.m_iKey = key;
+        setObjectInElement(&it->second, object);
+    }
 }
 
 void SGDictionary::removeObjectForKey(const std::string& key)
@@ -230,15 +236,21 @@ void SGDictionary::removeObjectForElement(SGDictElement* element)
     if (!element) {
         return;
     }
-    HASH_DEL(m_pElements, element);
-    element->object->release();
-    delete element;
+    SGObject* object = element->m_pObject;
+    unlink(element);
+    if (element->m_pStrKey) {
+        m_strElements.erase(m_strElements.find(*element->m_pStrKey));
+    } else {
+        m_intElements.erase(m_intElements.find(element->m_iKey));
+    }
+    // Released last, so a destructor that looks at this dictionary sees a consistent table.
+    object->release();
 }
 
 void SGDictionary::removeAllObjects()
 {
-    while (m_pElements) {
-        removeObjectForElement(m_pElements);
+    while (m_pHead) {
+        removeObjectForElement(m_pHead);
     }
 }
 
@@ -247,13 +259,13 @@ SGObject* SGDictionary::copyWithZone(SGZone*)
     SGDictionary* copy = new SGDictionary();
     copy->m_eDictType = m_eDictType;
     for (SGDictElement* element : *this) {
-        SGObject* value = element->object->copy();
+        SGObject* value = element->m_pObject->copy();
         // A value that cannot copy itself is shared: a dictionary never holds null.
-        SGObject* stored = value ? value : element->object;
+        SGObject* stored = value ? value : element->m_pObject;
         if (m_eDictType == kSGDictStr) {
-            copy->setObject(stored, element->strKey);
+            copy->setObject(stored, *element->m_pStrKey);
         } else {
-            copy->setObject(stored, element->intKey);
+            copy->setObject(stored, element->m_iKey);
         }
         SG_SAFE_RELEASE(value);
     }

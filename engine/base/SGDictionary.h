@@ -3,8 +3,7 @@
 #include <cstdint>
 #include <iterator>
 #include <string>
-
-#include <uthash.h>
+#include <unordered_map>
 
 #include "engine/base/SGObject.h"
 
@@ -14,25 +13,27 @@ class SGArray;
 class SGString;
 
 // One entry of a dictionary: a string key (empty in an integer-keyed dictionary) or an
-// integer key, and the value, on which the dictionary holds one reference.
+// integer key, and the value, on which the dictionary holds one reference. Entries live
+// inside the dictionary's table; a pointer to one stays valid until its entry is removed.
 class SGDictElement
 {
 public:
-    SGDictElement(const std::string& key, SGObject* value);
-    SGDictElement(intptr_t key, SGObject* value);
+    SGDictElement() = default;
+    SGDictElement(const SGDictElement&) = delete;
+    SGDictElement& operator=(const SGDictElement&) = delete;
 
-    const char* getStrKey() const { return strKey.c_str(); }
-    intptr_t getIntKey() const { return intKey; }
-    SGObject* getObject() const { return object; }
+    const char* getStrKey() const { return m_pStrKey ? m_pStrKey->c_str() : ""; }
+    intptr_t getIntKey() const { return m_iKey; }
+    SGObject* getObject() const { return m_pObject; }
 
 private:
-    // The whole key: its bytes are what the table hashes, so it never changes after insertion.
-    std::string strKey;
-    intptr_t intKey;
-    SGObject* object;
-
-public:
-    UT_hash_handle hh;
+    // The whole key as the table stores it; null for integer keys.
+    const std::string* m_pStrKey = nullptr;
+    intptr_t m_iKey = 0;
+    SGObject* m_pObject = nullptr;
+    // Entry order.
+    SGDictElement* m_pPrev = nullptr;
+    SGDictElement* m_pNext = nullptr;
 
     friend class SGDictionary;
 };
@@ -93,7 +94,7 @@ public:
         SGDictElement* operator*() const { return m_pElement; }
         iterator& operator++()
         {
-            m_pElement = static_cast<SGDictElement*>(m_pElement->hh.next);
+            m_pElement = m_pElement->m_pNext;
             return *this;
         }
         bool operator==(const iterator& other) const { return m_pElement == other.m_pElement; }
@@ -102,16 +103,22 @@ public:
     private:
         SGDictElement* m_pElement;
     };
-    iterator begin() const { return iterator(m_pElements); }
+    iterator begin() const { return iterator(m_pHead); }
     iterator end() const { return iterator(nullptr); }
 
 private:
     SGDictElement* findElement(const std::string& key) const;
     SGDictElement* findElement(intptr_t key) const;
-    void addElement(SGDictElement* element);
-    template <typename K> void setObjectForKey(SGObject* object, const K& key, SGDictType type);
+    bool claimKeyType(SGDictType type);
+    void setObjectInElement(SGDictElement* element, SGObject* object);
+    void linkAtEnd(SGDictElement* element);
+    void unlink(SGDictElement* element);
 
-    SGDictElement* m_pElements;
+    // One table per key kind; only the one matching the key type is ever filled.
+    std::unordered_map<std::string, SGDictElement> m_strElements;
+    std::unordered_map<intptr_t, SGDictElement> m_intElements;
+    SGDictElement* m_pHead;
+    SGDictElement* m_pTail;
     SGDictType m_eDictType;
 };
 
