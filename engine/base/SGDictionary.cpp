@@ -21,7 +21,10 @@ SGObject* newKeyObject(const SGDictElement* element, SGDictionary::SGDictType ty
 
 } // namespace
 
-SGDictionary::SGDictionary() : m_pHead(nullptr), m_pTail(nullptr), m_eDictType(kSGDictUnknown) {}
+SGDictionary::SGDictionary()
+    : m_uIntCount(0), m_uIntShift(64), m_pHead(nullptr), m_pTail(nullptr),
+      m_eDictType(kSGDictUnknown)
+{}
 
 SGDictionary::~SGDictionary()
 {
@@ -44,8 +47,8 @@ SGDictionary* SGDictionary::createWithDictionary(SGDictionary* srcDict)
 
 unsigned int SGDictionary::count() const
 {
-    return static_cast<unsigned int>(m_eDictType == kSGDictInt ? m_intElements.size()
-                                                               : m_strElements.size());
+    return m_eDictType == kSGDictInt ? m_uIntCount
+                                     : static_cast<unsigned int>(m_strElements.size());
 }
 
 SGDictElement* SGDictionary::findElement(const std::string& key) const
@@ -57,13 +60,70 @@ SGDictElement* SGDictionary::findElement(const std::string& key) const
     return it == m_strElements.end() ? nullptr : const_cast<SGDictElement*>(&it->second);
 }
 
-SGDictElement* SGDictionary::findElement(intptr_t key) const
+size_t SGDictionary::findIntSlot(intptr_t key) const
 {
-    if (m_eDictType != kSGDictInt) {
-        return nullptr;
+    if (m_eDictType != kSGDictInt || m_intSlots.empty()) {
+        return kNoSlot;
     }
-    auto it = m_intElements.find(key);
-    return it == m_intElements.end() ? nullptr : const_cast<SGDictElement*>(&it->second);
+    size_t mask = m_intSlots.size() - 1;
+    for (size_t i = homeSlot(key);; i = (i + 1) & mask) {
+        const IntSlot& slot = m_intSlots[i];
+        if (!slot.object) {
+            return kNoSlot;
+        }
+        if (slot.key == key) {
+            return i;
+        }
+    }
+}
+
+void SGDictionary::insertIntSlot(intptr_t key, SGObject* object, SGDictElement* element)
+{
+    size_t mask = m_intSlots.size() - 1;
+    size_t i = homeSlot(key);
+    while (m_intSlots[i].object) {
+        i = (i + 1) & mask;
+    }
+    m_intSlots[i] = IntSlot{key, object};
+    m_intSlotElements[i] = element;
+    ++m_uIntCount;
+}
+
+void SGDictionary::eraseIntSlot(size_t hole)
+{
+    // Backward-shift deletion keeps every probe sequence unbroken without tombstones.
+    size_t mask = m_intSlots.size() - 1;
+    for (size_t j = (hole + 1) & mask; m_intSlots[j].object; j = (j + 1) & mask) {
+        size_t home = homeSlot(m_intSlots[j].key);
+        // The entry at j may move into the hole unless its home lies cyclically in (hole, j].
+        bool homeBetween = hole <= j ? (hole < home && home <= j) : (hole < home || home <= j);
+        if (!homeBetween) {
+            m_intSlots[hole] = m_intSlots[j];
+            m_intSlotElements[hole] = m_intSlotElements[j];
+            hole = j;
+        }
+    }
+    m_intSlots[hole] = IntSlot{0, nullptr};
+    m_intSlotElements[hole] = nullptr;
+    --m_uIntCount;
+}
+
+void SGDictionary::growIntSlots()
+{
+    std::vector<IntSlot> oldSlots;
+    std::vector<SGDictElement*> oldElements;
+    oldSlots.swap(m_intSlots);
+    oldElements.swap(m_intSlotElements);
+    size_t size = oldSlots.empty() ? 16 : oldSlots.size() * 2;
+    m_uIntShift = oldSlots.empty() ? 60 : m_uIntShift - 1;
+    m_intSlots.assign(size, IntSlot{0, nullptr});
+    m_intSlotElements.assign(size, nullptr);
+    m_uIntCount = 0;
+    for (size_t i = 0; i < oldSlots.size(); ++i) {
+        if (oldSlots[i].object) {
+            insertIntSlot(oldSlots[i].key, oldSlots[i].object, oldElements[i]);
+        }
+    }
 }
 
 void SGDictionary::linkAtEnd(SGDictElement* element)
@@ -93,8 +153,8 @@ SGObject* SGDictionary::objectForKey(const std::string& key) const
 
 SGObject* SGDictionary::objectForKey(intptr_t key) const
 {
-    SGDictElement* element = findElement(key);
-    return element ? element->m_pObject : nullptr;
+    size_t slot = findIntSlot(key);
+    return slot == kNoSlot ? nullptr : m_intSlots[slot].object;
 }
 
 namespace {
@@ -202,11 +262,25 @@ void SGDictionary::setObject(SGObject* object, const std::string& key)
 
 void SGDictionary::setObject(SGObject* object, intptr_t key)
 {
-    if (claimKeyType(kSGDictInt)) {
-        auto it = m_intElements.try_emplace(key).first;
-        it->second.m_iKey = key;
-        setObjectInElement(&it->second, object);
+    if (!claimKeyType(kSGDictInt)) {
+        return;
     }
+    size_t slot = findIntSlot(key);
+    if (slot != kNoSlot) {
+        // The slot first: releasing the old value may run code that changes this table.
+        if (m_intSlots[slot].object != object) {
+            m_intSlots[slot].object = object;
+            setObjectInElement(m_intSlotElements[slot], object);
+        }
+        return;
+    }
+    if ((m_uIntCount + 1) * 2 > m_intSlots.size()) {
+        growIntSlots();
+    }
+    SGDictElement* element = new SGDictElement();
+    element->m_iKey = key;
+    insertIntSlot(key, object, element);
+    setObjectInElement(element, object);
 }
 
 void SGDictionary::removeObjectForKey(const std::string& key)
@@ -216,7 +290,8 @@ void SGDictionary::removeObjectForKey(const std::string& key)
 
 void SGDictionary::removeObjectForKey(intptr_t key)
 {
-    removeObjectForElement(findElement(key));
+    size_t slot = findIntSlot(key);
+    removeObjectForElement(slot == kNoSlot ? nullptr : m_intSlotElements[slot]);
 }
 
 void SGDictionary::removeObjectsForKeys(SGArray* keyArray)
@@ -241,7 +316,8 @@ void SGDictionary::removeObjectForElement(SGDictElement* element)
     if (element->m_pStrKey) {
         m_strElements.erase(m_strElements.find(*element->m_pStrKey));
     } else {
-        m_intElements.erase(m_intElements.find(element->m_iKey));
+        eraseIntSlot(findIntSlot(element->m_iKey));
+        delete element;
     }
     // Released last, so a destructor that looks at this dictionary sees a consistent table.
     object->release();

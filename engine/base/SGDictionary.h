@@ -4,6 +4,7 @@
 #include <iterator>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/base/SGObject.h"
 
@@ -13,8 +14,8 @@ class SGArray;
 class SGString;
 
 // One entry of a dictionary: a string key (empty in an integer-keyed dictionary) or an
-// integer key, and the value, on which the dictionary holds one reference. Entries live
-// inside the dictionary's table; a pointer to one stays valid until its entry is removed.
+// integer key, and the value, on which the dictionary holds one reference. The dictionary
+// owns its entries; a pointer to one stays valid until that entry is removed.
 class SGDictElement
 {
 public:
@@ -108,15 +109,38 @@ public:
 
 private:
     SGDictElement* findElement(const std::string& key) const;
-    SGDictElement* findElement(intptr_t key) const;
     bool claimKeyType(SGDictType type);
     void setObjectInElement(SGDictElement* element, SGObject* object);
     void linkAtEnd(SGDictElement* element);
     void unlink(SGDictElement* element);
 
-    // One table per key kind; only the one matching the key type is ever filled.
+    // Integer keys live in an open-addressing table (linear probing, at most half full).
+    // A lookup reads only the compact key and value slots; the entries of the slots are kept
+    // in a parallel array that only changes touch.
+    struct IntSlot
+    {
+        intptr_t key;
+        SGObject* object; // null: empty slot
+    };
+    static constexpr size_t kNoSlot = static_cast<size_t>(-1);
+    // Multiplicative hashing: the top bits of the product pick the slot, which spreads
+    // evenly spaced keys such as pointers of one allocation size with few collisions.
+    size_t homeSlot(intptr_t key) const
+    {
+        return static_cast<size_t>((static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ULL) >>
+                                   m_uIntShift);
+    }
+    size_t findIntSlot(intptr_t key) const;
+    void insertIntSlot(intptr_t key, SGObject* object, SGDictElement* element);
+    void eraseIntSlot(size_t index);
+    void growIntSlots();
+
+    // Only the table matching the key type is ever filled.
     std::unordered_map<std::string, SGDictElement> m_strElements;
-    std::unordered_map<intptr_t, SGDictElement> m_intElements;
+    std::vector<IntSlot> m_intSlots;
+    std::vector<SGDictElement*> m_intSlotElements;
+    unsigned int m_uIntCount;
+    unsigned int m_uIntShift; // 64 - log2 of the slot count
     SGDictElement* m_pHead;
     SGDictElement* m_pTail;
     SGDictType m_eDictType;

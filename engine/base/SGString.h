@@ -45,6 +45,8 @@ public:
         __attribute__((format(printf, 1, 2)));
     // A string of the bytes up to the first zero byte; null when bytes is null.
     static SGString* createWithData(const unsigned char* data, unsigned long nLen);
+    // The whole file (name resolved by the file utilities) as text; null when unreadable.
+    static SGString* createWithContentsOfFile(const char* fileName);
 
     std::string m_sString;
 };

@@ -5,6 +5,9 @@
 #include "engine/base/SGInteger.h"
 #include "engine/base/SGString.h"
 
+#include <algorithm>
+#include <random>
+
 #include <gtest/gtest.h>
 
 using namespace sg;
@@ -156,4 +159,55 @@ TEST_F(DictionaryTest, DeepCopyCopiesEveryValueIncludingBoxes)
     EXPECT_EQ(static_cast<SGInteger*>(intCopy->objectForKey(3))->getValue(), 9);
     SGPoolManager::sharedPoolManager()->pop();
     EXPECT_EQ(plain.retainCount(), 1u);
+}
+
+// Random stores, replacements and removals against a plain model: lookups, count and entry
+// order must agree after every step, across table growth and removals inside probe runs.
+TEST_F(DictionaryTest, IntegerKeysAgreeWithAModelUnderRandomChanges)
+{
+    SGObject values[4];
+    std::vector<std::pair<intptr_t, SGObject*>> model; // in entry order
+    SGDictionary dict;
+    std::mt19937 rng(7);
+    for (int step = 0; step < 4000; ++step) {
+        // Few distinct keys, spread like aligned pointers, so runs collide and get reused.
+        intptr_t key = static_cast<intptr_t>(rng() % 300) * 64;
+        auto it =
+            std::find_if(model.begin(), model.end(),
+                         [&](const std::pair<intptr_t, SGObject*>& e) { return e.first == key; });
+        if (rng() % 3 == 0) {
+            dict.removeObjectForKey(key);
+            if (it != model.end()) {
+                model.erase(it);
+            }
+        } else {
+            SGObject* value = &values[rng() % 4];
+            dict.setObject(value, key);
+            if (it == model.end()) {
+                model.emplace_back(key, value);
+            } else if (it->second != value) {
+                model.erase(it);
+                model.emplace_back(key, value);
+            }
+        }
+        ASSERT_EQ(dict.count(), model.size()) << "step " << step;
+    }
+    std::vector<std::pair<intptr_t, SGObject*>> walked;
+    for (SGDictElement* element : dict) {
+        walked.emplace_back(element->getIntKey(), element->getObject());
+    }
+    EXPECT_EQ(walked, model);
+    for (intptr_t key = 0; key < 300 * 64; key += 64) {
+        auto it =
+            std::find_if(model.begin(), model.end(),
+                         [&](const std::pair<intptr_t, SGObject*>& e) { return e.first == key; });
+        EXPECT_EQ(dict.objectForKey(key), it == model.end() ? nullptr : it->second) << key;
+    }
+    unsigned int held = 0;
+    for (SGObject& value : values) {
+        held += value.retainCount() - 1;
+    }
+    EXPECT_EQ(held, model.size());
+    dict.removeAllObjects();
+    EXPECT_EQ(values[0].retainCount(), 1u);
 }

@@ -2,6 +2,8 @@
 #include "engine/base/SGInteger.h"
 #include "engine/base/SGString.h"
 
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 using namespace sg;
@@ -93,4 +95,18 @@ TEST_F(StringTest, BoxesCopyTheirValue)
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(static_cast<SGInteger*>(copy)->getValue(), -5);
     copy->release();
+}
+
+TEST_F(StringTest, CreateWithContentsOfFile)
+{
+    std::string path = ::testing::TempDir() + "string_test_contents.txt";
+    FILE* file = fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    fputs("line one\nline two", file);
+    fclose(file);
+    SGString* s = SGString::createWithContentsOfFile(path.c_str());
+    ASSERT_NE(s, nullptr);
+    EXPECT_STREQ(s->getCString(), "line one\nline two");
+    remove(path.c_str());
+    EXPECT_EQ(SGString::createWithContentsOfFile(path.c_str()), nullptr);
 }
