@@ -36,6 +36,27 @@ void sleepUntil(double when)
     }
 }
 
+// Video and the GL library stay loaded once started: a window may open again
+// later, and the GL driver is not unloaded under objects it still owns.
+bool startVideo()
+{
+    static bool s_started = false;
+    if (s_started) {
+        return true;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        SGLog("window: cannot start video: %s", SDL_GetError());
+        return false;
+    }
+    if (SDL_GL_LoadLibrary(nullptr) != 0) {
+        SGLog("window: cannot load OpenGL: %s", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    s_started = true;
+    return true;
+}
+
 } // namespace
 
 SGWindowShell* SGWindowShell::sharedWindowShell()
@@ -49,8 +70,7 @@ bool SGWindowShell::openWindow(const char* title, int width, int height, bool hi
     if (m_window != nullptr) {
         return true;
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        SGLog("window: cannot start video: %s", SDL_GetError());
+    if (!startVideo()) {
         return false;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
@@ -63,7 +83,6 @@ bool SGWindowShell::openWindow(const char* title, int width, int height, bool hi
                                 SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (m_window == nullptr) {
         SGLog("window: cannot open a %dx%d window: %s", width, height, SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
     m_context = SDL_GL_CreateContext(m_window);
@@ -71,7 +90,6 @@ bool SGWindowShell::openWindow(const char* title, int width, int height, bool hi
         SGLog("window: no OpenGL context: %s", SDL_GetError());
         SDL_DestroyWindow(m_window);
         m_window = nullptr;
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
     // The frame timer alone paces the frames; a swap that waited for the
@@ -98,7 +116,6 @@ void SGWindowShell::closeWindow()
     SDL_DestroyWindow(m_window);
     m_window = nullptr;
     m_leftButtonDown = false;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void SGWindowShell::swapBuffers()
