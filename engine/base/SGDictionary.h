@@ -53,6 +53,12 @@ public:
     static SGDictionary* create();
     // A deep copy of the source, autoreleased.
     static SGDictionary* createWithDictionary(SGDictionary* srcDict);
+    // The property-list file read through the file utilities; never null (empty when the
+    // file cannot be read). The first is not autoreleased: the caller owns its reference.
+    static SGDictionary* createWithContentsOfFileThreadSafe(const char* pFileName);
+    static SGDictionary* createWithContentsOfFile(const char* pFileName);
+    // Writes this dictionary as a property list; true when the write succeeded.
+    bool writeToFile(const char* fullPath);
 
     unsigned int count() const;
     SGDictType getDictType() const { return m_eDictType; }

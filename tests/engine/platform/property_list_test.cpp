@@ -111,9 +111,12 @@ TEST(PropertyList, UnreadableInputGivesAnEmptyContainer)
         EXPECT_EQ(a->count(), 0u) << name;
         a->release();
     }
-    SGArray* a = files()->createSGArrayWithContentsOfFile(folder / "array.plist");
+    // The containers' own file functions: an owned and an autoreleased result.
+    SGArray* a = SGArray::createWithContentsOfFileThreadSafe((folder / "array.plist").c_str());
     EXPECT_EQ(a->count(), 1u);
     a->release();
+    EXPECT_EQ(SGArray::createWithContentsOfFile((folder / "array.plist").c_str())->count(), 1u);
+    EXPECT_EQ(SGDictionary::createWithContentsOfFile((folder / "dict.plist").c_str())->count(), 1u);
 }
 
 TEST(PropertyList, WritesStringsAndContainersOnlyAndReadsThemBack)
@@ -132,14 +135,14 @@ TEST(PropertyList, WritesStringsAndContainersOnlyAndReadsThemBack)
     d->setObject(list, "list");
 
     std::string path = folder / "out.plist";
-    ASSERT_TRUE(files()->writeToFile(d, path));
+    ASSERT_TRUE(d->writeToFile(path.c_str()));
     d->release();
     // The write went through a temporary file that is gone now.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
                             std::filesystem::directory_iterator()),
               1);
 
-    SGDictionary* back = files()->createSGDictionaryWithContentsOfFile(path);
+    SGDictionary* back = SGDictionary::createWithContentsOfFileThreadSafe(path.c_str());
     EXPECT_EQ(back->count(), 2u);
     EXPECT_EQ(text(back->objectForKey("title")), "a < b & c");
     EXPECT_EQ(back->objectForKey("flag"), nullptr);
