@@ -16,9 +16,10 @@ namespace {
 const std::string& levelPlist()
 {
     static const std::string text = [] {
-        std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
-                        "\t<key>Author</key>\n\t<string>bench</string>\n"
-                        "\t<key>NODES_INFO</key>\n\t<array>\n";
+        std::string s =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+            "\t<key>Author</key>\n\t<string>bench</string>\n"
+            "\t<key>NODES_INFO</key>\n\t<array>\n";
         char buffer[1024];
         for (int i = 0; s.size() < 1000 * 1000; ++i) {
             std::snprintf(buffer, sizeof buffer,
