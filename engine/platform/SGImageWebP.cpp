@@ -20,7 +20,8 @@ bool SGImage::initWithWebpData(const void* data, size_t length)
     }
     int w = config.input.width, h = config.input.height;
     // The decoder needs working memory of about the output's size again.
-    if (w <= 0 || h <= 0 || !sgpImageSizeAllowed(uint64_t(w), uint64_t(h) * 2)) {
+    if (w <= 0 || h <= 0 || !sgpImageSizeAllowed(uint64_t(w), uint64_t(h)) ||
+        uint64_t(w) * uint64_t(h) * 8 > sgpImageDecodeLimit()) {
         return false;
     }
     size_t stride = size_t(w) * 4, size = stride * size_t(h);

@@ -1,0 +1,10 @@
+#include "engine/rendering/SGTextureETC.h"
+
+namespace sg {
+
+bool SGTextureETC::initWithFile(const char*)
+{
+    return false;
+}
+
+} // namespace sg
