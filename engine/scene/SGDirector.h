@@ -1,0 +1,238 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include <sys/time.h>
+
+#include "engine/base/SGGeometry.h"
+#include "engine/base/SGObject.h"
+
+namespace sg {
+
+class EGLTouchDelegate;
+class SGActionManager;
+class SGArray;
+class SGKeypadDispatcher;
+class SGNode;
+class SGScene;
+class SGScheduler;
+class SGTouchDispatcher;
+
+enum sgDirectorProjection {
+    kSGDirectorProjection2D = 0,
+    kSGDirectorProjection3D = 1,
+    // Set up by the director's delegate.
+    kSGDirectorProjectionCustom = 2,
+    kSGDirectorProjectionDefault = kSGDirectorProjection3D,
+};
+
+// Sets up a custom projection.
+class SGDirectorDelegate
+{
+public:
+    virtual ~SGDirectorDelegate() = default;
+    virtual void updateProjection() = 0;
+};
+
+// Holds no data and does nothing on this platform; kept so the director has one.
+class SGAccelerometer
+{};
+
+// The GL side of the director: the GL view it draws into and the GL state it sets. The
+// window code attaches one with setOpenGLView; without one the director runs scenes, the
+// scheduler and the per-frame pool drain with no GL context at all.
+class SGDirectorBackend
+{
+public:
+    virtual ~SGDirectorBackend() = default;
+
+    // Whether the view's GL context exists.
+    virtual bool isOpenGLReady() = 0;
+    // The view's sizes, in points.
+    virtual SGSize getDesignResolutionSize() = 0;
+    virtual SGSize getVisibleSize() = 0;
+    virtual SGPoint getVisibleOrigin() = 0;
+    virtual void setViewPortInPoints(float x, float y, float w, float h) = 0;
+    // Receives the view's touches.
+    virtual void setTouchDelegate(EGLTouchDelegate* delegate) = 0;
+    virtual void swapBuffers() = 0;
+    // Ends the view when the director is purged; the backend may destroy itself here.
+    virtual void end() = 0;
+
+    // GL state.
+    virtual void setAlphaBlending(bool on) = 0;
+    virtual void setDepthTest(bool on) = 0;
+    virtual void setClearColor(float r, float g, float b, float a) = 0;
+    // Colour and depth buffers.
+    virtual void clearBuffers() = 0;
+};
+
+// The system clock as the director reads it.
+struct SGTime
+{
+    // Fills the value from the system clock; the zone is ignored. Always 0.
+    static int gettimeofdaySG(struct timeval* tp, void* tzp);
+    // Milliseconds from start to end; 0 when either is null.
+    static double timersubSG(const struct timeval* start, const struct timeval* end);
+};
+
+// The process-wide object that runs the engine: owns the scheduler, the action manager and
+// the scene stack, and draws one frame per call of its main loop. Scene operations only
+// record the next scene; the switch happens inside the next drawn frame, after that frame's
+// scheduler update.
+class SGDirector : public SGObject
+{
+public:
+    // Created and initialised on first use.
+    static SGDirector* sharedDirector();
+
+    SGDirector();
+    ~SGDirector() override;
+
+    virtual bool init();
+    // Hash of the dynamic class's type name, computed once.
+    virtual std::uint32_t getClassTypeInfo();
+
+    virtual void setAnimationInterval(double interval) = 0;
+    virtual void stopAnimation() = 0;
+    virtual void startAnimation() = 0;
+    // One pass, once per tick of the frame timer.
+    virtual void mainLoop() = 0;
+
+    virtual SGScheduler* getScheduler() { return m_pScheduler; }
+    virtual void setScheduler(SGScheduler* scheduler);
+    virtual SGActionManager* getActionManager() { return m_pActionManager; }
+    virtual void setActionManager(SGActionManager* actionManager);
+    virtual SGTouchDispatcher* getTouchDispatcher() { return m_pTouchDispatcher; }
+    virtual void setTouchDispatcher(SGTouchDispatcher* touchDispatcher);
+    virtual SGKeypadDispatcher* getKeypadDispatcher() { return m_pKeypadDispatcher; }
+    virtual void setKeypadDispatcher(SGKeypadDispatcher* keypadDispatcher);
+    virtual SGAccelerometer* getAccelerometer() { return m_pAccelerometer; }
+    // Owned: the previous one is deleted.
+    virtual void setAccelerometer(SGAccelerometer* accelerometer);
+    virtual float getDeltaTime() { return m_fDeltaTime; }
+
+    // Takes ownership of the view. Nothing happens when it is the current one.
+    void setOpenGLView(SGDirectorBackend* view);
+    SGDirectorBackend* getOpenGLView() { return m_pobOpenGLView; }
+    void setGLDefaultValues();
+    void setAlphaBlending(bool on);
+    void setDepthTest(bool on);
+    void setProjection(sgDirectorProjection projection);
+    sgDirectorProjection getProjection() { return m_eProjection; }
+    void setViewport();
+    float getZEye();
+    void reshapeProjection(const SGSize& newWindowSize);
+
+    // For the first scene; no scene may be running yet.
+    void runWithScene(SGScene* scene);
+    void pushScene(SGScene* scene);
+    // Popping the last scene ends the director.
+    void popScene();
+    // A scene must have been run before.
+    void replaceScene(SGScene* scene);
+    void popToRootScene();
+    void popToSceneStackLevel(int level);
+    // The next main-loop pass purges the director instead of drawing.
+    void end();
+
+    SGScene* getRunningScene() { return m_pRunningScene; }
+    bool isSendCleanupToScene() { return m_bSendCleanupToScene; }
+    unsigned int getTotalFrames() { return m_uTotalFrames; }
+    double getAnimationInterval() { return m_dAnimationInterval; }
+    bool isDisplayStats() { return m_bDisplayStats; }
+
+    // Drawing goes on at four frames per second; nothing scheduled runs.
+    void pause();
+    // The first delta time after resuming is 0.
+    void resume();
+    void setNextDeltaTimeZero(bool nextDeltaTimeZero);
+
+    const SGSize& getWinSize() { return m_obWinSizeInPoints; }
+    SGSize getWinSizeInPixels();
+    SGSize getVisibleSize();
+    SGPoint getVisibleOrigin();
+    float getContentScaleFactor() { return m_fContentScaleFactor; }
+    void setContentScaleFactor(float scaleFactor);
+    // Window coordinates (y downwards) to GL coordinates and back, through the current
+    // projection and model-view matrices.
+    SGPoint convertToGL(const SGPoint& uiPoint);
+    SGPoint convertToUI(const SGPoint& glPoint);
+
+    // Visited after the running scene every frame; retained.
+    void setNotificationNode(SGNode* node);
+    SGNode* getNotificationNode() { return m_pNotificationNode; }
+    // Not retained.
+    void setDelegate(SGDirectorDelegate* delegate) { m_pProjectionDelegate = delegate; }
+    SGDirectorDelegate* getDelegate() { return m_pProjectionDelegate; }
+
+    // Source of "now" for delta times: the system clock unless a caller sets its own.
+    // An empty function restores the system clock.
+    void setClock(std::function<void(struct timeval*)> clock);
+
+    // Draws one frame: delta time, scheduler, scene switch, visit.
+    void drawScene();
+    void purgeDirector();
+
+protected:
+    void setDefaultValues();
+    void setNextScene();
+    void calculateDeltaTime();
+    void calculateMPF();
+    void readClock(struct timeval* now);
+    // The frame statistics and their labels.
+    void showStats();
+    void createStatsLabel();
+
+    SGScheduler* m_pScheduler = nullptr;
+    SGActionManager* m_pActionManager = nullptr;
+    SGTouchDispatcher* m_pTouchDispatcher = nullptr;
+    SGKeypadDispatcher* m_pKeypadDispatcher = nullptr;
+    SGAccelerometer* m_pAccelerometer = nullptr;
+    float m_fDeltaTime = 0.0f;
+    bool m_bPurgeDirectorInNextLoop = false;
+    SGDirectorBackend* m_pobOpenGLView = nullptr;
+    double m_dAnimationInterval = 1.0 / 60;
+    double m_dOldAnimationInterval = 1.0 / 60;
+    bool m_bDisplayStats = false;
+    float m_fAccumDt = 0.0f;
+    float m_fFrameRate = 0.0f;
+    bool m_bPaused = false;
+    unsigned int m_uTotalFrames = 0;
+    unsigned int m_uFrames = 0;
+    float m_fSecondsPerFrame = 0.0f;
+    SGScene* m_pRunningScene = nullptr;
+    // Held by the scene stack, not here.
+    SGScene* m_pNextScene = nullptr;
+    bool m_bSendCleanupToScene = false;
+    SGArray* m_pobScenesStack = nullptr;
+    struct timeval* m_pLastUpdate = nullptr;
+    bool m_bNextDeltaTimeZero = false;
+    sgDirectorProjection m_eProjection = kSGDirectorProjectionDefault;
+    SGSize m_obWinSizeInPoints;
+    float m_fContentScaleFactor = 1.0f;
+    SGNode* m_pNotificationNode = nullptr;
+    SGDirectorDelegate* m_pProjectionDelegate = nullptr;
+    std::function<void(struct timeval*)> m_clock;
+};
+
+// The director driven by the window shell's repeating frame timer.
+class SGDisplayLinkDirector : public SGDirector
+{
+public:
+    SGDisplayLinkDirector() = default;
+
+    void setAnimationInterval(double interval) override;
+    void stopAnimation() override;
+    void startAnimation() override;
+    // Purges after end(); else draws and drains the frame's autorelease pool, unless the
+    // animation is stopped.
+    void mainLoop() override;
+
+protected:
+    // Set while the animation is stopped.
+    bool m_bInvalid = false;
+};
+
+} // namespace sg

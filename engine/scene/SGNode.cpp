@@ -1,0 +1,816 @@
+#include "engine/scene/SGNode.h"
+
+#include <cfloat>
+#include <cmath>
+
+#include "engine/actions/SGAction.h"
+#include "engine/base/SGArray.h"
+#include "engine/base/SGString.h"
+#include "engine/math/mxGLMatrix.h"
+#include "engine/rendering/SGGLProgram.h"
+#include "engine/scene/SGActionManager.h"
+#include "engine/scene/SGCamera.h"
+#include "engine/scene/SGComponent.h"
+#include "engine/scene/SGDirector.h"
+
+namespace sg {
+
+namespace {
+
+// Degrees to radians, as the transforms have always used it.
+constexpr float kDegreesToRadians = 0.017453292f;
+
+inline SGNode* childAt(SGArray* children, unsigned int index)
+{
+    return static_cast<SGNode*>(children->data->arr[index]);
+}
+
+} // namespace
+
+unsigned int SGNode::s_globalOrderOfArrival = 1;
+
+SGNode::SGNode()
+{
+    SGDirector* director = SGDirector::sharedDirector();
+    m_pActionManager = director->getActionManager();
+    SG_SAFE_RETAIN(m_pActionManager);
+    m_pScheduler = director->getScheduler();
+    SG_SAFE_RETAIN(m_pScheduler);
+}
+
+SGNode::~SGNode()
+{
+    unregisterScriptHandler();
+    // Components go first: removing them unschedules this node on its scheduler.
+    m_oComponentContainer.removeAll();
+
+    SG_SAFE_RELEASE(m_pActionManager);
+    SG_SAFE_RELEASE(m_pScheduler);
+    SG_SAFE_RELEASE(m_pCamera);
+    SG_SAFE_RELEASE(m_pShaderProgram);
+    SG_SAFE_RELEASE(m_pUserObject);
+
+    if (m_pChildren) {
+        for (SGObject* child : *m_pChildren) {
+            if (!child)
+                break;
+            static_cast<SGNode*>(child)->m_pParent = nullptr;
+        }
+        m_pChildren->release();
+    }
+}
+
+SGNode* SGNode::create()
+{
+    SGNode* node = new SGNode();
+    if (node->init()) {
+        node->autorelease();
+        return node;
+    }
+    delete node;
+    return nullptr;
+}
+
+bool SGNode::init()
+{
+    return true;
+}
+
+void SGNode::update(float dt)
+{
+    if (!m_oComponentContainer.isEmpty())
+        m_oComponentContainer.visit(dt);
+}
+
+// --- properties ---
+
+void SGNode::setZOrder(int zOrder)
+{
+    _setZOrder(zOrder);
+    if (m_pParent)
+        m_pParent->reorderChild(this, zOrder);
+}
+
+void SGNode::_setZOrder(int z)
+{
+    m_nZOrder = z;
+}
+
+void SGNode::setScaleX(float scaleX)
+{
+    m_fScaleX = scaleX;
+    m_bTransformDirty = m_bInverseDirty = true;
+}
+
+void SGNode::setScaleY(float scaleY)
+{
+    m_fScaleY = scaleY;
+    m_bTransformDirty = m_bInverseDirty = true;
+}
+
+void SGNode::setScale(float scale)
+{
+    m_fScaleX = m_fScaleY = scale;
+    m_bTransformDirty = m_bInverseDirty = true;
+}
+
+void SGNode::setScale(float scaleX, float scaleY)
+{
+    m_fScaleX = scaleX;
+    m_fScaleY = scaleY;
+    m_bTransformDirty = m_bInverseDirty = true;
+}
+
+void SGNode::setPosition(const SGPoint& position)
+{
+    m_obPosition = position;
+    m_bTransformDirty = m_bInverseDirty = true;
+}
+
+void SGNode::setPosition(float x, float y)
+{
+    setPosition(SGPoint(x, y));
+}
+
+void SGNode::getPosition(float* x, float* y)
+{
+    *x = m_obPosition.x;
+    *y = m_obPosition.y;
+}
+
+void SGNode::setPositionX(float x)
+{
+    setPosition(SGPoint(x, m_obPosition.y));
+}
+
+void SGNode::setPositionY(float y)
+{
+    setPosition(SGPoint(m_obPosition.x, y));
+}
+
+void SGNode::setSkewX(float skewX)
+{
+    m_fSkewX = skewX;
+    m_bTransformDirty = m_bInverseDirty = true;
+}
+
+void SGNode::setSkewY(float skewY)
+{
+    m_fSkewY = skewY;
+    m_bTransformDirty = m_bInverseDirty = true;
+}
+
+void SGNode::setAnchorPoint(const SGPoint& point)
+{
+    if (point.equals(m_obAnchorPoint))
+        return;
+    m_obAnchorPoint = point;
+    m_obAnchorPointInPoints = SGPoint(m_obContentSize.width * m_obAnchorPoint.x,
+                                      m_obContentSize.height * m_obAnchorPoint.y);
+    m_bTransformDirty = m_bInverseDirty = true;
+}
+
+void SGNode::setContentSize(const SGSize& size)
+{
+    if (size.equals(m_obContentSize))
+        return;
+    m_obContentSize = size;
+    m_obAnchorPointInPoints = SGPoint(m_obContentSize.width * m_obAnchorPoint.x,
+                                      m_obContentSize.height * m_obAnchorPoint.y);
+    m_bTransformDirty = m_bInverseDirty = true;
+}
+
+void SGNode::setRotation(float rotation)
+{
+    m_fRotationX = m_fRotationY = rotation;
+    m_bTransformDirty = m_bInverseDirty = true;
+}
+
+void SGNode::setRotationX(float rotationX)
+{
+    m_fRotationX = rotationX;
+    m_bTransformDirty = m_bInverseDirty = true;
+}
+
+void SGNode::setRotationY(float rotationY)
+{
+    m_fRotationY = rotationY;
+    m_bTransformDirty = m_bInverseDirty = true;
+}
+
+void SGNode::setIgnoreAnchorPointForPosition(bool ignore)
+{
+    if (ignore == m_bIgnoreAnchorPointForPosition)
+        return;
+    m_bIgnoreAnchorPointForPosition = ignore;
+    m_bTransformDirty = m_bInverseDirty = true;
+}
+
+void SGNode::setUserObject(SGObject* userObject)
+{
+    SG_SAFE_RETAIN(userObject);
+    SG_SAFE_RELEASE(m_pUserObject);
+    m_pUserObject = userObject;
+}
+
+void SGNode::setShaderProgram(SGGLProgram* shaderProgram)
+{
+    SG_SAFE_RETAIN(shaderProgram);
+    SG_SAFE_RELEASE(m_pShaderProgram);
+    m_pShaderProgram = shaderProgram;
+}
+
+SGCamera* SGNode::getCamera()
+{
+    if (!m_pCamera)
+        m_pCamera = new SGCamera();
+    return m_pCamera;
+}
+
+SGRect SGNode::boundingBox()
+{
+    SGRect rect(0.0f, 0.0f, m_obContentSize.width, m_obContentSize.height);
+    return SGRectApplyAffineTransform(rect, nodeToParentTransform());
+}
+
+SGString* SGNode::description()
+{
+    return SGString::createWithFormat("<SGNode | Tag = %d>", m_nTag);
+}
+
+// --- children ---
+
+void SGNode::childrenAlloc()
+{
+    m_pChildren = new SGArray(4);
+}
+
+void SGNode::addChild(SGNode* child, int zOrder, int tag)
+{
+    if (!m_pChildren)
+        childrenAlloc();
+    insertChild(child, zOrder);
+    child->m_nTag = tag;
+    child->setParent(this);
+    child->setOrderOfArrival(s_globalOrderOfArrival++);
+    if (m_bRunning) {
+        child->onEnter();
+        child->onEnterTransitionDidFinish();
+    }
+}
+
+void SGNode::addChild(SGNode* child, int zOrder)
+{
+    addChild(child, zOrder, child->m_nTag);
+}
+
+void SGNode::addChild(SGNode* child)
+{
+    addChild(child, child->m_nZOrder, child->m_nTag);
+}
+
+void SGNode::insertChild(SGNode* child, int z)
+{
+    m_bReorderChildDirty = true;
+    m_pChildren->addObject(child);
+    child->_setZOrder(z);
+}
+
+SGNode* SGNode::getChildByTag(int tag)
+{
+    if (!m_pChildren)
+        return nullptr;
+    for (SGObject* object : *m_pChildren) {
+        SGNode* child = static_cast<SGNode*>(object);
+        if (child && child->m_nTag == tag)
+            return child;
+    }
+    return nullptr;
+}
+
+unsigned int SGNode::getChildrenCount() const
+{
+    return m_pChildren ? m_pChildren->count() : 0;
+}
+
+void SGNode::removeFromParent()
+{
+    removeFromParentAndCleanup(true);
+}
+
+void SGNode::removeFromParentAndCleanup(bool cleanup)
+{
+    if (m_pParent)
+        m_pParent->removeChild(this, cleanup);
+}
+
+void SGNode::removeChild(SGNode* child)
+{
+    removeChild(child, true);
+}
+
+void SGNode::removeChild(SGNode* child, bool cleanup)
+{
+    if (!m_pChildren)
+        return;
+    if (m_pChildren->containsObject(child))
+        detachChild(child, cleanup);
+}
+
+void SGNode::removeChildByTag(int tag)
+{
+    removeChildByTag(tag, true);
+}
+
+void SGNode::removeChildByTag(int tag, bool cleanup)
+{
+    SGNode* child = getChildByTag(tag);
+    if (child)
+        removeChild(child, cleanup);
+}
+
+void SGNode::removeAllChildren()
+{
+    removeAllChildrenWithCleanup(true);
+}
+
+void SGNode::removeAllChildrenWithCleanup(bool cleanup)
+{
+    if (!m_pChildren || m_pChildren->count() == 0)
+        return;
+    for (unsigned int i = 0; i < m_pChildren->count(); ++i) {
+        SGNode* child = childAt(m_pChildren, i);
+        if (!child)
+            break;
+        if (m_bRunning) {
+            child->onExitTransitionDidStart();
+            child->onExit();
+        }
+        if (cleanup)
+            child->cleanup();
+        child->setParent(nullptr);
+    }
+    m_pChildren->removeAllObjects();
+}
+
+void SGNode::detachChild(SGNode* child, bool doCleanup)
+{
+    if (m_bRunning) {
+        child->onExitTransitionDidStart();
+        child->onExit();
+    }
+    if (doCleanup)
+        child->cleanup();
+    child->setParent(nullptr);
+    m_pChildren->removeObject(child);
+}
+
+void SGNode::reorderChild(SGNode* child, int zOrder)
+{
+    m_bReorderChildDirty = true;
+    child->setOrderOfArrival(s_globalOrderOfArrival++);
+    child->_setZOrder(zOrder);
+}
+
+void SGNode::sortAllChildren()
+{
+    if (!m_bReorderChildDirty)
+        return;
+    unsigned int length = m_pChildren ? m_pChildren->count() : 0;
+    if (length >= 2) {
+        // Insertion sort: between frames the array is nearly sorted.
+        SGObject** items = m_pChildren->data->arr;
+        for (unsigned int i = 1; i < length; ++i) {
+            SGNode* moving = static_cast<SGNode*>(items[i]);
+            unsigned int j = i;
+            while (j > 0) {
+                SGNode* before = static_cast<SGNode*>(items[j - 1]);
+                bool after = moving->m_nZOrder < before->m_nZOrder ||
+                             (moving->m_nZOrder == before->m_nZOrder &&
+                              moving->m_uOrderOfArrival < before->m_uOrderOfArrival);
+                if (!after)
+                    break;
+                items[j] = items[j - 1];
+                --j;
+            }
+            items[j] = moving;
+        }
+    }
+    m_bReorderChildDirty = false;
+}
+
+// --- lifecycle ---
+
+void SGNode::onEnter()
+{
+    m_bRunning = true;
+    if (m_pChildren) {
+        for (unsigned int i = 0; i < m_pChildren->count(); ++i) {
+            SGNode* child = childAt(m_pChildren, i);
+            if (!child)
+                break;
+            if (!child->isRunning())
+                child->onEnter();
+        }
+    }
+    resumeSchedulerAndActions();
+}
+
+void SGNode::onEnterTransitionDidFinish()
+{
+    if (m_pChildren) {
+        for (unsigned int i = 0; i < m_pChildren->count(); ++i) {
+            SGNode* child = childAt(m_pChildren, i);
+            if (!child)
+                break;
+            child->onEnterTransitionDidFinish();
+        }
+    }
+}
+
+void SGNode::onExitTransitionDidStart()
+{
+    if (m_pChildren) {
+        for (unsigned int i = 0; i < m_pChildren->count(); ++i) {
+            SGNode* child = childAt(m_pChildren, i);
+            if (!child)
+                break;
+            child->onExitTransitionDidStart();
+        }
+    }
+}
+
+void SGNode::onExit()
+{
+    pauseSchedulerAndActions();
+    m_bRunning = false;
+    if (m_pChildren) {
+        for (unsigned int i = 0; i < m_pChildren->count(); ++i) {
+            SGNode* child = childAt(m_pChildren, i);
+            if (!child)
+                break;
+            child->onExit();
+        }
+    }
+}
+
+void SGNode::cleanup()
+{
+    stopAllActions();
+    unscheduleAllSelectors();
+    if (m_pChildren) {
+        for (unsigned int i = 0; i < m_pChildren->count(); ++i) {
+            SGNode* child = childAt(m_pChildren, i);
+            if (!child)
+                break;
+            child->cleanup();
+        }
+    }
+}
+
+void SGNode::registerScriptHandler(int handler)
+{
+    unregisterScriptHandler();
+    m_nScriptHandler = handler;
+}
+
+void SGNode::unregisterScriptHandler()
+{
+    // No script engine is installed, so there is nothing to tell.
+    m_nScriptHandler = 0;
+}
+
+// --- visiting ---
+
+void SGNode::visit()
+{
+    if (!m_bVisible)
+        return;
+    mxGLPushMatrix();
+    transform();
+
+    if (m_pChildren && m_pChildren->count() > 0) {
+        sortAllChildren();
+        unsigned int i = 0;
+        // Children behind the node first, then the node, then the rest.
+        for (; i < m_pChildren->count(); ++i) {
+            SGNode* child = childAt(m_pChildren, i);
+            if (!child || child->getZOrder() >= 0)
+                break;
+            child->visit();
+        }
+        draw();
+        for (; i < m_pChildren->count(); ++i) {
+            SGNode* child = childAt(m_pChildren, i);
+            if (child)
+                child->visit();
+        }
+    } else {
+        draw();
+    }
+
+    // Drawn children compare as equals, so later arrivals sort behind them.
+    m_uOrderOfArrival = 0;
+    mxGLPopMatrix();
+}
+
+void SGNode::transform()
+{
+    mxMat4 transform4x4;
+    SGAffineTransform toParent = nodeToParentTransform();
+    CGAffineToGL(&toParent, transform4x4.mat);
+    transform4x4.mat[14] = m_fVertexZ;
+    mxGLMultMatrix(&transform4x4);
+
+    if (m_pCamera) {
+        // The camera looks at the node around its anchor point.
+        bool translate = m_obAnchorPointInPoints.x != 0.0f || m_obAnchorPointInPoints.y != 0.0f;
+        if (translate)
+            mxGLTranslatef(m_obAnchorPointInPoints.x, m_obAnchorPointInPoints.y, 0.0f);
+        m_pCamera->locate();
+        if (translate)
+            mxGLTranslatef(-m_obAnchorPointInPoints.x, -m_obAnchorPointInPoints.y, 0.0f);
+    }
+}
+
+void SGNode::transformAncestors()
+{
+    if (m_pParent) {
+        m_pParent->transformAncestors();
+        m_pParent->transform();
+    }
+}
+
+void SGNode::updateTransform()
+{
+    if (!m_pChildren)
+        return;
+    for (unsigned int i = 0; i < m_pChildren->count(); ++i) {
+        SGNode* child = childAt(m_pChildren, i);
+        if (!child)
+            break;
+        child->updateTransform();
+    }
+}
+
+// --- transforms ---
+
+SGAffineTransform SGNode::nodeToParentTransform()
+{
+    if (!m_bTransformDirty)
+        return m_sTransform;
+
+    float x = m_obPosition.x;
+    float y = m_obPosition.y;
+    const float ax = m_obAnchorPointInPoints.x;
+    const float ay = m_obAnchorPointInPoints.y;
+    if (m_bIgnoreAnchorPointForPosition) {
+        x += ax;
+        y += ay;
+    }
+
+    float cx = 1.0f, sx = 0.0f, cy = 1.0f, sy = 0.0f;
+    if (m_fRotationX != 0.0f || m_fRotationY != 0.0f) {
+        float radiansX = -m_fRotationX * kDegreesToRadians;
+        float radiansY = -m_fRotationY * kDegreesToRadians;
+        cx = cosf(radiansX);
+        sx = sinf(radiansX);
+        cy = cosf(radiansY);
+        sy = sinf(radiansY);
+    }
+
+    const bool needsSkew = m_fSkewX != 0.0f || m_fSkewY != 0.0f;
+    const bool hasAnchor = !m_obAnchorPointInPoints.equals(SGPointZero);
+
+    // Without skew the anchor point folds into the translation.
+    if (!needsSkew && hasAnchor) {
+        x += -cy * ax * m_fScaleX + sx * ay * m_fScaleY;
+        y += -sy * ax * m_fScaleX - cx * ay * m_fScaleY;
+    }
+
+    m_sTransform = SGAffineTransformMake(cy * m_fScaleX, sy * m_fScaleX, -sx * m_fScaleY,
+                                         cx * m_fScaleY, x, y);
+
+    if (needsSkew) {
+        SGAffineTransform skew =
+            SGAffineTransformMake(1.0f, tanf(m_fSkewY * kDegreesToRadians),
+                                  tanf(m_fSkewX * kDegreesToRadians), 1.0f, 0.0f, 0.0f);
+        m_sTransform = SGAffineTransformConcat(skew, m_sTransform);
+        if (hasAnchor)
+            m_sTransform = SGAffineTransformTranslate(m_sTransform, -ax, -ay);
+    }
+
+    if (m_bAdditionalTransformDirty)
+        m_sTransform = SGAffineTransformConcat(m_sTransform, m_sAdditionalTransform);
+
+    m_bTransformDirty = false;
+    return m_sTransform;
+}
+
+SGAffineTransform SGNode::parentToNodeTransform()
+{
+    if (m_bInverseDirty) {
+        m_sInverse = SGAffineTransformInvert(nodeToParentTransform());
+        m_bInverseDirty = false;
+    }
+    return m_sInverse;
+}
+
+SGAffineTransform SGNode::nodeToWorldTransform()
+{
+    SGAffineTransform t = nodeToParentTransform();
+    for (SGNode* p = getParent(); p; p = p->getParent())
+        t = SGAffineTransformConcat(t, p->nodeToParentTransform());
+    return t;
+}
+
+SGAffineTransform SGNode::worldToNodeTransform()
+{
+    return SGAffineTransformInvert(nodeToWorldTransform());
+}
+
+void SGNode::setAdditionalTransform(const SGAffineTransform& additionalTransform)
+{
+    m_sAdditionalTransform = additionalTransform;
+    m_bTransformDirty = true;
+    m_bAdditionalTransformDirty = true;
+}
+
+SGPoint SGNode::convertToNodeSpace(const SGPoint& worldPoint)
+{
+    return SGPointApplyAffineTransform(worldPoint, worldToNodeTransform());
+}
+
+SGPoint SGNode::convertToWorldSpace(const SGPoint& nodePoint)
+{
+    return SGPointApplyAffineTransform(nodePoint, nodeToWorldTransform());
+}
+
+SGPoint SGNode::convertToNodeSpaceAR(const SGPoint& worldPoint)
+{
+    return convertToNodeSpace(worldPoint) - m_obAnchorPointInPoints;
+}
+
+SGPoint SGNode::convertToWorldSpaceAR(const SGPoint& nodePoint)
+{
+    return convertToWorldSpace(nodePoint + m_obAnchorPointInPoints);
+}
+
+SGPoint SGNode::convertToWindowSpace(const SGPoint& nodePoint)
+{
+    SGPoint worldPoint = convertToWorldSpace(nodePoint);
+    return SGDirector::sharedDirector()->convertToUI(worldPoint);
+}
+
+// --- actions ---
+
+void SGNode::setActionManager(SGActionManager* actionManager)
+{
+    if (actionManager == m_pActionManager)
+        return;
+    if (m_pActionManager)
+        m_pActionManager->removeAllActionsFromTarget(this);
+    SG_SAFE_RETAIN(actionManager);
+    SG_SAFE_RELEASE(m_pActionManager);
+    m_pActionManager = actionManager;
+}
+
+SGAction* SGNode::runAction(SGAction* action)
+{
+    m_pActionManager->addAction(action, this, !m_bRunning);
+    return action;
+}
+
+void SGNode::stopAllActions()
+{
+    m_pActionManager->removeAllActionsFromTarget(this);
+}
+
+void SGNode::stopAction(SGAction* action)
+{
+    m_pActionManager->removeAction(action);
+}
+
+void SGNode::stopActionByTag(int tag)
+{
+    m_pActionManager->removeActionByTag(tag, this);
+}
+
+SGAction* SGNode::getActionByTag(int tag)
+{
+    return m_pActionManager->getActionByTag(tag, this);
+}
+
+unsigned int SGNode::numberOfRunningActions()
+{
+    return m_pActionManager->numberOfRunningActionsInTarget(this);
+}
+
+// --- scheduling ---
+
+void SGNode::setScheduler(SGScheduler* scheduler)
+{
+    if (scheduler == m_pScheduler)
+        return;
+    if (m_pScheduler)
+        m_pScheduler->unscheduleAllForTarget(this);
+    SG_SAFE_RETAIN(scheduler);
+    SG_SAFE_RELEASE(m_pScheduler);
+    m_pScheduler = scheduler;
+}
+
+void SGNode::scheduleUpdate()
+{
+    scheduleUpdateWithPriority(0);
+}
+
+void SGNode::scheduleUpdateWithPriority(int priority)
+{
+    m_pScheduler->scheduleUpdateForTarget(this, priority, !m_bRunning);
+}
+
+void SGNode::scheduleUpdateWithPriorityLua(int handler, int priority)
+{
+    unscheduleUpdate();
+    m_nUpdateScriptHandler = handler;
+    m_pScheduler->scheduleUpdateForTarget(this, priority, !m_bRunning);
+}
+
+void SGNode::unscheduleUpdate()
+{
+    m_pScheduler->unscheduleUpdateForTarget(this);
+    m_nUpdateScriptHandler = 0;
+}
+
+void SGNode::schedule(SEL_SGSchedule selector)
+{
+    schedule(selector, 0.0f, kSGRepeatForever, 0.0f);
+}
+
+void SGNode::schedule(SEL_SGSchedule selector, float interval)
+{
+    schedule(selector, interval, kSGRepeatForever, 0.0f);
+}
+
+void SGNode::schedule(SEL_SGSchedule selector, float interval, unsigned int repeat, float delay)
+{
+    m_pScheduler->scheduleSelector(selector, this, interval, repeat, delay, !m_bRunning);
+}
+
+void SGNode::scheduleOnce(SEL_SGSchedule selector, float delay)
+{
+    schedule(selector, 0.0f, 0, delay);
+}
+
+void SGNode::unschedule(SEL_SGSchedule selector)
+{
+    if (!selector)
+        return;
+    m_pScheduler->unscheduleSelector(selector, this);
+}
+
+void SGNode::unscheduleAllSelectors()
+{
+    m_pScheduler->unscheduleAllForTarget(this);
+}
+
+void SGNode::resumeSchedulerAndActions()
+{
+    m_pScheduler->resumeTarget(this);
+    m_pActionManager->resumeTarget(this);
+}
+
+void SGNode::pauseSchedulerAndActions()
+{
+    m_pScheduler->pauseTarget(this);
+    m_pActionManager->pauseTarget(this);
+}
+
+// --- components ---
+
+SGComponent* SGNode::getComponent(const char* name) const
+{
+    return m_oComponentContainer.get(name);
+}
+
+bool SGNode::addComponent(SGComponent* component)
+{
+    return m_oComponentContainer.add(component);
+}
+
+bool SGNode::removeComponent(const char* name)
+{
+    return m_oComponentContainer.remove(name);
+}
+
+bool SGNode::removeComponent(SGComponent* component)
+{
+    return m_oComponentContainer.remove(component);
+}
+
+void SGNode::removeAllComponents()
+{
+    m_oComponentContainer.removeAll();
+}
+
+} // namespace sg

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/base/SGTypes.h"
+#include "engine/scene/SGNode.h"
+
+namespace sg {
+
+// The colour-and-opacity protocol of coloured nodes. Each keeps a real value, as set, and a
+// displayed value: the real one modulated by the parent's displayed value when cascading.
+class SGRGBAProtocol
+{
+public:
+    virtual void setColor(const sgColor3B& color) = 0;
+    virtual const sgColor3B& getColor() = 0;
+    virtual const sgColor3B& getDisplayedColor() = 0;
+    virtual std::uint8_t getDisplayedOpacity() = 0;
+    virtual std::uint8_t getOpacity() = 0;
+    virtual void setOpacity(std::uint8_t opacity) = 0;
+    virtual void setOpacityModifyRGB(bool value) = 0;
+    virtual bool isOpacityModifyRGB() = 0;
+    virtual bool isCascadeColorEnabled() = 0;
+    virtual void setCascadeColorEnabled(bool cascadeColorEnabled) = 0;
+    virtual void updateDisplayedColor(const sgColor3B& parentColor) = 0;
+    virtual bool isCascadeOpacityEnabled() = 0;
+    virtual void setCascadeOpacityEnabled(bool cascadeOpacityEnabled) = 0;
+    virtual void updateDisplayedOpacity(std::uint8_t parentOpacity) = 0;
+
+protected:
+    ~SGRGBAProtocol() = default;
+};
+
+// A node with a colour and an opacity; the base of the engine's coloured nodes. Cascading is
+// off by default; when on, changes reach every child that implements the protocol.
+class SGNodeRGBA : public SGNode, public SGRGBAProtocol
+{
+public:
+    SGNodeRGBA();
+    ~SGNodeRGBA() override;
+
+    // Opaque white, no cascading; autoreleased.
+    static SGNodeRGBA* create();
+    bool init() override;
+
+    std::uint8_t getOpacity() override { return m_cRealOpacity; }
+    std::uint8_t getDisplayedOpacity() override { return m_cDisplayedOpacity; }
+    void setOpacity(std::uint8_t opacity) override;
+    void updateDisplayedOpacity(std::uint8_t parentOpacity) override;
+    bool isCascadeOpacityEnabled() override { return m_bCascadeOpacityEnabled; }
+    // Takes effect at the next set or update.
+    void setCascadeOpacityEnabled(bool enabled) override { m_bCascadeOpacityEnabled = enabled; }
+
+    const sgColor3B& getColor() override { return m_tRealColor; }
+    const sgColor3B& getDisplayedColor() override { return m_tDisplayedColor; }
+    void setColor(const sgColor3B& color) override;
+    void updateDisplayedColor(const sgColor3B& parentColor) override;
+    bool isCascadeColorEnabled() override { return m_bCascadeColorEnabled; }
+    void setCascadeColorEnabled(bool enabled) override { m_bCascadeColorEnabled = enabled; }
+
+    // Nodes that premultiply their colour by the opacity override these.
+    void setOpacityModifyRGB(bool value) override { (void)value; }
+    bool isOpacityModifyRGB() override { return false; }
+
+protected:
+    std::uint8_t m_cDisplayedOpacity = 255;
+    std::uint8_t m_cRealOpacity = 255;
+    sgColor3B m_tDisplayedColor = sgWHITE;
+    sgColor3B m_tRealColor = sgWHITE;
+    bool m_bCascadeColorEnabled = false;
+    bool m_bCascadeOpacityEnabled = false;
+};
+
+} // namespace sg
