@@ -7,6 +7,7 @@
 #include "engine/base/SGInteger.h"
 #include "engine/base/SGString.h"
 #include "engine/platform/SGFileUtils.h"
+#include "engine/scene/SGDirector.h"
 #include "engine/scene/SGVersion.h"
 
 namespace sg {
@@ -145,8 +146,8 @@ void SGConfiguration::loadConfigFile(const char* filename)
             if (!m_pValueDict->objectForKey(key))
                 m_pValueDict->setObject(element->getObject(), key);
         }
-        // TODO(director): have the director re-read its start-up settings
-        // (SGDirector::setDefaultValues) once it is part of the engine.
+        // The director re-reads its start-up settings from here.
+        SGDirector::sharedDirector()->setDefaultValues();
     }
     file->release();
 }

@@ -91,6 +91,8 @@ public:
     ~SGDirector() override;
 
     virtual bool init();
+    // Reads the start-up settings from the engine configuration.
+    void setDefaultValues();
     // Hash of the dynamic class's type name, computed once.
     virtual std::uint32_t getClassTypeInfo();
 
@@ -176,7 +178,6 @@ public:
     void purgeDirector();
 
 protected:
-    void setDefaultValues();
     void setNextScene();
     void calculateDeltaTime();
     void calculateMPF();

@@ -8,6 +8,7 @@
 #include "engine/base/SGBool.h"
 #include "engine/base/SGInteger.h"
 #include "engine/base/SGString.h"
+#include "engine/scene/SGDirector.h"
 #include "tests/engine/platform/platform_test_support.h"
 
 using sg::SGConfiguration;
@@ -106,6 +107,9 @@ TEST_F(ConfigurationTest, ConfigFileAddsOnlyNewKeysAndOnlyInFormatOne)
     config()->loadConfigFile(configFile("v1.plist", "1").c_str());
     EXPECT_EQ(config()->getNumber("sg.fps", 60), 30);
     EXPECT_TRUE(config()->getBool("sg.display_fps"));
+    // The director took the new settings at once.
+    EXPECT_DOUBLE_EQ(sg::SGDirector::sharedDirector()->getAnimationInterval(), 1.0 / 30);
+    EXPECT_TRUE(sg::SGDirector::sharedDirector()->isDisplayStats());
     EXPECT_STREQ(config()->getCString("gl.vendor"), "Mesa");
     EXPECT_STREQ(config()->getCString("sg.version"), "2.2.3");
 
