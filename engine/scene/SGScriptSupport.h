@@ -4,6 +4,7 @@
 
 namespace sg {
 
+class SGCallFunc;
 class SGNode;
 class SGTimer;
 
@@ -35,6 +36,10 @@ public:
     virtual void removeScriptHandler(int) {}
     virtual int executeNodeEvent(SGNode*, int) { return 0; }
     virtual int executeSchedule(int, float, SGNode* = nullptr) { return 0; }
+    // A call action reached its call; the node is null for calls without one.
+    virtual int executeCallFuncActionEvent(SGCallFunc*, SGObject* = nullptr) { return 0; }
+    // A handler for a copied call action; 0 when none.
+    virtual int reallocateScriptHandler(int) { return 0; }
     virtual bool handleAssert(const char*) { return false; }
 };
 

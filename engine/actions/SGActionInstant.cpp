@@ -1,0 +1,420 @@
+#include "engine/actions/SGActionInstant.h"
+
+#include <cctype>
+#include <typeinfo>
+
+#include "engine/scene/SGNode.h"
+#include "engine/scene/SGScriptSupport.h"
+
+namespace sg {
+
+namespace {
+
+// The copy under construction: the zone's object when a subclass is copying, else a new T.
+template <class T> T* copyTarget(SGZone*& zone, SGZone*& newZone)
+{
+    if (zone && zone->m_pCopyObject) {
+        return static_cast<T*>(zone->m_pCopyObject);
+    }
+    T* copy = new T();
+    zone = newZone = new SGZone(copy);
+    return copy;
+}
+
+template <class T> T* autoreleased(T* object)
+{
+    object->autorelease();
+    return object;
+}
+
+SGScriptEngineProtocol* scriptEngine()
+{
+    return SGScriptEngineManager::sharedManager()->getScriptEngine();
+}
+
+// Case-folded FNV-style hash of a type name; the call classes share the one of SGCallFunc.
+int64_t callFuncTypeHash()
+{
+    static const int64_t hash = [] {
+        uint32_t h = 0;
+        for (const char* c = typeid(SGCallFunc).name(); *c; ++c) {
+            h *= 16777619u;
+            h ^= static_cast<uint8_t>(std::toupper(static_cast<unsigned char>(*c)));
+        }
+        return static_cast<int64_t>(h);
+    }();
+    return hash;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// SGShow, SGHide, SGToggleVisibility
+
+SGShow* SGShow::create()
+{
+    return autoreleased(new SGShow());
+}
+
+SGObject* SGShow::copyWithZone(SGZone* zone)
+{
+    SGZone* newZone = nullptr;
+    SGShow* copy = copyTarget<SGShow>(zone, newZone);
+    SGActionInstant::copyWithZone(zone);
+    delete newZone;
+    return copy;
+}
+
+void SGShow::update(float /*time*/)
+{
+    m_pTarget->setVisible(true);
+}
+
+SGFiniteTimeAction* SGShow::reverse()
+{
+    return SGHide::create();
+}
+
+SGHide* SGHide::create()
+{
+    return autoreleased(new SGHide());
+}
+
+SGObject* SGHide::copyWithZone(SGZone* zone)
+{
+    SGZone* newZone = nullptr;
+    SGHide* copy = copyTarget<SGHide>(zone, newZone);
+    SGActionInstant::copyWithZone(zone);
+    delete newZone;
+    return copy;
+}
+
+void SGHide::update(float /*time*/)
+{
+    m_pTarget->setVisible(false);
+}
+
+SGFiniteTimeAction* SGHide::reverse()
+{
+    return SGShow::create();
+}
+
+SGToggleVisibility* SGToggleVisibility::create()
+{
+    return autoreleased(new SGToggleVisibility());
+}
+
+SGObject* SGToggleVisibility::copyWithZone(SGZone* zone)
+{
+    SGZone* newZone = nullptr;
+    SGToggleVisibility* copy = copyTarget<SGToggleVisibility>(zone, newZone);
+    SGActionInstant::copyWithZone(zone);
+    delete newZone;
+    return copy;
+}
+
+void SGToggleVisibility::update(float /*time*/)
+{
+    m_pTarget->setVisible(!m_pTarget->isVisible());
+}
+
+// ---------------------------------------------------------------------------------------------
+// SGRemoveSelf
+
+SGRemoveSelf* SGRemoveSelf::create(bool cleanup)
+{
+    SGRemoveSelf* action = new SGRemoveSelf();
+    action->init(cleanup);
+    return autoreleased(action);
+}
+
+bool SGRemoveSelf::init(bool cleanup)
+{
+    m_bIsNeedCleanUp = cleanup;
+    return true;
+}
+
+SGObject* SGRemoveSelf::copyWithZone(SGZone* zone)
+{
+    SGZone* newZone = nullptr;
+    SGRemoveSelf* copy = copyTarget<SGRemoveSelf>(zone, newZone);
+    SGActionInstant::copyWithZone(zone);
+    copy->init(m_bIsNeedCleanUp);
+    delete newZone;
+    return copy;
+}
+
+void SGRemoveSelf::update(float /*time*/)
+{
+    m_pTarget->removeFromParentAndCleanup(m_bIsNeedCleanUp);
+}
+
+SGFiniteTimeAction* SGRemoveSelf::reverse()
+{
+    return create(m_bIsNeedCleanUp);
+}
+
+// ---------------------------------------------------------------------------------------------
+// SGPlace
+
+SGPlace* SGPlace::create(const SGPoint& position)
+{
+    SGPlace* action = new SGPlace();
+    action->initWithPosition(position);
+    return autoreleased(action);
+}
+
+bool SGPlace::initWithPosition(const SGPoint& position)
+{
+    m_tPosition = position;
+    return true;
+}
+
+SGObject* SGPlace::copyWithZone(SGZone* zone)
+{
+    SGZone* newZone = nullptr;
+    SGPlace* copy = copyTarget<SGPlace>(zone, newZone);
+    SGActionInstant::copyWithZone(zone);
+    copy->initWithPosition(m_tPosition);
+    delete newZone;
+    return copy;
+}
+
+void SGPlace::update(float /*time*/)
+{
+    m_pTarget->setPosition(m_tPosition);
+}
+
+// ---------------------------------------------------------------------------------------------
+// SGCallFunc
+
+SGCallFunc::~SGCallFunc()
+{
+    if (m_nScriptHandler) {
+        if (SGScriptEngineProtocol* engine = scriptEngine()) {
+            engine->removeScriptHandler(m_nScriptHandler);
+        }
+    }
+    SG_SAFE_RELEASE(m_pSelectorTarget);
+}
+
+SGCallFunc* SGCallFunc::create(SGObject* selectorTarget, SEL_SGCallFunc selector)
+{
+    SGCallFunc* action = new SGCallFunc();
+    if (!action->initWithTarget(selectorTarget)) {
+        delete action;
+        return nullptr;
+    }
+    action->m_pCallFunc = selector;
+    return autoreleased(action);
+}
+
+SGCallFunc* SGCallFunc::create(int handler)
+{
+    SGCallFunc* action = new SGCallFunc();
+    action->m_nScriptHandler = handler;
+    return autoreleased(action);
+}
+
+bool SGCallFunc::initWithTarget(SGObject* selectorTarget)
+{
+    setTargetCallback(selectorTarget);
+    return true;
+}
+
+void SGCallFunc::setTargetCallback(SGObject* selectorTarget)
+{
+    if (selectorTarget == m_pSelectorTarget) {
+        return;
+    }
+    SG_SAFE_RETAIN(selectorTarget);
+    SG_SAFE_RELEASE(m_pSelectorTarget);
+    m_pSelectorTarget = selectorTarget;
+}
+
+SGObject* SGCallFunc::copyWithZone(SGZone* zone)
+{
+    SGZone* newZone = nullptr;
+    SGCallFunc* copy = copyTarget<SGCallFunc>(zone, newZone);
+    SGActionInstant::copyWithZone(zone);
+    copy->initWithTarget(m_pSelectorTarget);
+    copy->m_pCallFunc = m_pCallFunc;
+    if (m_nScriptHandler > 0) {
+        if (SGScriptEngineProtocol* engine = scriptEngine()) {
+            copy->m_nScriptHandler = engine->reallocateScriptHandler(m_nScriptHandler);
+        }
+    }
+    delete newZone;
+    return copy;
+}
+
+void SGCallFunc::update(float /*time*/)
+{
+    execute();
+}
+
+void SGCallFunc::execute()
+{
+    if (m_pCallFunc && m_pSelectorTarget) {
+        (m_pSelectorTarget->*m_pCallFunc)();
+    }
+    if (m_nScriptHandler) {
+        if (SGScriptEngineProtocol* engine = scriptEngine()) {
+            engine->executeCallFuncActionEvent(this, nullptr);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// SGCallFuncN
+
+SGCallFuncN* SGCallFuncN::create(SGObject* selectorTarget, SEL_SGCallFuncN selector)
+{
+    SGCallFuncN* action = new SGCallFuncN();
+    if (!action->initWithTarget(selectorTarget, selector)) {
+        delete action;
+        return nullptr;
+    }
+    return autoreleased(action);
+}
+
+SGCallFuncN* SGCallFuncN::create(int handler)
+{
+    SGCallFuncN* action = new SGCallFuncN();
+    action->m_nScriptHandler = handler;
+    return autoreleased(action);
+}
+
+int64_t SGCallFuncN::getClassTypeInfo()
+{
+    return callFuncTypeHash();
+}
+
+bool SGCallFuncN::initWithTarget(SGObject* selectorTarget, SEL_SGCallFuncN selector)
+{
+    SGCallFunc::initWithTarget(selectorTarget);
+    m_pCallFuncN = selector;
+    return true;
+}
+
+SGObject* SGCallFuncN::copyWithZone(SGZone* zone)
+{
+    SGZone* newZone = nullptr;
+    SGCallFuncN* copy = copyTarget<SGCallFuncN>(zone, newZone);
+    SGCallFunc::copyWithZone(zone);
+    copy->initWithTarget(m_pSelectorTarget, m_pCallFuncN);
+    delete newZone;
+    return copy;
+}
+
+void SGCallFuncN::execute()
+{
+    if (m_pCallFuncN && m_pSelectorTarget) {
+        (m_pSelectorTarget->*m_pCallFuncN)(m_pTarget);
+    }
+    if (m_nScriptHandler) {
+        if (SGScriptEngineProtocol* engine = scriptEngine()) {
+            engine->executeCallFuncActionEvent(this, m_pTarget);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// SGCallFuncND
+
+SGCallFuncND* SGCallFuncND::create(SGObject* selectorTarget, SEL_SGCallFuncND selector, void* data)
+{
+    SGCallFuncND* action = new SGCallFuncND();
+    if (!action->initWithTarget(selectorTarget, selector, data)) {
+        delete action;
+        return nullptr;
+    }
+    return autoreleased(action);
+}
+
+bool SGCallFuncND::initWithTarget(SGObject* selectorTarget, SEL_SGCallFuncND selector, void* data)
+{
+    SGCallFunc::initWithTarget(selectorTarget);
+    m_pCallFuncND = selector;
+    m_pData = data;
+    return true;
+}
+
+SGObject* SGCallFuncND::copyWithZone(SGZone* zone)
+{
+    SGZone* newZone = nullptr;
+    SGCallFuncND* copy = copyTarget<SGCallFuncND>(zone, newZone);
+    SGCallFunc::copyWithZone(zone);
+    copy->initWithTarget(m_pSelectorTarget, m_pCallFuncND, m_pData);
+    delete newZone;
+    return copy;
+}
+
+void SGCallFuncND::execute()
+{
+    if (m_pCallFuncND && m_pSelectorTarget) {
+        (m_pSelectorTarget->*m_pCallFuncND)(m_pTarget, m_pData);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// SGCallFuncO
+
+SGCallFuncO::~SGCallFuncO()
+{
+    SG_SAFE_RELEASE(m_pObject);
+}
+
+SGCallFuncO* SGCallFuncO::create(SGObject* selectorTarget, SEL_SGCallFuncO selector,
+                                 SGObject* object)
+{
+    SGCallFuncO* action = new SGCallFuncO();
+    if (!action->initWithTarget(selectorTarget, selector, object)) {
+        delete action;
+        return nullptr;
+    }
+    return autoreleased(action);
+}
+
+int64_t SGCallFuncO::getClassTypeInfo()
+{
+    return callFuncTypeHash();
+}
+
+bool SGCallFuncO::initWithTarget(SGObject* selectorTarget, SEL_SGCallFuncO selector,
+                                 SGObject* object)
+{
+    SGCallFunc::initWithTarget(selectorTarget);
+    setObject(object);
+    m_pCallFuncO = selector;
+    return true;
+}
+
+void SGCallFuncO::setObject(SGObject* object)
+{
+    if (object == m_pObject) {
+        return;
+    }
+    SG_SAFE_RETAIN(object);
+    SG_SAFE_RELEASE(m_pObject);
+    m_pObject = object;
+}
+
+SGObject* SGCallFuncO::copyWithZone(SGZone* zone)
+{
+    SGZone* newZone = nullptr;
+    SGCallFuncO* copy = copyTarget<SGCallFuncO>(zone, newZone);
+    SGCallFunc::copyWithZone(zone);
+    copy->initWithTarget(m_pSelectorTarget, m_pCallFuncO, m_pObject);
+    delete newZone;
+    return copy;
+}
+
+void SGCallFuncO::execute()
+{
+    if (m_pCallFuncO && m_pSelectorTarget) {
+        (m_pSelectorTarget->*m_pCallFuncO)(m_pObject);
+    }
+}
+
+} // namespace sg
