@@ -6,6 +6,7 @@
 #include "engine/base/SGArray.h"
 #include "engine/base/SGArrayStorage.h"
 #include "engine/base/SGSet.h"
+#include "engine/scene/SGNode.h"
 
 namespace sg {
 
@@ -23,11 +24,9 @@ struct sgHashActionEntry
 
 namespace {
 
-// Nodes derive from SGObject alone, so a node's address is its object's address. This bridges
-// the upcast until the node's declaration can be included here.
 SGObject* asObject(SGNode* node)
 {
-    return static_cast<SGObject*>(static_cast<void*>(node));
+    return node;
 }
 
 } // namespace
