@@ -12,6 +12,7 @@
 #include "engine/scene/SGCamera.h"
 #include "engine/scene/SGComponent.h"
 #include "engine/scene/SGDirector.h"
+#include "engine/scene/SGTouch.h"
 
 namespace sg {
 
@@ -660,6 +661,16 @@ SGPoint SGNode::convertToWindowSpace(const SGPoint& nodePoint)
 {
     SGPoint worldPoint = convertToWorldSpace(nodePoint);
     return SGDirector::sharedDirector()->convertToUI(worldPoint);
+}
+
+SGPoint SGNode::convertTouchToNodeSpace(SGTouch* touch)
+{
+    return SGPointApplyAffineTransform(touch->getLocation(), worldToNodeTransform());
+}
+
+SGPoint SGNode::convertTouchToNodeSpaceAR(SGTouch* touch)
+{
+    return convertTouchToNodeSpace(touch) - m_obAnchorPointInPoints;
 }
 
 // --- actions ---

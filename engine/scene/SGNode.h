@@ -14,6 +14,7 @@ class SGArray;
 class SGCamera;
 class SGGLProgram;
 class SGString;
+class SGTouch;
 
 // Element of the scene graph: a 2D transform, a z order among its siblings, owned children
 // kept sorted for drawing, a weak parent link, and its actions and scheduled callbacks.
@@ -193,6 +194,9 @@ public:
     SGPoint convertToWorldSpaceAR(const SGPoint& nodePoint);
     // Window coordinates, y downwards.
     SGPoint convertToWindowSpace(const SGPoint& nodePoint);
+    // The touch's GL location in node space, or relative to the anchor point.
+    SGPoint convertTouchToNodeSpace(SGTouch* touch);
+    SGPoint convertTouchToNodeSpaceAR(SGTouch* touch);
 
     // Multiplies the node's transform (and camera) onto the model-view stack.
     void transform();

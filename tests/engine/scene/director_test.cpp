@@ -5,6 +5,7 @@
 #include "engine/math/mxGLMatrix.h"
 #include "engine/platform/SGApplication.h"
 #include "engine/platform/SGConfiguration.h"
+#include "engine/scene/SGTouch.h"
 #include "engine/scene/SGTouchDispatcher.h"
 #include "engine/scene/scene_test_support.h"
 
@@ -349,6 +350,25 @@ TEST_F(DirectorTest, ConvertsBetweenWindowAndGLCoordinates)
     SGPoint ui = director->convertToUI(SGPoint(480, 0));
     EXPECT_NEAR(ui.x, 480, 1e-3);
     EXPECT_NEAR(ui.y, 320, 1e-3);
+
+    // Touches and node points go through the same conversion.
+    SGNode* node = SGNode::create();
+    node->setPosition(SGPoint(50, 250));
+    node->setContentSize(SGSize(20, 20));
+    node->setAnchorPoint(SGPoint(0.5f, 0.5f));
+    SGTouch* touch = new SGTouch();
+    touch->setTouchInfo(0, 100, 20);
+    touch->setTouchInfo(0, 110, 20);
+    SGPoint inNode = node->convertTouchToNodeSpace(touch);
+    EXPECT_NEAR(inNode.x, 70, 1e-3);
+    EXPECT_NEAR(inNode.y, 60, 1e-3);
+    SGPoint inNodeAR = node->convertTouchToNodeSpaceAR(touch);
+    EXPECT_NEAR(inNodeAR.x, 60, 1e-3);
+    EXPECT_NEAR(touch->getDelta().x, 10, 1e-3);
+    touch->release();
+    SGPoint window = node->convertToWindowSpace(SGPoint(70, 60));
+    EXPECT_NEAR(window.x, 110, 1e-3);
+    EXPECT_NEAR(window.y, 20, 1e-3);
 
     // In the default 3D projection the z = 0 plane fills the window nearly as in 2D (the
     // eye distance is rounded).
