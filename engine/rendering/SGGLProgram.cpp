@@ -1,5 +1,6 @@
 #include "engine/rendering/SGGLProgram.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -7,10 +8,13 @@
 #include <uthash.h>
 
 #include "engine/base/SGString.h"
+#include "engine/math/mxGLMatrix.h"
+#include "engine/math/mxMat4.h"
 #include "engine/platform/SGFileUtils.h"
 #include "engine/platform/SGLog.h"
 #include "engine/rendering/SGGL.h"
 #include "engine/rendering/SGGLStateCache.h"
+#include "engine/scene/SGDirector.h"
 
 namespace sg {
 
@@ -367,6 +371,31 @@ const char* SGGLProgram::fragmentShaderLog()
 const char* SGGLProgram::programLog()
 {
     return logForOpenGLObject(m_uProgram, true);
+}
+
+void SGGLProgram::setUniformsForBuiltins()
+{
+    mxMat4 projection, modelView, mvp;
+    mxGLGetMatrix(MX_GL_PROJECTION, &projection);
+    mxGLGetMatrix(MX_GL_MODELVIEW, &modelView);
+    mxMat4Multiply(&mvp, &projection, &modelView);
+    setUniformLocationWithMatrix4fv(m_uUniforms[kSGUniformPMatrix], projection.mat, 1);
+    setUniformLocationWithMatrix4fv(m_uUniforms[kSGUniformMVMatrix], modelView.mat, 1);
+    setUniformLocationWithMatrix4fv(m_uUniforms[kSGUniformMVPMatrix], mvp.mat, 1);
+    if (m_bUsesTime) {
+        SGDirector* director = SGDirector::sharedDirector();
+        float t = static_cast<float>(director->getTotalFrames() * director->getAnimationInterval());
+        setUniformLocationWith4f(m_uUniforms[kSGUniformTime], t / 10, t, t * 2, t * 4);
+        setUniformLocationWith4f(m_uUniforms[kSGUniformSinTime], t / 8, t / 4, t / 2, std::sin(t));
+        setUniformLocationWith4f(m_uUniforms[kSGUniformCosTime], t / 8, t / 4, t / 2, std::cos(t));
+    }
+    if (m_uUniforms[kSGUniformRandom01] != -1) {
+        float x = static_cast<float>(rand()) / 2147483648.0f;
+        float y = static_cast<float>(rand()) / 2147483648.0f;
+        float z = static_cast<float>(rand()) / 2147483648.0f;
+        float w = static_cast<float>(rand()) / 2147483648.0f;
+        setUniformLocationWith4f(m_uUniforms[kSGUniformRandom01], x, y, z, w);
+    }
 }
 
 } // namespace sg

@@ -66,6 +66,9 @@ public:
     bool link();
     void updateUniforms();
     void use();
+    // Sends the projection, model-view and combined matrices (and time and random
+    // values to programs that use them) before a draw.
+    void setUniformsForBuiltins();
 
     int getUniformLocationForName(const char* name) const;
     int getUniformLocation(int builtin) const { return m_uUniforms[builtin]; }

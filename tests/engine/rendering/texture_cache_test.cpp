@@ -256,6 +256,7 @@ TEST_F(TextureCacheTest, AsynchronousLoadsArriveOneFramePerImageInOrder)
     }
     EXPECT_GT(cache->retainCount(), before); // scheduled
     EXPECT_EQ(receiver->retainCount(), 4u);
+    frames(1, false); // a new timer starts counting on its first tick
     for (size_t i = 0; i < 3; ++i) {
         frames(1, i == 0);
         ASSERT_EQ(receiver->received.size(), i + 1);
@@ -278,7 +279,7 @@ TEST_F(TextureCacheTest, DiscardedAsynchronousRequestsAreSettled)
     for (const std::string& p : paths) {
         cache->addImageAsync(p.c_str(), receiver, sg_callfuncO_selector(Receiver::loaded));
     }
-    frames(3);
+    frames(4);
     EXPECT_TRUE(receiver->received.empty());
     EXPECT_EQ(receiver->retainCount(), 1u);
     EXPECT_EQ(cache->retainCount(), 1u);
@@ -291,7 +292,7 @@ TEST_F(TextureCacheTest, DestroyingTheCacheEndsTheLoaderThread)
     auto* other = new SGTextureCache();
     other->addImageAsync(file("t.png", png).c_str(), nullptr, nullptr);
     EXPECT_EQ(threadCount(), threads + 1);
-    frames(1);
+    frames(2);
     other->release();
     EXPECT_EQ(threadCount(), threads);
 }

@@ -119,25 +119,27 @@ protected:
         sg::SGShaderCache::purgeSharedShaderCache();
     }
 
-    static std::array<uint8_t, 4> at(int x, int y)
+    static std::array<uint8_t, 3> rgb(int x, int y)
     {
-        return pibo::test::GLContext::readPixel(x, y);
+        auto p = pibo::test::GLContext::readPixel(x, y);
+        return {p[0], p[1], p[2]};
     }
-    // Sum of alpha over a rectangle of the framebuffer (origin bottom left).
+    // Sum of red over a rectangle of the framebuffer (origin bottom left): white text
+    // is premultiplied, so red is its coverage.
     static long inkIn(int x, int y, int w, int h)
     {
         std::vector<unsigned char> rgba(size_t(w) * h * 4);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
         long sum = 0;
-        for (size_t i = 3; i < rgba.size(); i += 4) {
+        for (size_t i = 0; i < rgba.size(); i += 4) {
             sum += rgba[i];
         }
         return sum;
     }
 };
 
-using RGBA = std::array<uint8_t, 4>;
+using RGB = std::array<uint8_t, 3>;
 
 SGImage* fixtureImage()
 {
@@ -164,15 +166,19 @@ TEST_F(TextureTest, ImageDrawnAtAPointReadsBackItsPixels)
     EXPECT_NE(texture->getShaderProgram(), nullptr);
 
     texture->drawAtPoint(sg::SGPoint(10, 20));
-    // The image's top row is drawn at the top of the quad (y = 21).
-    EXPECT_EQ(at(10, 21), (RGBA{255, 0, 0, 255}));
-    EXPECT_EQ(at(13, 21), (RGBA{128, 128, 128, 128}));
-    EXPECT_EQ(at(11, 20), (RGBA{100, 50, 25, 128}));
-    EXPECT_EQ(at(14, 20), (RGBA{0, 0, 0, 0}));
+    // The image's top row is drawn at the top of the quad (y = 21); the window has no
+    // alpha channel, so colours are compared.
+    EXPECT_EQ(rgb(10, 21), (RGB{255, 0, 0}));
+    EXPECT_EQ(rgb(13, 21), (RGB{128, 128, 128}));
+    EXPECT_EQ(rgb(11, 20), (RGB{100, 50, 25}));
+    EXPECT_EQ(rgb(14, 20), (RGB{0, 0, 0}));
 
+    texture->setAliasTexParameters();
     texture->drawInRect(sg::SGRect(40, 40, 8, 4));
-    EXPECT_EQ(at(41, 43), (RGBA{255, 0, 0, 255}));
-    EXPECT_EQ(at(46, 40), (RGBA{0, 0, 0, 255}));
+    EXPECT_EQ(rgb(41, 43), (RGB{255, 0, 0}));
+    EXPECT_EQ(rgb(46, 40), (RGB{32, 32, 32}));
+    EXPECT_EQ(rgb(45, 41), (RGB{0, 0, 0}));
+    EXPECT_EQ(rgb(44, 43), (RGB{0, 0, 255}));
     texture->release();
 }
 
@@ -181,12 +187,12 @@ TEST_F(TextureTest, DefaultAlphaFormatConvertsImagePixels)
     struct Case
     {
         sg::SGTexture2DPixelFormat format;
-        RGBA red; // how (255, 0, 0, 255) comes back
+        RGB red; // how (255, 0, 0, 255) comes back
     } cases[] = {
-        {sg::kSGTexture2DPixelFormat_RGBA4444, {255, 0, 0, 255}},
-        {sg::kSGTexture2DPixelFormat_RGB5A1, {255, 0, 0, 255}},
-        {sg::kSGTexture2DPixelFormat_RGB888, {255, 0, 0, 255}},
-        {sg::kSGTexture2DPixelFormat_A8, {0, 0, 0, 255}},
+        {sg::kSGTexture2DPixelFormat_RGBA4444, {255, 0, 0}},
+        {sg::kSGTexture2DPixelFormat_RGB5A1, {255, 0, 0}},
+        {sg::kSGTexture2DPixelFormat_RGB888, {255, 0, 0}},
+        {sg::kSGTexture2DPixelFormat_A8, {0, 0, 0}},
     };
     for (const Case& c : cases) {
         SGTexture2D::setDefaultAlphaPixelFormat(c.format);
@@ -197,7 +203,7 @@ TEST_F(TextureTest, DefaultAlphaFormatConvertsImagePixels)
         EXPECT_EQ(texture->getPixelFormat(), c.format);
         glClear(GL_COLOR_BUFFER_BIT);
         texture->drawAtPoint(sg::SGPoint(0, 0));
-        EXPECT_EQ(at(0, 1), c.red) << c.format;
+        EXPECT_EQ(rgb(0, 1), c.red) << c.format;
         texture->release();
     }
 }
