@@ -255,8 +255,10 @@ void SGCallFunc::update(float /*time*/)
 
 void SGCallFunc::execute()
 {
-    if (m_pCallFunc && m_pSelectorTarget) {
-        (m_pSelectorTarget->*m_pCallFunc)();
+    SGObject* target = m_pSelectorTarget;
+    SEL_SGCallFunc selector = m_pCallFunc;
+    if (selector && target) {
+        (target->*selector)();
     }
     if (m_nScriptHandler) {
         if (SGScriptEngineProtocol* engine = scriptEngine()) {
@@ -309,8 +311,11 @@ SGObject* SGCallFuncN::copyWithZone(SGZone* zone)
 
 void SGCallFuncN::execute()
 {
-    if (m_pCallFuncN && m_pSelectorTarget) {
-        (m_pSelectorTarget->*m_pCallFuncN)(m_pTarget);
+    SGObject* target = m_pSelectorTarget;
+    SEL_SGCallFuncN selector = m_pCallFuncN;
+    SGNode* node = m_pTarget;
+    if (selector && target) {
+        (target->*selector)(node);
     }
     if (m_nScriptHandler) {
         if (SGScriptEngineProtocol* engine = scriptEngine()) {
@@ -352,8 +357,10 @@ SGObject* SGCallFuncND::copyWithZone(SGZone* zone)
 
 void SGCallFuncND::execute()
 {
-    if (m_pCallFuncND && m_pSelectorTarget) {
-        (m_pSelectorTarget->*m_pCallFuncND)(m_pTarget, m_pData);
+    SGObject* target = m_pSelectorTarget;
+    SEL_SGCallFuncND selector = m_pCallFuncND;
+    if (selector && target) {
+        (target->*selector)(m_pTarget, m_pData);
     }
 }
 
@@ -412,8 +419,10 @@ SGObject* SGCallFuncO::copyWithZone(SGZone* zone)
 
 void SGCallFuncO::execute()
 {
-    if (m_pCallFuncO && m_pSelectorTarget) {
-        (m_pSelectorTarget->*m_pCallFuncO)(m_pObject);
+    SGObject* target = m_pSelectorTarget;
+    SEL_SGCallFuncO selector = m_pCallFuncO;
+    if (selector && target) {
+        (target->*selector)(m_pObject);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "engine/actions/SGActionSequence.h"
+#include "engine/actions/SGMoveActions.h"
 #include "engine/base/SGArray.h"
 #include "tests/engine/actions/action_trace.h"
 
@@ -304,4 +305,19 @@ TEST(Compositions, RemovingARepeatForeverDoesNotStopItsInnerAction)
     stage.node->stopAction(forever);
     stage.manager->update(0.5f);
     EXPECT_EQ(stage.log, (Log{"A start", "#1", "A 0", "#2", "A 0.5"}));
+}
+
+TEST(Compositions, ReverseTimeOfAMoveStartsAtItsEndAndReturns)
+{
+    Stage stage;
+    stage.node->setPosition(SGPoint(5, 5));
+    SGReverseTime* back = SGReverseTime::create(SGMoveBy::create(1, SGPoint(10, 0)));
+    stage.run(back, {0.5f});
+    EXPECT_FLOAT_EQ(stage.node->getPosition().x, 15);
+    stage.manager->update(0.5f);
+    EXPECT_FLOAT_EQ(stage.node->getPosition().x, 10);
+    stage.manager->update(0.5f);
+    EXPECT_FLOAT_EQ(stage.node->getPosition().x, 5);
+    EXPECT_FLOAT_EQ(stage.node->getPosition().y, 5);
+    EXPECT_EQ(stage.node->numberOfRunningActions(), 0u);
 }

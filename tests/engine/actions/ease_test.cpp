@@ -2,6 +2,7 @@
 #include <typeinfo>
 
 #include "engine/actions/SGActionEase.h"
+#include "engine/actions/SGMoveActions.h"
 #include "tests/engine/actions/action_trace.h"
 
 using namespace sg;
@@ -124,9 +125,12 @@ TEST(Eases, ExponentialInEndsExactlyAtOne)
     EXPECT_EQ(stage.log,
               (Log{"A start", "#1", "A 0", "#2", "A 0.03025", "#3", "A 1", "A stop", "done"}));
 
-    Fraction* inner = Fraction::create();
-    SGEaseExponentialIn::create(inner)->update(1);
-    EXPECT_EQ(inner->last, 1.0f);
+    Stage moved;
+    moved.run(SGEaseExponentialIn::create(SGMoveTo::create(1, SGPoint(480, -320))),
+              {0.25f, 0.25f, 0.25f, 0.25f, 0.25f});
+    EXPECT_EQ(moved.log.back(), "done");
+    EXPECT_EQ(moved.node->getPosition().x, 480.0f);
+    EXPECT_EQ(moved.node->getPosition().y, -320.0f);
 }
 
 TEST(Eases, BounceTimeAndElasticDefaults)
