@@ -2,7 +2,8 @@
 
 #include <cstdint>
 
-// Plain colour values shared by the engine: three or four bytes, or four floats from 0 to 1.
+// Plain values shared by the engine: colours as three or four bytes or four floats from 0
+// to 1, GL vertex records and blend pairs.
 namespace sg {
 
 struct sgColor3B
@@ -29,5 +30,58 @@ struct sgColor4F
 };
 
 constexpr sgColor3B sgWHITE = {255, 255, 255};
+
+// GL vertex records, used as vertex data unchanged: their layout is what the attribute
+// pointers describe.
+struct sgVertex2F
+{
+    float x;
+    float y;
+};
+
+struct sgVertex3F
+{
+    float x;
+    float y;
+    float z;
+};
+
+struct sgTex2F
+{
+    float u;
+    float v;
+};
+
+// 20 bytes: position, colour, texture coordinates.
+struct sgV2F_C4B_T2F
+{
+    sgVertex2F vertices;
+    sgColor4B colors;
+    sgTex2F texCoords;
+};
+
+// 24 bytes: position, colour, texture coordinates.
+struct sgV3F_C4B_T2F
+{
+    sgVertex3F vertices;
+    sgColor4B colors;
+    sgTex2F texCoords;
+};
+
+// Corners in the order top-left, bottom-left, top-right, bottom-right.
+struct sgV3F_C4B_T2F_Quad
+{
+    sgV3F_C4B_T2F tl;
+    sgV3F_C4B_T2F bl;
+    sgV3F_C4B_T2F tr;
+    sgV3F_C4B_T2F br;
+};
+
+// A pair of GL blend factors.
+struct sgBlendFunc
+{
+    unsigned int src;
+    unsigned int dst;
+};
 
 } // namespace sg

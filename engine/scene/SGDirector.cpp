@@ -23,6 +23,8 @@
 
 namespace sg {
 
+unsigned int g_drawCount = 0;
+
 namespace {
 
 SGDirector* s_SharedDirector = nullptr;
@@ -498,6 +500,7 @@ void SGDirector::showStats()
 {
     // The statistics labels draw through the character-map label; until it exists the
     // statistics show nothing.
+    g_drawCount = 0;
 }
 
 void SGDirector::createStatsLabel() {}

@@ -10,6 +10,10 @@
 
 namespace sg {
 
+// GL draw calls of the current frame: every drawing routine adds 1 per call; the frame
+// statistics show it and reset it once per drawn frame.
+extern unsigned int g_drawCount;
+
 class EGLTouchDelegate;
 class SGActionManager;
 class SGArray;

@@ -1,0 +1,161 @@
+#include <string>
+#include <vector>
+
+#include "engine/base/SGArray.h"
+#include "engine/rendering/SGSprite.h"
+#include "engine/rendering/SGSpriteBatchNode.h"
+#include "engine/rendering/SGTextureAtlas.h"
+#include "engine/scene/SGDirector.h"
+#include "sprite_test_support.h"
+
+using sg::SGPoint;
+using sg::SGRect;
+using sg::SGSprite;
+using sg::SGSpriteBatchNode;
+using namespace spritetest;
+
+namespace {
+
+using BatchTest = DrawTest;
+
+// Tags of the batch's descendants in atlas order, checking that each one's atlas index is
+// its position and that its quad sits there.
+std::vector<int> atlasOrder(SGSpriteBatchNode* batch)
+{
+    std::vector<int> tags;
+    sg::SGArray* descendants = batch->getDescendants();
+    for (unsigned int i = 0; i < descendants->count(); ++i) {
+        auto* sprite = static_cast<SGSprite*>(descendants->objectAtIndex(i));
+        EXPECT_EQ(sprite->getAtlasIndex(), i);
+        tags.push_back(sprite->getTag());
+    }
+    return tags;
+}
+
+SGSprite* cell(sg::SGTexture2D* texture, float x, float y, int tag)
+{
+    SGSprite* sprite = SGSprite::createWithTexture(texture, SGRect(x, y, 8, 8));
+    sprite->setTag(tag);
+    return sprite;
+}
+
+} // namespace
+
+TEST_F(BatchTest, AtlasGrowsByAThird)
+{
+    sg::SGTexture2D* texture = cellsTexture();
+    SGSpriteBatchNode* batch = SGSpriteBatchNode::createWithTexture(texture, 0);
+    EXPECT_EQ(batch->getTextureAtlas()->getCapacity(), 29u);
+    for (int i = 0; i < 30; ++i) {
+        batch->addChild(cell(texture, 0, 0, i));
+    }
+    EXPECT_EQ(batch->getTextureAtlas()->getCapacity(), 40u);
+    EXPECT_EQ(batch->getTextureAtlas()->getTotalQuads(), 30u);
+}
+
+TEST_F(BatchTest, SortPutsDescendantsInDrawingOrder)
+{
+    sg::SGTexture2D* texture = cellsTexture();
+    SGSpriteBatchNode* batch = SGSpriteBatchNode::createWithTexture(texture, 0);
+    batch->addChild(cell(texture, 0, 0, 10), 0);
+    batch->addChild(cell(texture, 0, 0, 9), -1);
+    SGSprite* parent = cell(texture, 0, 0, 11);
+    batch->addChild(parent, 1);
+    parent->addChild(cell(texture, 0, 0, 20), 1);
+    parent->addChild(cell(texture, 0, 0, 19), -1);
+    batch->visit();
+    EXPECT_EQ(atlasOrder(batch), (std::vector<int>{9, 10, 19, 11, 20}));
+
+    // Removing a sprite renumbers those after it and returns it to drawing itself.
+    SGSprite* first = static_cast<SGSprite*>(batch->getDescendants()->objectAtIndex(0));
+    first->retain();
+    batch->removeChild(first, true);
+    EXPECT_EQ(atlasOrder(batch), (std::vector<int>{10, 19, 11, 20}));
+    EXPECT_EQ(batch->getTextureAtlas()->getTotalQuads(), 4u);
+    EXPECT_EQ(first->getBatchNode(), nullptr);
+    EXPECT_EQ(first->getAtlasIndex(), sg::kSGSpriteIndexNotInitialized);
+    first->release();
+
+    parent->reorderChild(static_cast<SGSprite*>(parent->getChildren()->objectAtIndex(1)), -2);
+    batch->visit();
+    EXPECT_EQ(atlasOrder(batch), (std::vector<int>{10, 20, 19, 11}));
+}
+
+TEST_F(BatchTest, HiddenSpritesAndTheirChildrenCollapse)
+{
+    sg::SGTexture2D* texture = cellsTexture();
+    SGSpriteBatchNode* batch = SGSpriteBatchNode::createWithTexture(texture, 0);
+    SGSprite* parent = cell(texture, 0, 0, 1);
+    SGSprite* child = cell(texture, 0, 0, 2);
+    parent->setPosition(SGPoint(20, 20));
+    parent->addChild(child);
+    batch->addChild(parent);
+    batch->visit();
+    EXPECT_NE(batch->getTextureAtlas()->getQuads()[1].tr.vertices.x, 0.0f);
+
+    parent->setVisible(false);
+    batch->visit();
+    const sg::sgV3F_C4B_T2F_Quad* quads = batch->getTextureAtlas()->getQuads();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(quads[i].tr.vertices.x, 0.0f) << i;
+        EXPECT_EQ(quads[i].bl.vertices.y, 0.0f) << i;
+    }
+}
+
+TEST_F(BatchTest, ABatchedSpriteDrawsTheSamePixelsAsOneAlone)
+{
+    sg::SGTexture2D* texture = cellsTexture();
+    auto place = [&](SGSprite* sprite) {
+        sprite->setPosition(SGPoint(50, 60));
+        sprite->setRotation(30);
+        sprite->setScale(3.0f, 2.0f);
+        sprite->setColor({200, 150, 100});
+        sprite->setOpacity(200);
+        sprite->setFlipX(true);
+    };
+    SGSprite* alone = SGSprite::createWithTexture(texture, SGRect(0, 0, 16, 16));
+    place(alone);
+    alone->visit();
+    const std::vector<std::uint8_t> expected = frame();
+
+    clear();
+    SGSpriteBatchNode* batch = SGSpriteBatchNode::createWithTexture(texture, 0);
+    SGSprite* batched = SGSprite::createWithTexture(texture, SGRect(0, 0, 16, 16));
+    place(batched);
+    batch->addChild(batched);
+    const unsigned int before = sg::g_drawCount;
+    batch->visit();
+    EXPECT_EQ(sg::g_drawCount, before + 1);
+    EXPECT_EQ(frame(), expected);
+
+    // Back on its own, the sprite draws by itself again.
+    batched->retain();
+    batch->removeChild(batched, true);
+    clear();
+    batched->visit();
+    EXPECT_EQ(frame(), expected);
+    batched->release();
+}
+
+TEST_F(BatchTest, HigherZDrawsOverLowerInOneCall)
+{
+    sg::SGTexture2D* texture = cellsTexture();
+    SGSpriteBatchNode* batch = SGSpriteBatchNode::createWithTexture(texture, 0);
+    SGSprite* red = cell(texture, 0, 0, 1);
+    SGSprite* blue = cell(texture, 0, 8, 2);
+    red->setScale(4);
+    blue->setScale(4);
+    red->setPosition(SGPoint(50, 50));
+    blue->setPosition(SGPoint(66, 66));
+    batch->addChild(red, 2);
+    batch->addChild(blue, 1);
+    batch->visit();
+    EXPECT_EQ(at(58, 58), kRed);
+    EXPECT_EQ(at(74, 74), kBlue);
+
+    batch->reorderChild(blue, 3);
+    clear();
+    batch->visit();
+    EXPECT_EQ(at(58, 58), kBlue);
+    EXPECT_EQ(at(40, 40), kRed);
+}
