@@ -44,10 +44,11 @@ void writeFile(const std::string& path, const Bytes& bytes)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-// A 4 x 4 RGBA8888 version 2 PVR file with one level.
-Bytes pvrFile()
+// A 4 x 4 RGBA8888 version 2 PVR file with one level, or the full chain of three.
+Bytes pvrFile(bool mipmaps = false)
 {
-    Bytes b(52 + 64, 0x7F);
+    uint32_t data = mipmaps ? 64 + 16 + 4 : 64;
+    Bytes b(52 + data, 0x7F);
     std::fill(b.begin(), b.begin() + 52, 0);
     auto put = [&](size_t at, uint32_t v) {
         for (int i = 0; i < 4; ++i) {
@@ -58,7 +59,7 @@ Bytes pvrFile()
     put(4, 4);
     put(8, 4);
     put(16, 0x12);
-    put(20, 64);
+    put(20, data);
     put(44, 0x21525650);
     return b;
 }
@@ -211,6 +212,10 @@ TEST_F(TextureCacheTest, CompressedPVRFilesLoad)
         EXPECT_NE(texture->getName(), 0u);
         EXPECT_FALSE(texture->hasMipmaps());
     }
+    std::string mips = file("mips.pvr", pvrFile(true));
+    SGTexture2D* chain = cache->addImage(mips.c_str());
+    ASSERT_NE(chain, nullptr);
+    EXPECT_TRUE(chain->hasMipmaps());
     // Plain gzip data under a name without ".gz" is not a PVR file.
     std::string wrong = dir + "/plain.pvr";
     writeGzip(wrong, pvrFile());
