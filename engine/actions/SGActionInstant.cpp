@@ -3,6 +3,7 @@
 #include <cctype>
 #include <typeinfo>
 
+#include "engine/rendering/SGSprite.h"
 #include "engine/scene/SGNode.h"
 #include "engine/scene/SGScriptSupport.h"
 
@@ -152,6 +153,79 @@ void SGRemoveSelf::update(float /*time*/)
 SGFiniteTimeAction* SGRemoveSelf::reverse()
 {
     return create(m_bIsNeedCleanUp);
+}
+
+// ---------------------------------------------------------------------------------------------
+// SGFlipX, SGFlipY
+
+SGFlipX* SGFlipX::create(bool flipX)
+{
+    SGFlipX* action = new SGFlipX();
+    action->initWithFlipX(flipX);
+    return autoreleased(action);
+}
+
+bool SGFlipX::initWithFlipX(bool flipX)
+{
+    m_bFlipX = flipX;
+    return true;
+}
+
+SGObject* SGFlipX::copyWithZone(SGZone* zone)
+{
+    SGZone* newZone = nullptr;
+    SGFlipX* copy = copyTarget<SGFlipX>(zone, newZone);
+    SGActionInstant::copyWithZone(zone);
+    copy->initWithFlipX(m_bFlipX);
+    delete newZone;
+    return copy;
+}
+
+void SGFlipX::update(float /*time*/)
+{
+    if (SGSprite* sprite = dynamic_cast<SGSprite*>(m_pTarget)) {
+        sprite->setFlipX(m_bFlipX);
+    }
+}
+
+SGFiniteTimeAction* SGFlipX::reverse()
+{
+    return create(!m_bFlipX);
+}
+
+SGFlipY* SGFlipY::create(bool flipY)
+{
+    SGFlipY* action = new SGFlipY();
+    action->initWithFlipY(flipY);
+    return autoreleased(action);
+}
+
+bool SGFlipY::initWithFlipY(bool flipY)
+{
+    m_bFlipY = flipY;
+    return true;
+}
+
+SGObject* SGFlipY::copyWithZone(SGZone* zone)
+{
+    SGZone* newZone = nullptr;
+    SGFlipY* copy = copyTarget<SGFlipY>(zone, newZone);
+    SGActionInstant::copyWithZone(zone);
+    copy->initWithFlipY(m_bFlipY);
+    delete newZone;
+    return copy;
+}
+
+void SGFlipY::update(float /*time*/)
+{
+    if (SGSprite* sprite = dynamic_cast<SGSprite*>(m_pTarget)) {
+        sprite->setFlipY(m_bFlipY);
+    }
+}
+
+SGFiniteTimeAction* SGFlipY::reverse()
+{
+    return create(!m_bFlipY);
 }
 
 // ---------------------------------------------------------------------------------------------

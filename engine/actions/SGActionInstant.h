@@ -66,6 +66,34 @@ protected:
     bool m_bIsNeedCleanUp = false;
 };
 
+// Mirror the target sprite; a target that is not a sprite is left alone.
+class SGFlipX : public SGActionInstant
+{
+public:
+    static SGFlipX* create(bool flipX);
+    bool initWithFlipX(bool flipX);
+    SGObject* copyWithZone(SGZone* zone) override;
+    void update(float time) override;
+    // The opposite flip.
+    SGFiniteTimeAction* reverse() override;
+
+protected:
+    bool m_bFlipX = false;
+};
+
+class SGFlipY : public SGActionInstant
+{
+public:
+    static SGFlipY* create(bool flipY);
+    bool initWithFlipY(bool flipY);
+    SGObject* copyWithZone(SGZone* zone) override;
+    void update(float time) override;
+    SGFiniteTimeAction* reverse() override;
+
+protected:
+    bool m_bFlipY = false;
+};
+
 class SGPlace : public SGActionInstant
 {
 public:

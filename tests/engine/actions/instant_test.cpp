@@ -3,7 +3,9 @@
 #include "engine/actions/SGActionInstant.h"
 #include "engine/actions/SGActionSequence.h"
 #include "engine/base/SGArray.h"
+#include "engine/rendering/SGSprite.h"
 #include "engine/scene/SGScriptSupport.h"
+#include "support/GLContext.h"
 #include "tests/engine/actions/action_trace.h"
 
 using namespace sg;
@@ -264,4 +266,42 @@ TEST(InstantActions, ScriptHandlersReachAnInstalledEngineOnly)
     Log removals(events.begin() + 2, events.end());
     std::sort(removals.begin(), removals.end());
     EXPECT_EQ(removals, (Log{"remove 109", "remove 8", "remove 9"}));
+}
+
+// A sprite needs GL for its shader program.
+class FlipActions : public pibo::test::GLTest
+{};
+
+TEST_F(FlipActions, MirrorASpriteAndTheirReversesUndoIt)
+{
+    Stage stage;
+    SGSprite* sprite = SGSprite::create();
+    ASSERT_NE(sprite, nullptr);
+    sprite->setActionManager(stage.manager);
+    struct Case
+    {
+        SGFiniteTimeAction* action;
+        bool flipX;
+        bool flipY;
+    };
+    SGFlipX* flipX = SGFlipX::create(true);
+    SGFlipY* flipY = SGFlipY::create(true);
+    const Case steps[] = {
+        {flipX, true, false},
+        {flipY, true, true},
+        {flipX->reverse(), false, true},
+        {static_cast<SGFiniteTimeAction*>(flipY->copy()->autorelease()), false, true},
+        {flipY->reverse(), false, false},
+    };
+    for (const Case& c : steps) {
+        sprite->runAction(c.action);
+        stage.manager->resumeTarget(sprite);
+        stage.manager->update(0.1f);
+        EXPECT_EQ(sprite->numberOfRunningActions(), 0u);
+        EXPECT_EQ(sprite->isFlipX(), c.flipX);
+        EXPECT_EQ(sprite->isFlipY(), c.flipY);
+    }
+    // A plain node is no sprite: nothing to mirror.
+    stage.run(SGFlipX::create(true), {0.1f});
+    EXPECT_EQ(stage.log, (Log{"#1", "done"}));
 }
