@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <jpeglib.h>
+#include <png.h>
 #include <tiffio.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -118,6 +119,29 @@ std::vector<unsigned char> withPngWidth(std::vector<unsigned char> png, uint32_t
     return png;
 }
 
+// An 8 x 1 one-bit greyscale PNG: alternate black and white pixels.
+std::vector<unsigned char> oneBitPng()
+{
+    std::vector<unsigned char> out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(
+        png, &out,
+        [](png_structp p, png_bytep data, png_size_t n) {
+            auto* v = static_cast<std::vector<unsigned char>*>(png_get_io_ptr(p));
+            v->insert(v->end(), data, data + n);
+        },
+        nullptr);
+    png_set_IHDR(png, info, 8, 1, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    unsigned char row[1] = {0x55};
+    png_write_row(png, row);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
 struct ImageRef
 {
     SGImage* image = new SGImage();
@@ -142,6 +166,20 @@ TEST(ImageDecoding, PngDecodesToPremultipliedRGBA)
         10,  20, 30, 255, 100, 50,  25, 128, 0, 0, 0,   255, 32,  32,  32,  64,
     };
     EXPECT_EQ(0, std::memcmp(img->getData(), expected, 32));
+}
+
+TEST(ImageDecoding, LowDepthImagesStillHoldFourBytesPerPixel)
+{
+    // Flagged as having alpha, so the buffer must be RGBA like every other.
+    auto png = oneBitPng();
+    ImageRef img;
+    ASSERT_TRUE(img->initWithImageData(png.data(), png.size(), SGImage::kFmtPng));
+    EXPECT_EQ(img->getBitsPerComponent(), 1);
+    EXPECT_TRUE(img->hasAlpha());
+    ASSERT_EQ(img->getDataLen(), 32u);
+    const unsigned char* p = img->getData();
+    EXPECT_EQ(0, std::memcmp(p, "\x00\x00\x00\xff\xff\xff\xff\xff", 8));
+    EXPECT_EQ(0, std::memcmp(p + 24, "\x00\x00\x00\xff\xff\xff\xff\xff", 8));
 }
 
 TEST(ImageDecoding, LosslessWebpKeepsStraightAlpha)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/platform/SGFileUtils.h"
 #include "engine/platform/SGFontLayer.h"
 #include "engine/platform/SGImage.h"
 
@@ -150,6 +151,19 @@ TEST(TextRendering, WrapsAtBreakCharactersWithoutBlankLines)
     ImageRef cut;
     ASSERT_TRUE(cut->initWithString("abcdefghij", 30, 0, SGImage::kAlignLeft, "DejaVu Sans", 16));
     EXPECT_GT(cut->getHeight(), static_cast<int>(2 * lineHeight));
+}
+
+TEST(TextRendering, FontFilesAreFoundAmongTheResources)
+{
+    sg::SGFileUtils* files = sg::SGFileUtils::sharedFileUtils();
+    std::vector<std::string> saved = files->getSearchPaths();
+    files->addSearchPath("/usr/share/fonts/truetype/dejavu/");
+    ImageRef mono, fallback;
+    ASSERT_TRUE(mono->initWithString("iiii", 0, 0, SGImage::kAlignLeft, "DejaVuSansMono.ttf", 16));
+    ASSERT_TRUE(fallback->initWithString("iiii", 0, 0, SGImage::kAlignLeft, "Missing.ttf", 16));
+    files->setSearchPaths(saved);
+    // The monospaced file's narrow "i" is as wide as any of its letters.
+    EXPECT_GT(mono->getWidth(), fallback->getWidth());
 }
 
 TEST(TextRendering, MissingFontFallsBackAndEmptyTextFails)
