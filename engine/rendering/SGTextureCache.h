@@ -12,7 +12,10 @@ class SGImage;
 class SGTexture2D;
 
 typedef void (SGObject::*SEL_CallFuncO)(SGObject*);
-#define sg_callfuncO_selector(_SELECTOR) static_cast<sg::SEL_CallFuncO>(&_SELECTOR)
+// The same selector type as the notification centre's and the call actions', spelt the same
+// way so that the three headers can meet in one file.
+typedef void (SGObject::*SEL_SGCallFuncO)(SGObject*);
+#define sg_callfuncO_selector(_SELECTOR) static_cast<sg::SEL_SGCallFuncO>(&_SELECTOR)
 
 // One queued asynchronous request: the full path and who to tell.
 struct AsyncStruct

@@ -12,8 +12,12 @@
 #include "engine/platform/SGConfiguration.h"
 #include "engine/platform/SGFileUtils.h"
 #include "engine/platform/SGUserDefault.h"
+#include "engine/rendering/SGAnimationCache.h"
 #include "engine/rendering/SGGLStateCache.h"
 #include "engine/rendering/SGShaderCache.h"
+#include "engine/rendering/SGSpriteFrameCache.h"
+#include "engine/rendering/SGTexture2D.h"
+#include "engine/rendering/SGTextureCache.h"
 #include "engine/scene/SGActionManager.h"
 #include "engine/scene/SGKeypadDispatcher.h"
 #include "engine/scene/SGNotificationCenter.h"
@@ -145,8 +149,17 @@ void SGDirector::setDefaultValues()
     else
         m_eProjection = kSGDirectorProjectionDefault;
 
-    // "sg.texture.pixel_format_for_png" and "sg.texture.pvrv2_has_alpha_premultiplied" are
-    // handed to the texture class here once it exists.
+    // Any other name leaves the default format for images with alpha as it is.
+    const char* pixelFormat = conf->getCString("sg.texture.pixel_format_for_png", "rgba8888");
+    if (std::strcmp(pixelFormat, "rgba8888") == 0)
+        SGTexture2D::setDefaultAlphaPixelFormat(kSGTexture2DPixelFormat_RGBA8888);
+    else if (std::strcmp(pixelFormat, "rgba4444") == 0)
+        SGTexture2D::setDefaultAlphaPixelFormat(kSGTexture2DPixelFormat_RGBA4444);
+    else if (std::strcmp(pixelFormat, "rgba5551") == 0)
+        SGTexture2D::setDefaultAlphaPixelFormat(kSGTexture2DPixelFormat_RGB5A1);
+
+    SGTexture2D::setPVRImagesHavePremultipliedAlpha(
+        conf->getBool("sg.texture.pvrv2_has_alpha_premultiplied", false));
 }
 
 std::uint32_t SGDirector::getClassTypeInfo()
@@ -523,8 +536,11 @@ void SGDirector::purgeDirector()
 
     stopAnimation();
 
-    // Caches and singletons, in a fixed order. The label, drawing, animation, sprite-frame and
-    // texture caches join the list ahead of the shader cache as they arrive.
+    // Caches and singletons, in a fixed order. The bitmap-font and drawing caches join the
+    // list ahead of the animation cache as they arrive.
+    SGAnimationCache::purgeSharedAnimationCache();
+    SGSpriteFrameCache::purgeSharedSpriteFrameCache();
+    SGTextureCache::purgeSharedTextureCache();
     SGShaderCache::purgeSharedShaderCache();
     SGFileUtils::purgeFileUtils();
     SGConfiguration::purgeConfiguration();

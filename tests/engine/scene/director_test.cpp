@@ -5,6 +5,7 @@
 #include "engine/math/mxGLMatrix.h"
 #include "engine/platform/SGApplication.h"
 #include "engine/platform/SGConfiguration.h"
+#include "engine/rendering/SGTexture2D.h"
 #include "engine/scene/SGTouch.h"
 #include "engine/scene/SGTouchDispatcher.h"
 #include "engine/scene/scene_test_support.h"
@@ -247,10 +248,13 @@ TEST_F(DirectorTest, FrameRateComesFromTheConfiguration)
     director->mainLoop();
     SGConfiguration::sharedConfiguration()->setObject("sg.fps", SGString::create("30"));
     SGConfiguration::sharedConfiguration()->setObject("sg.gl.projection", SGString::create("2d"));
+    SGConfiguration::sharedConfiguration()->setObject("sg.texture.pixel_format_for_png",
+                                                      SGString::create("rgba4444"));
     director = SGDirector::sharedDirector();
     director->setClock([this](struct timeval* tv) { *tv = m_now; });
     EXPECT_DOUBLE_EQ(director->getAnimationInterval(), 1.0 / 30);
     EXPECT_EQ(director->getProjection(), kSGDirectorProjection2D);
+    EXPECT_EQ(SGTexture2D::defaultAlphaPixelFormat(), kSGTexture2DPixelFormat_RGBA4444);
 
     director->runWithScene(makeScene(nullptr, "scene"));
     director->pause();
