@@ -16,20 +16,20 @@ template <class T> T* autoreleasedCopy(T* action)
     return copy;
 }
 
-// Folds a null-terminated list to the left with the two-action creator; a lone action is
-// paired with an empty one.
-template <class T> T* nestVariableList(SGFiniteTimeAction* first, va_list args)
+// Folds a list that ends at its first null to the left with the two-action creator; a lone
+// action is paired with an empty one.
+template <class T, class Next> T* nestList(SGFiniteTimeAction* first, Next next)
 {
     if (!first) {
         return nullptr;
     }
-    SGFiniteTimeAction* next = va_arg(args, SGFiniteTimeAction*);
-    if (!next) {
+    SGFiniteTimeAction* action = next();
+    if (!action) {
         return T::createWithTwoActions(first, ExtraAction::create());
     }
-    T* result = T::createWithTwoActions(first, next);
-    while ((next = va_arg(args, SGFiniteTimeAction*)) != nullptr) {
-        result = T::createWithTwoActions(result, next);
+    T* result = T::createWithTwoActions(first, action);
+    while ((action = next()) != nullptr) {
+        result = T::createWithTwoActions(result, action);
     }
     return result;
 }
@@ -76,18 +76,14 @@ SGSequence* SGSequence::createWithTwoActions(SGFiniteTimeAction* first, SGFinite
     return sequence;
 }
 
-SGSequence* SGSequence::create(SGFiniteTimeAction* first, ...)
-{
-    va_list args;
-    va_start(args, first);
-    SGSequence* sequence = createWithVariableList(first, args);
-    va_end(args);
-    return sequence;
-}
-
 SGSequence* SGSequence::createWithVariableList(SGFiniteTimeAction* first, va_list args)
 {
-    return nestVariableList<SGSequence>(first, args);
+    return nestList<SGSequence>(first, [&] { return va_arg(args, SGFiniteTimeAction*); });
+}
+
+SGSequence* SGSequence::createWithList(SGFiniteTimeAction* first, SGFiniteTimeAction* const* rest)
+{
+    return nestList<SGSequence>(first, [&] { return *rest++; });
 }
 
 SGSequence* SGSequence::create(SGArray* actions)
@@ -204,18 +200,14 @@ SGSpawn* SGSpawn::createWithTwoActions(SGFiniteTimeAction* one, SGFiniteTimeActi
     return spawn;
 }
 
-SGSpawn* SGSpawn::create(SGFiniteTimeAction* first, ...)
-{
-    va_list args;
-    va_start(args, first);
-    SGSpawn* spawn = createWithVariableList(first, args);
-    va_end(args);
-    return spawn;
-}
-
 SGSpawn* SGSpawn::createWithVariableList(SGFiniteTimeAction* first, va_list args)
 {
-    return nestVariableList<SGSpawn>(first, args);
+    return nestList<SGSpawn>(first, [&] { return va_arg(args, SGFiniteTimeAction*); });
+}
+
+SGSpawn* SGSpawn::createWithList(SGFiniteTimeAction* first, SGFiniteTimeAction* const* rest)
+{
+    return nestList<SGSpawn>(first, [&] { return *rest++; });
 }
 
 SGSpawn* SGSpawn::create(SGArray* actions)

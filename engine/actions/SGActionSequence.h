@@ -20,10 +20,18 @@ public:
 
     // Both actions must be non-null.
     static SGSequence* createWithTwoActions(SGFiniteTimeAction* first, SGFiniteTimeAction* second);
-    // The actions up to a terminating null; null when the first is null. A lone action is
-    // paired with an empty one.
-    static SGSequence* create(SGFiniteTimeAction* first, ...);
+    // The actions up to the first null (a terminating null is usual); null when the first is
+    // null. A lone action is paired with an empty one. Each argument is converted to the action
+    // base, so any action type may be passed.
+    template <class... More> static SGSequence* create(SGFiniteTimeAction* first, More... more)
+    {
+        SGFiniteTimeAction* rest[] = {static_cast<SGFiniteTimeAction*>(more)..., nullptr};
+        return createWithList(first, rest);
+    }
+    // The same over a started argument list of SGFiniteTimeAction pointers.
     static SGSequence* createWithVariableList(SGFiniteTimeAction* first, va_list args);
+    // The same over a null-terminated array of further actions.
+    static SGSequence* createWithList(SGFiniteTimeAction* first, SGFiniteTimeAction* const* rest);
     // The elements in array order; null for an empty array.
     static SGSequence* create(SGArray* actions);
 
@@ -52,8 +60,14 @@ public:
     ~SGSpawn() override;
 
     static SGSpawn* createWithTwoActions(SGFiniteTimeAction* one, SGFiniteTimeAction* two);
-    static SGSpawn* create(SGFiniteTimeAction* first, ...);
+    // As for sequences: up to the first null, nested to the left.
+    template <class... More> static SGSpawn* create(SGFiniteTimeAction* first, More... more)
+    {
+        SGFiniteTimeAction* rest[] = {static_cast<SGFiniteTimeAction*>(more)..., nullptr};
+        return createWithList(first, rest);
+    }
     static SGSpawn* createWithVariableList(SGFiniteTimeAction* first, va_list args);
+    static SGSpawn* createWithList(SGFiniteTimeAction* first, SGFiniteTimeAction* const* rest);
     static SGSpawn* create(SGArray* actions);
 
     bool initWithTwoActions(SGFiniteTimeAction* one, SGFiniteTimeAction* two);

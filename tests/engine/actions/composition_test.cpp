@@ -22,6 +22,16 @@ struct TraceCase
     Log expected;
 };
 
+// A caller of the argument-list form; the arguments are read as action base pointers.
+SGSequence* sequenceOfVariableList(SGFiniteTimeAction* first, ...)
+{
+    va_list args;
+    va_start(args, first);
+    SGSequence* sequence = SGSequence::createWithVariableList(first, args);
+    va_end(args);
+    return sequence;
+}
+
 // Each case runs on a stage of its own so the logs do not mix.
 void runCases(const TraceCase* begin, const TraceCase* end)
 {
@@ -54,6 +64,16 @@ static const TraceCase kSequenceCases[] = {
          actions->addObject(t.probe("B", 1));
          actions->addObject(t.probe("C", 1));
          return SGSequence::create(actions);
+     },
+     {0.1f, 3.0f},
+     {"#1", "A start", "A 0", "#2", "A 1", "A stop", "B start", "B 1", "B stop", "C start", "C 1",
+      "C stop", "done"}},
+    {"a started argument list nests the same way",
+     [](Stage& t) {
+         SGFiniteTimeAction* b = t.probe("B", 1);
+         SGFiniteTimeAction* c = t.probe("C", 1);
+         return sequenceOfVariableList(t.probe("A", 1), b, c,
+                                       static_cast<SGFiniteTimeAction*>(nullptr));
      },
      {0.1f, 3.0f},
      {"#1", "A start", "A 0", "#2", "A 1", "A stop", "B start", "B 1", "B stop", "C start", "C 1",
