@@ -1,5 +1,7 @@
 #include "engine/base/SGObject.h"
 
+#include <atomic>
+
 #include "engine/base/SGAutoreleasePool.h"
 #include "engine/base/SGDataVisitor.h"
 #include "engine/scene/SGScriptSupport.h"
@@ -7,15 +9,18 @@
 namespace sg {
 
 namespace {
-unsigned int s_uObjectCount = 0;
-}
+// The texture loader thread creates objects too: ids must stay unique across threads.
+std::atomic<unsigned int> s_uObjectCount{0};
+} // namespace
 
 SGObject* SGCopying::copyWithZone(SGZone*)
 {
     return nullptr;
 }
 
-SGObject::SGObject() : m_uID(++s_uObjectCount), m_nLuaID(0), m_uReference(1), m_uAutoReleaseCount(0)
+SGObject::SGObject()
+    : m_uID(s_uObjectCount.fetch_add(1, std::memory_order_relaxed) + 1), m_nLuaID(0),
+      m_uReference(1), m_uAutoReleaseCount(0)
 {}
 
 SGObject::~SGObject()

@@ -2,6 +2,10 @@
 #include "engine/base/SGAutoreleasePool.h"
 #include "engine/base/SGObject.h"
 
+#include <set>
+#include <thread>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "tracked_object.h"
@@ -34,6 +38,31 @@ TEST_F(ObjectTest, IdsAreConsecutiveAndNeverReused)
     EXPECT_EQ(b->m_nLuaID, 0);
     b->release();
     c->release();
+}
+
+TEST_F(ObjectTest, IdsStayUniqueWhenThreadsCreateObjects)
+{
+    constexpr int kThreads = 4, kPerThread = 20000;
+    std::vector<std::vector<SGObject*>> made(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&made, t] {
+            for (int i = 0; i < kPerThread; ++i) {
+                made[t].push_back(new SGObject());
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    std::set<unsigned int> all;
+    for (const std::vector<SGObject*>& list : made) {
+        for (SGObject* o : list) {
+            all.insert(o->m_uID);
+            o->release();
+        }
+    }
+    EXPECT_EQ(all.size(), size_t(kThreads * kPerThread));
 }
 
 TEST_F(ObjectTest, RetainReleaseAndBaseOperations)
