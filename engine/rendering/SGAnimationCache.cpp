@@ -80,13 +80,8 @@ void SGAnimationCache::addAnimationsWithFile(const char* plist)
     if (plist == nullptr) {
         return;
     }
-    SGFileUtils* files = SGFileUtils::sharedFileUtils();
-    SGDictionary* dictionary =
-        files->createSGDictionaryWithContentsOfFile(files->fullPathForFilename(plist));
-    if (dictionary != nullptr) {
-        dictionary->autorelease();
-        addAnimationsWithDictionary(dictionary, plist);
-    }
+    const std::string fullPath = SGFileUtils::sharedFileUtils()->fullPathForFilename(plist);
+    addAnimationsWithDictionary(SGDictionary::createWithContentsOfFile(fullPath.c_str()), plist);
 }
 
 void SGAnimationCache::addAnimationsWithDictionary(SGDictionary* dictionary, const char* plist)

@@ -155,9 +155,8 @@ void SGSpriteFrameCache::addSpriteFramesWithDictionary(SGDictionary* dictionary,
 
 void SGSpriteFrameCache::addSpriteFramesWithFile(const char* plist, SGTexture2D* texture)
 {
-    SGFileUtils* files = SGFileUtils::sharedFileUtils();
-    SGDictionary* dictionary =
-        files->createSGDictionaryWithContentsOfFile(files->fullPathForFilename(plist));
+    const std::string fullPath = SGFileUtils::sharedFileUtils()->fullPathForFilename(plist);
+    SGDictionary* dictionary = SGDictionary::createWithContentsOfFileThreadSafe(fullPath.c_str());
     addSpriteFramesWithDictionary(dictionary, texture);
     SG_SAFE_RELEASE(dictionary);
 }
@@ -176,8 +175,8 @@ void SGSpriteFrameCache::addSpriteFramesWithFile(const char* plist)
         return;
     }
     SGFileUtils* files = SGFileUtils::sharedFileUtils();
-    SGDictionary* dictionary =
-        files->createSGDictionaryWithContentsOfFile(files->fullPathForFilename(plist));
+    const std::string fullPath = files->fullPathForFilename(plist);
+    SGDictionary* dictionary = SGDictionary::createWithContentsOfFileThreadSafe(fullPath.c_str());
 
     std::string texturePath;
     SGDictionary* metadata = dictionaryAt(dictionary, "metadata");
@@ -256,9 +255,8 @@ void SGSpriteFrameCache::removeSpriteFrameByName(const char* name)
 
 void SGSpriteFrameCache::removeSpriteFramesFromFile(const char* plist)
 {
-    SGFileUtils* files = SGFileUtils::sharedFileUtils();
-    SGDictionary* dictionary =
-        files->createSGDictionaryWithContentsOfFile(files->fullPathForFilename(plist));
+    const std::string fullPath = SGFileUtils::sharedFileUtils()->fullPathForFilename(plist);
+    SGDictionary* dictionary = SGDictionary::createWithContentsOfFileThreadSafe(fullPath.c_str());
     removeSpriteFramesFromDictionary(dictionary);
     if (plist != nullptr) {
         m_loadedFileNames.erase(plist);

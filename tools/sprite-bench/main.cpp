@@ -208,179 +208,258 @@ SDL_Window* openWindow(const char* title, Uint32 flags)
 
 // --- the engine's batch node ---
 
-bool runBatch(const Options& options, std::vector<Result>& results)
+class BatchRenderer
 {
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_Window* window = openWindow("sprite-bench: batch node", SDL_WINDOW_OPENGL);
-    if (window == nullptr) {
-        return false;
-    }
-    SDL_GLContext context = SDL_GL_CreateContext(window);
-    if (context == nullptr) {
-        std::fprintf(stderr, "sprite-bench: no GL context: %s\n", SDL_GetError());
-        SDL_DestroyWindow(window);
-        return false;
-    }
-    SDL_GL_SetSwapInterval(0);
-    sg::sgGLInvalidateStateCache();
-    sg::SGConfiguration::sharedConfiguration()->gatherGPUInfo();
+public:
+    bool open()
+    {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        m_window = openWindow("sprite-bench: batch node", SDL_WINDOW_OPENGL);
+        if (m_window == nullptr) {
+            return false;
+        }
+        m_context = SDL_GL_CreateContext(m_window);
+        if (m_context == nullptr) {
+            std::fprintf(stderr, "sprite-bench: no GL context: %s\n", SDL_GetError());
+            return false;
+        }
+        SDL_GL_SetSwapInterval(0);
+        sg::sgGLInvalidateStateCache();
+        sg::SGConfiguration::sharedConfiguration()->gatherGPUInfo();
+        glViewport(0, 0, kWidth, kHeight);
+        mxMat4 ortho;
+        mxMat4OrthographicProjection(&ortho, 0, float(kWidth), 0, float(kHeight), -1024, 1024);
+        mxGLMatrixMode(MX_GL_PROJECTION);
+        mxGLLoadMatrix(&ortho);
+        mxGLMatrixMode(MX_GL_MODELVIEW);
+        mxGLLoadIdentity();
 
-    glViewport(0, 0, kWidth, kHeight);
-    mxMat4 ortho;
-    mxMat4OrthographicProjection(&ortho, 0, float(kWidth), 0, float(kHeight), -1024, 1024);
-    mxGLMatrixMode(MX_GL_PROJECTION);
-    mxGLLoadMatrix(&ortho);
-    mxGLMatrixMode(MX_GL_MODELVIEW);
-    mxGLLoadIdentity();
-
-    const std::vector<unsigned char> pixels = sheetPixels();
-    auto* sheet = new sg::SGTexture2D();
-    sheet->initWithData(pixels.data(), sg::kSGTexture2DPixelFormat_RGBA8888, kSheetSide, kSheetSide,
-                        sg::SGSize(kSheetSide, kSheetSide));
-
-    for (int n : options.counts) {
-        sg::SGPoolManager::sharedPoolManager()->push();
-        std::vector<sg::SGSpriteFrame*> frames;
+        const std::vector<unsigned char> pixels = sheetPixels();
+        m_sheet = new sg::SGTexture2D();
+        m_sheet->initWithData(pixels.data(), sg::kSGTexture2DPixelFormat_RGBA8888, kSheetSide,
+                              kSheetSide, sg::SGSize(kSheetSide, kSheetSide));
         for (int i = 0; i < kSheetCells * kSheetCells; ++i) {
-            frames.push_back(sg::SGSpriteFrame::createWithTexture(
-                sheet, sg::SGRect(float(i % kSheetCells * kCell), float(i / kSheetCells * kCell),
-                                  kCell, kCell)));
+            sg::SGSpriteFrame* frame = sg::SGSpriteFrame::createWithTexture(
+                m_sheet, sg::SGRect(float(i % kSheetCells * kCell), float(i / kSheetCells * kCell),
+                                    kCell, kCell));
+            frame->retain();
+            m_frames.push_back(frame);
         }
-        sg::SGSpriteBatchNode* batch = sg::SGSpriteBatchNode::createWithTexture(sheet, unsigned(n));
-        batch->retain();
-        std::vector<Body> bodies = makeBodies(n);
-        std::vector<sg::SGSprite*> sprites;
-        sprites.reserve(size_t(n));
-        for (const Body& b : bodies) {
-            sg::SGSprite* sprite = sg::SGSprite::createWithSpriteFrame(frames[size_t(b.cell)]);
-            batch->addChild(sprite);
-            sprites.push_back(sprite);
-        }
-
-        std::vector<double> times;
-        unsigned long engineDraws = 0;
-        unsigned long glDraws = 0;
-        for (int frame = 0; frame < options.warmup + options.frames; ++frame) {
-            const bool timed = frame >= options.warmup;
-            const Clock::time_point start = Clock::now();
-            const unsigned int engineBefore = sg::g_drawCount;
-            const unsigned long glBefore = spritebench::glDrawCalls();
-
-            step(bodies);
-            for (size_t i = 0; i < sprites.size(); ++i) {
-                sprites[i]->setPosition(sg::SGPoint(bodies[i].x, bodies[i].y));
-                sprites[i]->setRotation(bodies[i].angle);
-            }
-            glClearColor(0.1f, 0.1f, 0.15f, 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT);
-            batch->visit();
-            const unsigned long frameGl = spritebench::glDrawCalls() - glBefore;
-            const unsigned int frameEngine = sg::g_drawCount - engineBefore;
-            const bool lastFrame = frame == options.warmup + options.frames - 1;
-            if (lastFrame && !options.screenshot.empty() && n == options.screenshotCount) {
-                glFinish();
-                const std::string path = screenshotPath(options, "batch");
-                std::printf("screenshot: %s%s\n", path.c_str(),
-                            saveScreenshot(path) ? "" : " (could not be written)");
-            }
-            SDL_GL_SwapWindow(window);
-            glFinish();
-            if (timed) {
-                times.push_back(millisecondsSince(start));
-                engineDraws += frameEngine;
-                glDraws += frameGl;
-            }
-        }
-        results.push_back(summarise(times, engineDraws, glDraws));
-        batch->release();
-        sg::SGPoolManager::sharedPoolManager()->pop();
+        return true;
     }
 
-    sheet->release();
-    sg::SGShaderCache::purgeSharedShaderCache();
-    SDL_GL_DeleteContext(context);
-    SDL_DestroyWindow(window);
-    return true;
-}
+    void close()
+    {
+        if (m_context != nullptr) {
+            SDL_GL_MakeCurrent(m_window, m_context);
+            setCount(0);
+            for (sg::SGSpriteFrame* frame : m_frames) {
+                frame->release();
+            }
+            m_frames.clear();
+            SG_SAFE_RELEASE_NULL(m_sheet);
+            sg::SGShaderCache::purgeSharedShaderCache();
+            SDL_GL_DeleteContext(m_context);
+        }
+        if (m_window != nullptr) {
+            SDL_DestroyWindow(m_window);
+        }
+    }
+
+    // A new batch of n sprites (none: 0).
+    void setCount(int n)
+    {
+        // The atlas's GL objects belong to this context, not to the SDL renderer's.
+        SDL_GL_MakeCurrent(m_window, m_context);
+        SG_SAFE_RELEASE_NULL(m_batch);
+        m_sprites.clear();
+        if (n == 0) {
+            return;
+        }
+        m_bodies = makeBodies(n);
+        m_batch = sg::SGSpriteBatchNode::createWithTexture(m_sheet, unsigned(n));
+        m_batch->retain();
+        m_sprites.reserve(size_t(n));
+        for (const Body& b : m_bodies) {
+            sg::SGSprite* sprite = sg::SGSprite::createWithSpriteFrame(m_frames[size_t(b.cell)]);
+            m_batch->addChild(sprite);
+            m_sprites.push_back(sprite);
+        }
+    }
+
+    // One frame; returns its milliseconds and adds its draw calls to the counts.
+    double frame(const std::string& screenshot, unsigned long& engineDraws, unsigned long& glDraws)
+    {
+        SDL_GL_MakeCurrent(m_window, m_context);
+        const Clock::time_point start = Clock::now();
+        const unsigned int engineBefore = sg::g_drawCount;
+        const unsigned long glBefore = spritebench::glDrawCalls();
+
+        step(m_bodies);
+        for (size_t i = 0; i < m_sprites.size(); ++i) {
+            m_sprites[i]->setPosition(sg::SGPoint(m_bodies[i].x, m_bodies[i].y));
+            m_sprites[i]->setRotation(m_bodies[i].angle);
+        }
+        glClearColor(0.1f, 0.1f, 0.15f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        m_batch->visit();
+        engineDraws += sg::g_drawCount - engineBefore;
+        glDraws += spritebench::glDrawCalls() - glBefore;
+        if (!screenshot.empty()) {
+            std::printf("screenshot: %s%s\n", screenshot.c_str(),
+                        saveScreenshot(screenshot) ? "" : " (could not be written)");
+        }
+        SDL_GL_SwapWindow(m_window);
+        glFinish();
+        return millisecondsSince(start);
+    }
+
+private:
+    SDL_Window* m_window = nullptr;
+    SDL_GLContext m_context = nullptr;
+    sg::SGTexture2D* m_sheet = nullptr;
+    std::vector<sg::SGSpriteFrame*> m_frames;
+    sg::SGSpriteBatchNode* m_batch = nullptr;
+    std::vector<sg::SGSprite*> m_sprites;
+    std::vector<Body> m_bodies;
+};
 
 // --- SDL2's renderer ---
 
-bool runSdl(const Options& options, std::vector<Result>& results)
+class SdlRenderer
 {
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-    SDL_Window* window = openWindow("sprite-bench: SDL renderer", SDL_WINDOW_OPENGL);
-    if (window == nullptr) {
-        return false;
-    }
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-    if (renderer == nullptr) {
-        std::fprintf(stderr, "sprite-bench: no SDL renderer: %s\n", SDL_GetError());
-        SDL_DestroyWindow(window);
-        return false;
-    }
-    SDL_RendererInfo info;
-    SDL_GetRendererInfo(renderer, &info);
-    if (std::strcmp(info.name, "opengl") != 0) {
-        std::fprintf(stderr, "sprite-bench: SDL chose the %s renderer\n", info.name);
-    }
-    SDL_GL_SetSwapInterval(0);
-
-    const std::vector<unsigned char> pixels = sheetPixels();
-    SDL_Texture* sheet = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32,
-                                           SDL_TEXTUREACCESS_STATIC, kSheetSide, kSheetSide);
-    SDL_UpdateTexture(sheet, nullptr, pixels.data(), kSheetSide * 4);
-    SDL_SetTextureBlendMode(sheet, SDL_BLENDMODE_BLEND);
-    // The engine's textures sample linearly; SDL's default is nearest, which costs less.
-    SDL_SetTextureScaleMode(sheet, SDL_ScaleModeLinear);
-
-    for (int n : options.counts) {
-        std::vector<Body> bodies = makeBodies(n);
-        std::vector<double> times;
-        unsigned long glDraws = 0;
-        for (int frame = 0; frame < options.warmup + options.frames; ++frame) {
-            const bool timed = frame >= options.warmup;
-            const Clock::time_point start = Clock::now();
-            const unsigned long glBefore = spritebench::glDrawCalls();
-
-            step(bodies);
-            SDL_SetRenderDrawColor(renderer, 26, 26, 38, 255);
-            SDL_RenderClear(renderer);
-            for (const Body& b : bodies) {
-                const SDL_Rect source = {b.cell % kSheetCells * kCell, b.cell / kSheetCells * kCell,
-                                         kCell, kCell};
-                // SDL's y grows downwards and its angles turn clockwise on screen, as the
-                // engine's do in its y-up space: mirror y, keep the angle.
-                const SDL_FRect target = {b.x - kCell / 2.0f, float(kHeight) - b.y - kCell / 2.0f,
-                                          float(kCell), float(kCell)};
-                SDL_RenderCopyExF(renderer, sheet, &source, &target, b.angle, nullptr,
-                                  SDL_FLIP_NONE);
-            }
-            SDL_RenderFlush(renderer);
-            const unsigned long frameGl = spritebench::glDrawCalls() - glBefore;
-            const bool lastFrame = frame == options.warmup + options.frames - 1;
-            if (lastFrame && !options.screenshot.empty() && n == options.screenshotCount) {
-                glFinish();
-                const std::string path = screenshotPath(options, "sdl");
-                std::printf("screenshot: %s%s\n", path.c_str(),
-                            saveScreenshot(path) ? "" : " (could not be written)");
-            }
-            SDL_RenderPresent(renderer);
-            glFinish();
-            if (timed) {
-                times.push_back(millisecondsSince(start));
-                glDraws += frameGl;
-            }
+public:
+    bool open()
+    {
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+        SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+        SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+        m_window = openWindow("sprite-bench: SDL renderer", SDL_WINDOW_OPENGL);
+        if (m_window == nullptr) {
+            return false;
         }
-        results.push_back(summarise(times, 0, glDraws));
+        m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED);
+        if (m_renderer == nullptr) {
+            std::fprintf(stderr, "sprite-bench: no SDL renderer: %s\n", SDL_GetError());
+            return false;
+        }
+        SDL_RendererInfo info;
+        SDL_GetRendererInfo(m_renderer, &info);
+        if (std::strcmp(info.name, "opengl") != 0) {
+            std::fprintf(stderr, "sprite-bench: SDL chose the %s renderer\n", info.name);
+        }
+        SDL_GL_SetSwapInterval(0);
+        const std::vector<unsigned char> pixels = sheetPixels();
+        m_sheet = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                    kSheetSide, kSheetSide);
+        SDL_UpdateTexture(m_sheet, nullptr, pixels.data(), kSheetSide * 4);
+        SDL_SetTextureBlendMode(m_sheet, SDL_BLENDMODE_BLEND);
+        // The engine's textures sample linearly; SDL's default is nearest, which costs less.
+        SDL_SetTextureScaleMode(m_sheet, SDL_ScaleModeLinear);
+        return true;
     }
 
-    SDL_DestroyTexture(sheet);
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
-    return true;
+    void close()
+    {
+        if (m_sheet != nullptr) {
+            SDL_DestroyTexture(m_sheet);
+        }
+        if (m_renderer != nullptr) {
+            SDL_DestroyRenderer(m_renderer);
+        }
+        if (m_window != nullptr) {
+            SDL_DestroyWindow(m_window);
+        }
+    }
+
+    void setCount(int n) { m_bodies = makeBodies(n); }
+
+    double frame(const std::string& screenshot, unsigned long& glDraws)
+    {
+        const Clock::time_point start = Clock::now();
+        const unsigned long glBefore = spritebench::glDrawCalls();
+        step(m_bodies);
+        SDL_SetRenderDrawColor(m_renderer, 26, 26, 38, 255);
+        SDL_RenderClear(m_renderer);
+        for (const Body& b : m_bodies) {
+            const SDL_Rect source = {b.cell % kSheetCells * kCell, b.cell / kSheetCells * kCell,
+                                     kCell, kCell};
+            // SDL's y grows downwards and its angles turn clockwise on screen, as the engine's
+            // do in its y-up space: mirror y, keep the angle.
+            const SDL_FRect target = {b.x - kCell / 2.0f, float(kHeight) - b.y - kCell / 2.0f,
+                                      float(kCell), float(kCell)};
+            SDL_RenderCopyExF(m_renderer, m_sheet, &source, &target, b.angle, nullptr,
+                              SDL_FLIP_NONE);
+        }
+        SDL_RenderFlush(m_renderer);
+        glDraws += spritebench::glDrawCalls() - glBefore;
+        if (!screenshot.empty()) {
+            std::printf("screenshot: %s%s\n", screenshot.c_str(),
+                        saveScreenshot(screenshot) ? "" : " (could not be written)");
+        }
+        SDL_RenderPresent(m_renderer);
+        glFinish();
+        return millisecondsSince(start);
+    }
+
+private:
+    SDL_Window* m_window = nullptr;
+    SDL_Renderer* m_renderer = nullptr;
+    SDL_Texture* m_sheet = nullptr;
+    std::vector<Body> m_bodies;
+};
+
+// Both renderers draw the same run for each count, in alternating blocks of frames, so that a
+// change in the machine's load falls on both alike.
+bool run(const Options& options, std::vector<Result>& batchResults, std::vector<Result>& sdlResults)
+{
+    BatchRenderer batch;
+    SdlRenderer sdl;
+    const bool opened = batch.open() && sdl.open();
+    if (opened) {
+        const int block = 10;
+        for (int n : options.counts) {
+            sg::SGPoolManager::sharedPoolManager()->push();
+            batch.setCount(n);
+            sdl.setCount(n);
+            std::vector<double> batchTimes, sdlTimes;
+            unsigned long engineDraws = 0, batchGl = 0, sdlGl = 0;
+            unsigned long ignoredEngine = 0, ignoredGl = 0;
+            for (int i = 0; i < options.warmup; ++i) {
+                batch.frame("", ignoredEngine, ignoredGl);
+                sdl.frame("", ignoredGl);
+            }
+            for (int done = 0, round = 0; done < options.frames; done += block, ++round) {
+                const int frames = std::min(block, options.frames - done);
+                const bool shoot = !options.screenshot.empty() && n == options.screenshotCount &&
+                                   done + frames >= options.frames;
+                for (int pass = 0; pass < 2; ++pass) {
+                    if ((pass == 0) == (round % 2 == 0)) {
+                        for (int i = 0; i < frames; ++i) {
+                            const bool last = shoot && i == frames - 1;
+                            batchTimes.push_back(
+                                batch.frame(last ? screenshotPath(options, "batch") : "",
+                                            engineDraws, batchGl));
+                        }
+                    } else {
+                        for (int i = 0; i < frames; ++i) {
+                            const bool last = shoot && i == frames - 1;
+                            sdlTimes.push_back(
+                                sdl.frame(last ? screenshotPath(options, "sdl") : "", sdlGl));
+                        }
+                    }
+                }
+            }
+            batchResults.push_back(summarise(batchTimes, engineDraws, batchGl));
+            sdlResults.push_back(summarise(sdlTimes, 0, sdlGl));
+            batch.setCount(0);
+            sg::SGPoolManager::sharedPoolManager()->pop();
+        }
+    }
+    sdl.close();
+    batch.close();
+    return opened;
 }
 
 void usage()
@@ -450,11 +529,11 @@ int main(int argc, char** argv)
     }
 
     std::vector<Result> batch, sdl;
-    const bool ranBatch = runBatch(options, batch);
-    const bool ranSdl = runSdl(options, sdl);
+    const bool ran = run(options, batch, sdl);
     SDL_Quit();
 
-    std::printf("sprite-bench: %dx%d, %d timed frames after %d warm-up, vsync off, "
+    std::printf("sprite-bench: %dx%d, %d timed frames each after %d warm-up, in alternating "
+                "blocks, vsync off, "
                 "LP_NUM_THREADS=%s, video driver %s\n",
                 kWidth, kHeight, options.frames, options.warmup, options.threads,
                 std::getenv("SDL_VIDEODRIVER") != nullptr ? std::getenv("SDL_VIDEODRIVER")
@@ -465,18 +544,18 @@ int main(int argc, char** argv)
     std::printf("%-14s %8s %10s %10s %14s\n", "renderer", "sprites", "mean ms", "p95 ms",
                 "draws/frame");
     for (size_t i = 0; i < options.counts.size(); ++i) {
-        if (ranBatch && i < batch.size()) {
+        if (i < batch.size()) {
             std::printf("%-14s %8d %10.2f %10.2f %14.1f\n", "batch node", options.counts[i],
                         batch[i].meanMs, batch[i].p95Ms, batch[i].glDraws);
         }
-        if (ranSdl && i < sdl.size()) {
+        if (i < sdl.size()) {
             std::printf("%-14s %8d %10.2f %10.2f %14.1f\n", "SDL renderer", options.counts[i],
                         sdl[i].meanMs, sdl[i].p95Ms, sdl[i].glDraws);
         }
     }
-    if (ranBatch && !batch.empty()) {
+    if (!batch.empty()) {
         std::printf("(batch node draw calls by the engine's own count: %.1f per frame)\n",
                     batch.back().engineDraws);
     }
-    return ranBatch && ranSdl ? 0 : 1;
+    return ran ? 0 : 1;
 }

@@ -81,6 +81,32 @@ TEST_F(BatchTest, SortPutsDescendantsInDrawingOrder)
     EXPECT_EQ(atlasOrder(batch), (std::vector<int>{10, 20, 19, 11}));
 }
 
+TEST_F(BatchTest, QuadsWithoutChildrenKeepTheCallersIndexes)
+{
+    sg::SGTexture2D* texture = cellsTexture();
+    SGSpriteBatchNode* batch = SGSpriteBatchNode::createWithTexture(texture, 1);
+    SGSprite* sprites[3] = {cell(texture, 0, 0, 0), cell(texture, 0, 0, 1), cell(texture, 0, 0, 2)};
+    for (int i = 0; i < 3; ++i) {
+        sprites[i]->setPosition(SGPoint(float(10 * (i + 1)), 0));
+        batch->insertQuadFromSprite(sprites[i], unsigned(i));
+    }
+    EXPECT_GE(batch->getTextureAtlas()->getCapacity(), 3u);
+    EXPECT_EQ(batch->getTextureAtlas()->getTotalQuads(), 3u);
+    EXPECT_EQ(batch->getTextureAtlas()->getQuads()[2].bl.vertices.x, 26.0f);
+
+    // Placed by the index given, children kept in the order of insertion.
+    batch->addSpriteWithoutQuad(sprites[2], 2, 2);
+    batch->addSpriteWithoutQuad(sprites[0], 0, 0);
+    batch->addSpriteWithoutQuad(sprites[1], 1, 1);
+    EXPECT_EQ(atlasOrder(batch), (std::vector<int>{0, 1, 2}));
+    batch->visit();
+    std::vector<int> children;
+    for (sg::SGObject* child : *batch->getChildren()) {
+        children.push_back(static_cast<SGSprite*>(child)->getTag());
+    }
+    EXPECT_EQ(children, (std::vector<int>{2, 0, 1}));
+}
+
 TEST_F(BatchTest, HiddenSpritesAndTheirChildrenCollapse)
 {
     sg::SGTexture2D* texture = cellsTexture();
