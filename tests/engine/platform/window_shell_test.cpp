@@ -268,3 +268,29 @@ TEST_F(WindowShellTest, LeftButtonEventsReachTouchReceiversAtOnce)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WindowShellTest, AResizedWindowKeepsTheDesignResolutionAndDrawsAtOnce)
+{
+    sg::SGEGLView* view = sg::SGEGLView::sharedOpenGLView();
+    view->setDesignResolutionSize(160, 120, sg::kResolutionShowAll);
+    int draws = 0;
+    shell->setReshapeHandler([&draws] { ++draws; });
+
+    SDL_SetWindowSize(shell->getWindow(), 640, 360);
+    shell->pumpEvents();
+    EXPECT_EQ(draws, 1);
+    EXPECT_TRUE(view->getFrameSize().equals(sg::SGSize(640, 360)));
+    EXPECT_TRUE(view->getDesignResolutionSize().equals(sg::SGSize(160, 120)));
+    EXPECT_EQ(view->getResolutionPolicy(), sg::kResolutionShowAll);
+    EXPECT_FLOAT_EQ(view->getScaleX(), 3.0f); // min(640 / 160, 360 / 120)
+    EXPECT_FLOAT_EQ(view->getViewPortRect().origin.x, 80.0f);
+
+    shell->toggleFullScreen();
+    EXPECT_TRUE(shell->isFullScreen());
+    shell->toggleFullScreen();
+    EXPECT_FALSE(shell->isFullScreen());
+}
+
+} // namespace
