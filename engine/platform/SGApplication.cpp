@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "engine/platform/SGEGLView.h"
 #include "engine/platform/SGFileUtils.h"
 #include "engine/platform/SGWindowShell.h"
+#include "engine/scene/SGDirector.h"
 
 namespace sg {
 
@@ -48,6 +50,35 @@ SGApplication::~SGApplication()
 SGApplication* SGApplication::sharedApplication()
 {
     return s_sharedApplication;
+}
+
+int SGApplication::run()
+{
+    if (!applicationDidFinishLaunching()) {
+        return 0;
+    }
+    SGWindowShell* shell = SGWindowShell::sharedWindowShell();
+    // Closing the window or a quit request ends the director; its next pass
+    // purges it, which ends the frame driver. Once the driver has ended the
+    // director is gone and must not be made again.
+    shell->setQuitHandler([shell] {
+        if (shell->isMainLoopRunning()) {
+            SGDirector::sharedDirector()->end();
+        }
+    });
+    shell->setReshapeHandler([shell] {
+        if (!shell->isMainLoopRunning()) {
+            return;
+        }
+        SGDirector* director = SGDirector::sharedDirector();
+        if (director->getOpenGLView() == nullptr) {
+            return;
+        }
+        director->reshapeProjection(SGEGLView::sharedOpenGLView()->getDesignResolutionSize());
+        director->drawScene();
+    });
+    shell->startMainLoop([] { SGDirector::sharedDirector()->mainLoop(); });
+    return 0;
 }
 
 void SGApplication::setAnimationInterval(double interval)

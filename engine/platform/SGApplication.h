@@ -56,6 +56,11 @@ public:
     // Null before the game's application object is built.
     static SGApplication* sharedApplication();
 
+    // Finishes launching; when that succeeds, starts the window shell's frame
+    // driver, which from then on calls the director's main loop once per
+    // tick (the window shell's run loop drives it). Always 0.
+    int run();
+
     // Sets the window shell's frame timer.
     void setAnimationInterval(double interval) override;
     // From the user's locale (LANGUAGE, LC_ALL, LC_MESSAGES, LANG).

@@ -1,13 +1,23 @@
 #include "engine/platform/SGEGLView.h"
 
+#include <SDL.h>
+
 #include "engine/platform/SGWindowShell.h"
 #include "engine/rendering/SGGL.h"
+#include "engine/rendering/SGGLStateCache.h"
 
 namespace sg {
 
 namespace {
 
 SGEGLView* s_sharedView = nullptr;
+
+// GL calls need a current context; without one (no window yet, or closed)
+// the view's GL work is skipped.
+bool hasContext()
+{
+    return SDL_GL_GetCurrentContext() != nullptr;
+}
 
 } // namespace
 
@@ -49,8 +59,51 @@ void SGEGLView::setIMEKeyboardState(bool open)
     SGWindowShell::sharedWindowShell()->setKeyboardFocus(open);
 }
 
+void SGEGLView::setAlphaBlending(bool on)
+{
+    if (!hasContext()) {
+        return;
+    }
+    if (on) {
+        sgGLBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+        sgGLBlendFunc(GL_ONE, GL_ZERO);
+    }
+}
+
+void SGEGLView::setDepthTest(bool on)
+{
+    if (!hasContext()) {
+        return;
+    }
+    if (on) {
+        glClearDepth(1.0);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
+}
+
+void SGEGLView::setClearColor(float r, float g, float b, float a)
+{
+    if (hasContext()) {
+        glClearColor(r, g, b, a);
+    }
+}
+
+void SGEGLView::clearBuffers()
+{
+    if (hasContext()) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+}
+
 void SGEGLView::setViewPortInPoints(float x, float y, float w, float h)
 {
+    if (!hasContext()) {
+        return;
+    }
     const float z = SGWindowShell::sharedWindowShell()->getFrameZoomFactor();
     glViewport(static_cast<GLint>(m_obViewPortRect.origin.x * z + x * m_fScaleX * z),
                static_cast<GLint>(m_obViewPortRect.origin.y * z + y * m_fScaleY * z),
@@ -59,6 +112,9 @@ void SGEGLView::setViewPortInPoints(float x, float y, float w, float h)
 
 void SGEGLView::setScissorInPoints(float x, float y, float w, float h)
 {
+    if (!hasContext()) {
+        return;
+    }
     const float z = SGWindowShell::sharedWindowShell()->getFrameZoomFactor();
     glScissor(static_cast<GLint>(m_obViewPortRect.origin.x * z + x * m_fScaleX * z),
               static_cast<GLint>(m_obViewPortRect.origin.y * z + y * m_fScaleY * z),

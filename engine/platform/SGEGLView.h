@@ -20,6 +20,12 @@ public:
     void swapBuffers() override;
     void setIMEKeyboardState(bool open) override;
 
+    // The director's GL state, applied while the GL context exists.
+    void setAlphaBlending(bool on) override;
+    void setDepthTest(bool on) override;
+    void setClearColor(float r, float g, float b, float a) override;
+    void clearBuffers() override;
+
     // Both scaled by the window shell's frame zoom factor.
     void setViewPortInPoints(float x, float y, float w, float h) override;
     void setScissorInPoints(float x, float y, float w, float h) override;

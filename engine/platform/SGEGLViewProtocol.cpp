@@ -63,7 +63,7 @@ void SGEGLViewProtocol::setFrameSize(float width, float height)
     m_obDesignResolutionSize.setSize(width, height);
 }
 
-SGSize SGEGLViewProtocol::getVisibleSize() const
+SGSize SGEGLViewProtocol::getVisibleSize()
 {
     if (m_eResolutionPolicy == kResolutionNoBorder) {
         return SGSize(m_obScreenSize.width / m_fScaleX, m_obScreenSize.height / m_fScaleY);
@@ -71,7 +71,7 @@ SGSize SGEGLViewProtocol::getVisibleSize() const
     return m_obDesignResolutionSize;
 }
 
-SGPoint SGEGLViewProtocol::getVisibleOrigin() const
+SGPoint SGEGLViewProtocol::getVisibleOrigin()
 {
     if (m_eResolutionPolicy == kResolutionNoBorder) {
         return SGPoint((m_obDesignResolutionSize.width - m_obScreenSize.width / m_fScaleX) / 2,
@@ -114,9 +114,18 @@ void SGEGLViewProtocol::setDesignResolutionSize(float width, float height,
     m_obViewPortRect.setRect((m_obScreenSize.width - viewPortW) / 2,
                              (m_obScreenSize.height - viewPortH) / 2, viewPortW, viewPortH);
     m_eResolutionPolicy = resolutionPolicy;
+
+    // The director draws in the design area: its window size, statistics
+    // labels and GL defaults follow. Only the director this view serves.
+    SGDirector* director = SGDirector::sharedDirector();
+    if (director->getOpenGLView() == this) {
+        director->m_obWinSizeInPoints = m_obDesignResolutionSize;
+        director->createStatsLabel();
+        director->setGLDefaultValues();
+    }
 }
 
-const SGSize& SGEGLViewProtocol::getDesignResolutionSize() const
+SGSize SGEGLViewProtocol::getDesignResolutionSize()
 {
     return m_obDesignResolutionSize;
 }

@@ -6,6 +6,7 @@
 // it, and it turns the window shell's pointer reports into touches in design
 // points for its touch delegate. Main thread only.
 #include "engine/base/SGGeometry.h"
+#include "engine/scene/SGDirector.h"
 
 namespace sg {
 
@@ -26,31 +27,30 @@ enum ResolutionPolicy {
     kResolutionUnKnown,
 };
 
-class SGEGLViewProtocol
+// The director draws through it: it is the director's backend.
+class SGEGLViewProtocol : public SGDirectorBackend
 {
 public:
     SGEGLViewProtocol();
-    virtual ~SGEGLViewProtocol();
+    ~SGEGLViewProtocol() override;
 
-    virtual void end() = 0;
-    virtual bool isOpenGLReady() = 0;
-    virtual void swapBuffers() = 0;
+    // end, isOpenGLReady and swapBuffers come from the director's backend.
     virtual void setIMEKeyboardState(bool open) = 0;
 
     virtual const SGSize& getFrameSize() const;
     // Sets the frame and the design resolution to the size; scales and
     // viewport stay until the next setDesignResolutionSize.
     virtual void setFrameSize(float width, float height);
-    virtual SGSize getVisibleSize() const;
-    virtual SGPoint getVisibleOrigin() const;
+    SGSize getVisibleSize() override;
+    SGPoint getVisibleOrigin() override;
     // A zero width or height changes nothing.
     virtual void setDesignResolutionSize(float width, float height,
                                          ResolutionPolicy resolutionPolicy);
-    virtual const SGSize& getDesignResolutionSize() const;
-    virtual void setTouchDelegate(EGLTouchDelegate* delegate);
+    SGSize getDesignResolutionSize() override;
+    void setTouchDelegate(EGLTouchDelegate* delegate) override;
 
     // Design points in, window pixels to GL.
-    virtual void setViewPortInPoints(float x, float y, float w, float h);
+    void setViewPortInPoints(float x, float y, float w, float h) override;
     virtual void setScissorInPoints(float x, float y, float w, float h);
     virtual bool isScissorEnabled();
     // The GL scissor box back in design points.

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <ctime>
 
 #include "engine/platform/SGEGLView.h"
@@ -15,6 +16,8 @@ namespace {
 // while the frame period is longer (a paused director ticks four times a
 // second).
 const double kPumpSlice = 1.0 / 60.0;
+
+volatile std::sig_atomic_t s_quitRequested = 0;
 
 double monotonicNow()
 {
@@ -202,8 +205,19 @@ int SGWindowShell::run()
     return 0;
 }
 
+void SGWindowShell::requestQuit()
+{
+    s_quitRequested = 1;
+}
+
 void SGWindowShell::pumpEvents()
 {
+    if (s_quitRequested != 0) {
+        s_quitRequested = 0;
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        m_queue.push_back(quit);
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         handleEvent(event);

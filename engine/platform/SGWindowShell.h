@@ -59,6 +59,9 @@ public:
     void setDelegate(SGWindowShellDelegate* delegate) { m_delegate = delegate; }
     SGWindowShellDelegate* getDelegate() const { return m_delegate; }
 
+    // Safe in a signal handler: the next pump treats it as a quit event.
+    static void requestQuit();
+
     // Runs ticks until the main loop ends, sleeping between them; returns 0.
     int run();
 

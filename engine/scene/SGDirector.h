@@ -16,6 +16,7 @@ extern unsigned int g_drawCount;
 
 class EGLTouchDelegate;
 class SGActionManager;
+class SGEGLViewProtocol;
 class SGArray;
 class SGKeypadDispatcher;
 class SGNode;
@@ -220,6 +221,10 @@ protected:
     SGNode* m_pNotificationNode = nullptr;
     SGDirectorDelegate* m_pProjectionDelegate = nullptr;
     std::function<void(struct timeval*)> m_clock;
+
+    // A new design resolution becomes the window size and re-applies the GL
+    // defaults.
+    friend class SGEGLViewProtocol;
 };
 
 // The director driven by the window shell's repeating frame timer.

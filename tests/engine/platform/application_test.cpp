@@ -7,13 +7,15 @@
 #include "engine/platform/SGApplication.h"
 #include "engine/platform/SGFileUtils.h"
 #include "engine/platform/SGWindowShell.h"
+#include "engine/scene/SGDirector.h"
 
 namespace {
 
 class TestApplication : public sg::SGApplication
 {
 public:
-    bool applicationDidFinishLaunching() override { return false; }
+    bool applicationDidFinishLaunching() override { return launches; }
+    bool launches = false;
     void applicationDidEnterBackground() override {}
     void applicationWillEnterForeground() override {}
 };
@@ -85,8 +87,34 @@ TEST(Application, InstancePlatformAndFrameInterval)
         app.setAnimationInterval(1.0 / 30.0);
         EXPECT_DOUBLE_EQ(sg::SGWindowShell::sharedWindowShell()->getFrameInterval(), 2.0 / 60.0);
         app.setAnimationInterval(1.0 / 60.0);
+        EXPECT_EQ(app.run(), 0); // launching fails: nothing starts
+        EXPECT_FALSE(sg::SGWindowShell::sharedWindowShell()->isMainLoopRunning());
     }
     EXPECT_EQ(sg::SGApplication::sharedApplication(), nullptr);
+}
+
+TEST(Application, RunStartsTheDirectorsMainLoopAndQuitEndsIt)
+{
+    sg::SGWindowShell* shell = sg::SGWindowShell::sharedWindowShell();
+    TestApplication app;
+    app.launches = true;
+    EXPECT_EQ(app.run(), 0);
+    ASSERT_TRUE(shell->isMainLoopRunning());
+
+    sg::SGDirector* director = sg::SGDirector::sharedDirector();
+    director->retain(); // outlives its purge, to be looked at
+    shell->runFrame();
+    shell->runFrame();
+    EXPECT_EQ(director->getTotalFrames(), 2u);
+
+    sg::SGWindowShell::requestQuit(); // as the stop signals do
+    shell->pumpEvents();
+    shell->runFrame(); // draws, then the quit ends the director
+    shell->runFrame(); // purges
+    EXPECT_EQ(director->getTotalFrames(), 3u);
+    EXPECT_EQ(director->getRunningScene(), nullptr);
+    shell->endMainLoop();
+    director->release();
 }
 
 TEST(Application, ResourceRootGoesInFrontOfTheSearchPaths)

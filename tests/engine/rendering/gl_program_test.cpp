@@ -1,9 +1,12 @@
+#include <cmath>
 #include <string>
 
+#include "engine/math/mxGLMatrix.h"
 #include "engine/rendering/SGGL.h"
 #include "engine/rendering/SGGLProgram.h"
 #include "engine/rendering/SGGLStateCache.h"
 #include "engine/rendering/SGShaderCache.h"
+#include "engine/scene/SGDirector.h"
 #include "support/GLContext.h"
 
 namespace {
@@ -182,6 +185,72 @@ TEST_F(GLProgramTest, ReloadRebuildsAllButTheControlSwitch)
     glGetProgramiv(colour->getProgram(), GL_LINK_STATUS, &linked);
     EXPECT_EQ(linked, GL_TRUE);
     glDeleteProgram(colourName);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GLProgramTest, BuiltInUniformsPlaceAColouredTriangle)
+{
+    // A 2D projection over the fixture's window: one point per pixel.
+    const float w = pibo::test::GLContext::kWidth, h = pibo::test::GLContext::kHeight;
+    mxGLMatrixMode(MX_GL_PROJECTION);
+    mxGLLoadIdentity();
+    mxMat4 ortho;
+    mxMat4OrthographicProjection(&ortho, 0, w, 0, h, -1024, 1024);
+    mxGLMultMatrix(&ortho);
+    mxGLMatrixMode(MX_GL_MODELVIEW);
+    mxGLLoadIdentity();
+    mxGLTranslatef(w / 2, 0, 0); // the model-view moves the triangle to the right half
+
+    glViewport(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h));
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+
+    SGGLProgram* program =
+        sg::SGShaderCache::sharedShaderCache()->programForKey(kSGShader_PositionColor);
+    program->use();
+    program->setUniformsForBuiltins();
+    sg::sgGLBlendFunc(GL_ONE, GL_ZERO);
+    sg::sgGLEnableVertexAttribs(sg::kSGVertexAttribFlag_Position | sg::kSGVertexAttribFlag_Color);
+    const float positions[] = {0, 0, w / 2, 0, 0, h};
+    const GLubyte colours[] = {0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255};
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glVertexAttribPointer(sg::kSGVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, 0, positions);
+    glVertexAttribPointer(sg::kSGVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, 0, colours);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    sg::sgGLEnableVertexAttribs(sg::kSGVertexAttribFlag_None);
+
+    using Pixel = std::array<std::uint8_t, 4>;
+    EXPECT_EQ(pibo::test::GLContext::readPixel(static_cast<int>(w / 2) + 4, 4),
+              (Pixel{0, 255, 0, 255}));
+    EXPECT_EQ(pibo::test::GLContext::readPixel(4, 4), (Pixel{0, 0, 0, 255}));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    mxGLLoadIdentity();
+}
+
+TEST_F(GLProgramTest, TimeUniformsFollowTheDirectorsFrames)
+{
+    SGGLProgram* program = buildProgram(
+        kVertex, "void main() { gl_FragColor = SG_Time + SG_SinTime + SG_CosTime; }\n");
+    sg::SGDirector* director = sg::SGDirector::sharedDirector();
+    for (int i = 0; i < 3; ++i) {
+        director->drawScene(); // headless: counts the frame
+    }
+    const float t =
+        static_cast<float>(director->getTotalFrames() * director->getAnimationInterval());
+    ASSERT_GT(t, 0.0f);
+    program->use();
+    program->setUniformsForBuiltins();
+    const int time = program->getUniformLocation(sg::kSGUniformTime);
+    const int sinTime = program->getUniformLocation(sg::kSGUniformSinTime);
+    ASSERT_NE(time, -1);
+    EXPECT_EQ(uniform4(program, time), (std::array<float, 4>{t / 10, t, 2 * t, 4 * t}));
+    EXPECT_EQ(uniform4(program, sinTime)[3], std::sin(t));
+    program->release();
+    director->end();
+    director->mainLoop();
 }
 
 } // namespace
