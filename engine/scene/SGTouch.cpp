@@ -4,26 +4,6 @@
 
 namespace sg {
 
-SGPoint SGTouch::getLocation() const
-{
-    return SGDirector::sharedDirector()->convertToGL(m_point);
-}
-
-SGPoint SGTouch::getPreviousLocation() const
-{
-    return SGDirector::sharedDirector()->convertToGL(m_prevPoint);
-}
-
-SGPoint SGTouch::getStartLocation() const
-{
-    return SGDirector::sharedDirector()->convertToGL(m_startPoint);
-}
-
-SGPoint SGTouch::getDelta() const
-{
-    return getLocation() - getPreviousLocation();
-}
-
 void SGTouch::setTouchInfo(int id, float x, float y)
 {
     m_nId = id;
