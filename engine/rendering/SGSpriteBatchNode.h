@@ -74,8 +74,10 @@ public:
     void updateQuadFromSprite(SGSprite* sprite, unsigned int index);
     SGSpriteBatchNode* addSpriteWithoutQuad(SGSprite* child, unsigned int z, int tag);
 
-protected:
+    // Straight-alpha blending when the texture has no premultiplied alpha.
     void updateBlendFunc();
+
+protected:
     void updateAtlasIndex(SGSprite* sprite, int* currentIndex);
     void swap(int oldIndex, int newIndex);
     void growAtlasFor(unsigned int index);
