@@ -7,6 +7,7 @@
 
 #include "engine/platform/SGEGLView.h"
 #include "engine/platform/SGLog.h"
+#include "engine/rendering/SGGL.h"
 
 namespace sg {
 
@@ -98,6 +99,9 @@ bool SGWindowShell::openWindow(const char* title, int width, int height, bool hi
     // The frame timer alone paces the frames; a swap that waited for the
     // display as well would make the two fight.
     SDL_GL_SetSwapInterval(0);
+    // Programs set their own point size (gl_PointSize), as on GL ES; desktop
+    // GL honours it only when asked.
+    glEnable(GL_PROGRAM_POINT_SIZE);
     m_keyboardFocus = false;
     m_leftButtonDown = false;
     int w = 0, h = 0;

@@ -36,6 +36,7 @@ bool open()
         s_window = nullptr;
         return false;
     }
+    glEnable(GL_PROGRAM_POINT_SIZE); // as the window shell's context
     return true;
 }
 

@@ -95,6 +95,7 @@ TEST_F(WindowShellTest, OpensACompatibilityContextWithDepthAndStencil)
     glGetIntegerv(GL_STENCIL_BITS, &stencil);
     EXPECT_EQ(depth, 24);
     EXPECT_EQ(stencil, 8);
+    EXPECT_TRUE(glIsEnabled(GL_PROGRAM_POINT_SIZE)) << "programs set the point size";
     if (epoxy_gl_version() >= 32) {
         glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
         EXPECT_NE(profile & GL_CONTEXT_COMPATIBILITY_PROFILE_BIT, 0);
