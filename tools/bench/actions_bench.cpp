@@ -1,8 +1,9 @@
-// 10,000 nodes, each running a repeat-forever sequence of a move, a rotate and an eased scale.
-// BM_ActionsStep steps the action manager alone, 1,000 frames per iteration, with no GL: its
-// "ms_per_frame" counter is what the actions cost. BM_ActionsDirectorFrame runs whole director
-// frames over the same tree shape as the node-tree benchmark (BM_NodeTreeFrame), whose nodes
-// run one trivial action each; the difference between the two is what these actions add.
+// 10,000 sprites or nodes, each running a repeat-forever sequence of a move, a rotate and an
+// eased scale. BM_ActionsStep steps the action manager alone over sprites, 1,000 frames per
+// iteration, with no GL: its "ms_per_frame" counter is what the actions cost.
+// BM_ActionsDirectorFrame runs whole director frames over plain nodes in the tree shape of the
+// node-tree benchmark (BM_NodeTreeFrame), whose nodes run one trivial action each; the
+// difference between the two is what these actions add to a frame.
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +16,7 @@
 #include "engine/actions/SGMoveActions.h"
 #include "engine/actions/SGTransformActions.h"
 #include "engine/base/SGAutoreleasePool.h"
+#include "engine/rendering/SGSprite.h"
 #include "engine/scene/SGActionManager.h"
 #include "engine/scene/SGDirector.h"
 #include "engine/scene/SGNode.h"
@@ -52,12 +54,14 @@ void BM_ActionsStep(benchmark::State& state)
     const int count = static_cast<int>(state.range(0));
     SGPoolManager::sharedPoolManager()->push();
     SGActionManager* manager = new SGActionManager();
-    std::vector<SGNode*> nodes;
+    std::vector<SGSprite*> nodes;
     nodes.reserve(count);
     for (int i = 0; i < count; ++i) {
-        SGNode* node = makeNode(i);
-        manager->addAction(makeLoop(i), node, false);
-        nodes.push_back(node);
+        // Constructed only: initialising a sprite loads the shader programs, which needs GL.
+        SGSprite* sprite = new SGSprite();
+        sprite->setPosition(SGPoint(static_cast<float>(i % 480), static_cast<float>(i % 320)));
+        manager->addAction(makeLoop(i), sprite, false);
+        nodes.push_back(sprite);
     }
     SGPoolManager::sharedPoolManager()->pop();
 
@@ -72,8 +76,8 @@ void BM_ActionsStep(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kFrames * count);
 
     manager->release();
-    for (SGNode* node : nodes) {
-        node->release();
+    for (SGSprite* sprite : nodes) {
+        sprite->release();
     }
 }
 
