@@ -40,13 +40,6 @@ void trimmedText(const XMLElement* element, const char*& begin, const char*& end
         --end;
 }
 
-std::string formatDouble(double value)
-{
-    char buffer[64];
-    std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, r.ptr);
-}
-
 double parseReal(const char* begin, const char* end)
 {
     if (begin < end && *begin == '+')
@@ -84,7 +77,7 @@ std::string integerText(const char* begin, const char* end)
         return std::string(buffer, out);
     }
     // Not a plain integer (too long, or a fraction written as an integer).
-    return formatDouble(parseReal(begin, end));
+    return sgpRealText(parseReal(begin, end));
 }
 
 SGString* leafString(std::string text)
@@ -159,7 +152,7 @@ SGObject* convert(const XMLElement* element)
         if (std::strcmp(name, "real") == 0) {
             const char *begin, *end;
             trimmedText(element, begin, end);
-            return leafString(formatDouble(parseReal(begin, end)));
+            return leafString(sgpRealText(parseReal(begin, end)));
         }
         break;
     case 't':
@@ -219,7 +212,7 @@ void writeDict(tinyxml2::XMLElement* parent, SGDictionary* dictionary)
         std::string key = dictionary->getDictType() == SGDictionary::kSGDictInt
                               ? std::to_string(element->getIntKey())
                               : std::string(element->getStrKey());
-        dict->InsertNewChildElement("key")->SetText(key.c_str());
+        sgpSetPropertyListText(dict->InsertNewChildElement("key"), key);
         writeValue(dict, value);
     }
 }
@@ -236,7 +229,7 @@ void writeValue(tinyxml2::XMLElement* parent, SGObject* value)
             writeValue(list, element);
         }
     } else if (SGString* string = dynamic_cast<SGString*>(value)) {
-        parent->InsertNewChildElement("string")->SetText(string->getCString());
+        sgpSetPropertyListText(parent->InsertNewChildElement("string"), string->m_sString);
     }
 }
 
@@ -265,10 +258,7 @@ SGArray* sgpReadPropertyListArray(const std::string& fullPath)
 std::string sgpPropertyListText(SGDictionary* dictionary)
 {
     tinyxml2::XMLDocument document;
-    document.InsertEndChild(document.NewDeclaration());
-    tinyxml2::XMLElement* plist = document.NewElement("plist");
-    plist->SetAttribute("version", "1.0");
-    document.InsertEndChild(plist);
+    tinyxml2::XMLElement* plist = sgpAddPropertyListRoot(document);
     if (dictionary)
         writeDict(plist, dictionary);
     tinyxml2::XMLPrinter printer;
@@ -282,6 +272,36 @@ bool sgpWritePropertyList(SGDictionary* dictionary, const std::string& fullPath)
         return false;
     std::string text = sgpPropertyListText(dictionary);
     return sgpWriteFileAtomically(fullPath, text.data(), text.size());
+}
+
+tinyxml2::XMLElement* sgpAddPropertyListRoot(tinyxml2::XMLDocument& document)
+{
+    document.InsertEndChild(document.NewDeclaration());
+    tinyxml2::XMLElement* plist = document.NewElement("plist");
+    plist->SetAttribute("version", "1.0");
+    document.InsertEndChild(plist);
+    return plist;
+}
+
+void sgpSetPropertyListText(tinyxml2::XMLElement* element, const std::string& text)
+{
+    bool blank = !text.empty();
+    for (char c : text)
+        blank = blank && tinyxml2::XMLUtil::IsWhiteSpace(c);
+    if (!blank) {
+        element->SetText(text.c_str());
+        return;
+    }
+    tinyxml2::XMLText* node = element->GetDocument()->NewText(text.c_str());
+    node->SetCData(true);
+    element->InsertEndChild(node);
+}
+
+std::string sgpRealText(double value)
+{
+    char buffer[64];
+    std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, r.ptr);
 }
 
 } // namespace sg

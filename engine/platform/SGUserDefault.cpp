@@ -76,8 +76,9 @@ void removeLegacyEntry(const char* key)
 }
 
 // Shared by the getters: a legacy value moves into the store before it is
-// answered; otherwise the store answers. The store is flushed before the
-// entry leaves the legacy file, so a crash in between loses nothing.
+// answered; otherwise the store answers. The entry leaves the legacy file only
+// once the store holds the value on disk, so neither a crash in between nor a
+// failed write loses it.
 template <typename Convert>
 const Value* lookUp(const char* key, SGUserDefaultStore& store, Value& migrated, Convert convert)
 {
@@ -88,8 +89,8 @@ const Value* lookUp(const char* key, SGUserDefaultStore& store, Value& migrated,
     if (entry && entry->FirstChild()) {
         migrated = convert(entry->FirstChild()->Value());
         store.set(key, migrated);
-        store.flush();
-        deleteNode(document, entry);
+        if (store.flush())
+            deleteNode(document, entry);
         return &migrated;
     }
     deleteNode(document, entry);

@@ -16,17 +16,11 @@
 
 #include "engine/platform/SGLog.h"
 #include "engine/platform/SGPlatformFolders.h"
+#include "engine/platform/SGPropertyList.h"
 
 namespace sg {
 
 namespace {
-
-std::string formatReal(double v)
-{
-    char buffer[64];
-    std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, v);
-    return std::string(buffer, r.ptr);
-}
 
 const char* skipSpace(const char* s)
 {
@@ -158,7 +152,7 @@ std::string SGUserDefaultStore::Value::toString() const
     case Integer:
         return std::to_string(integer);
     case Real:
-        return formatReal(real);
+        return sgpRealText(real);
     case String:
         return text;
     }
@@ -259,13 +253,9 @@ bool SGUserDefaultStore::flush()
     if (!m_dirty)
         return true;
     tinyxml2::XMLDocument document;
-    document.InsertEndChild(document.NewDeclaration());
-    tinyxml2::XMLElement* plist = document.NewElement("plist");
-    plist->SetAttribute("version", "1.0");
-    document.InsertEndChild(plist);
-    tinyxml2::XMLElement* dict = plist->InsertNewChildElement("dict");
+    tinyxml2::XMLElement* dict = sgpAddPropertyListRoot(document)->InsertNewChildElement("dict");
     for (const auto& entry : m_values) {
-        dict->InsertNewChildElement("key")->SetText(entry.first.c_str());
+        sgpSetPropertyListText(dict->InsertNewChildElement("key"), entry.first);
         const Value& v = entry.second;
         switch (v.kind) {
         case Value::Bool:
@@ -275,10 +265,10 @@ bool SGUserDefaultStore::flush()
             dict->InsertNewChildElement("integer")->SetText(std::to_string(v.integer).c_str());
             break;
         case Value::Real:
-            dict->InsertNewChildElement("real")->SetText(formatReal(v.real).c_str());
+            dict->InsertNewChildElement("real")->SetText(sgpRealText(v.real).c_str());
             break;
         case Value::String:
-            dict->InsertNewChildElement("string")->SetText(v.text.c_str());
+            sgpSetPropertyListText(dict->InsertNewChildElement("string"), v.text);
             break;
         }
     }

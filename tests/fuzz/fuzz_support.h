@@ -46,4 +46,20 @@ private:
     std::string m_path;
 };
 
+// Feeds the bytes as a file to a reader that inflates a whole file into a new
+// buffer (length, or -1), and touches the last byte of what it reports.
+inline int readWholeFile(const std::uint8_t* data, std::size_t size,
+                         int (*read)(const char* path, unsigned char** out))
+{
+    MemoryFile file(data, size);
+    if (!file.ok())
+        return 0;
+    unsigned char* out = nullptr;
+    int length = read(file.path().c_str(), &out);
+    if (length > 0)
+        out[length - 1] ^= 1;
+    delete[] out;
+    return 0;
+}
+
 } // namespace fuzz

@@ -6,13 +6,5 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    fuzz::MemoryFile file(data, size);
-    if (!file.ok())
-        return 0;
-    unsigned char* out = nullptr;
-    int length = sg::ZipUtils::sgInflateSGZFile(file.path().c_str(), &out);
-    if (length > 0)
-        out[length - 1] ^= 1;
-    delete[] out;
-    return 0;
+    return fuzz::readWholeFile(data, size, sg::ZipUtils::sgInflateSGZFile);
 }

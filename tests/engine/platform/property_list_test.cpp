@@ -158,3 +158,28 @@ TEST(PropertyList, WritesStringsAndContainersOnlyAndReadsThemBack)
     EXPECT_FALSE(files()->writeToFile(back, folder / "no/such/folder/out.plist"));
     back->release();
 }
+
+TEST(PropertyList, WrittenTextsReadBackExactly)
+{
+    // tinyxml2 drops a text of white space alone, so the writer must keep it another way.
+    for (const std::string& value : {std::string(" "), std::string("\n\t"), std::string("  a  "),
+                                     std::string(""), std::string("x]]>y")}) {
+        SGDictionary* d = new SGDictionary();
+        d->setObject(SGString::create(value), "v");
+        d->setObject(SGString::create("key"), value);
+        SGArray* list = SGArray::create();
+        list->addObject(SGString::create(value));
+        d->setObject(list, "list");
+        std::string written = sg::sgpPropertyListText(d);
+        d->release();
+
+        SGDictionary* back = sg::sgpPropertyListDictionaryFromData(written.data(), written.size());
+        EXPECT_EQ(text(back->objectForKey("v")), value) << written;
+        EXPECT_EQ(text(back->objectForKey(value)), "key") << written;
+        SGArray* backList = dynamic_cast<SGArray*>(back->objectForKey("list"));
+        ASSERT_NE(backList, nullptr);
+        ASSERT_EQ(backList->count(), 1u);
+        EXPECT_EQ(text(backList->objectAtIndex(0)), value) << written;
+        back->release();
+    }
+}

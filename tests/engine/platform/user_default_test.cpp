@@ -63,6 +63,7 @@ TEST_F(UserDefaultTest, ValuesSurviveFlushAndRestartWithTheirTypes)
     defaults()->setFloatForKey("stage.101.time", 12.25f);
     defaults()->setDoubleForKey("precise", 0.1);
     defaults()->setStringForKey("name", "a <b> & \"c\"");
+    defaults()->setStringForKey("blank", " \n ");
     // Nothing reaches the disk before flush.
     EXPECT_FALSE(std::filesystem::exists(storePath()));
     defaults()->flush();
@@ -74,6 +75,7 @@ TEST_F(UserDefaultTest, ValuesSurviveFlushAndRestartWithTheirTypes)
     EXPECT_EQ(again->getFloatForKey("stage.101.time"), 12.25f);
     EXPECT_EQ(again->getDoubleForKey("precise"), 0.1);
     EXPECT_EQ(again->getStringForKey("name"), "a <b> & \"c\"");
+    EXPECT_EQ(again->getStringForKey("blank", "default"), " \n ");
     // Read as another type, values convert.
     EXPECT_EQ(again->getIntegerForKey("settings.music"), 1);
     EXPECT_EQ(again->getIntegerForKey("stage.101.time"), 12);
@@ -130,6 +132,21 @@ TEST_F(UserDefaultTest, LegacyEntriesMoveIntoTheStoreOnFirstUse)
     EXPECT_TRUE(std::filesystem::exists(legacyPath()));
     EXPECT_EQ(defaults()->getIntegerForKey("other"), 1);
     EXPECT_FALSE(std::filesystem::exists(legacyPath()));
+}
+
+TEST_F(UserDefaultTest, ALegacyEntryStaysUntilTheStoreHoldsItOnDisk)
+{
+    writeLegacy("<stage.7.atoms>5</stage.7.atoms>");
+    // A file where the store's folder should be: the store cannot be written.
+    writeFile(home.dataFolder(), "in the way");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(defaults()->getIntegerForKey("stage.7.atoms"), 5);
+    testing::internal::GetCapturedStdout();
+    EXPECT_NE(readFile(legacyPath()).find("stage.7.atoms"), std::string::npos);
+
+    std::filesystem::remove(home.dataFolder());
+    EXPECT_EQ(restart()->getIntegerForKey("stage.7.atoms"), 5);
+    EXPECT_EQ(restart()->getIntegerForKey("stage.7.atoms"), 5);
 }
 
 TEST_F(UserDefaultTest, ABrokenLegacyFileIsLeftAlone)
