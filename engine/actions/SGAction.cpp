@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "engine/actions/SGActionCopy.h"
 #include "engine/base/SGString.h"
 
 namespace sg {
@@ -92,18 +93,8 @@ bool SGActionInterval::initWithDuration(float duration)
 
 SGObject* SGActionInterval::copyWithZone(SGZone* zone)
 {
-    SGZone* newZone = nullptr;
-    SGActionInterval* copy = nullptr;
-    if (zone && zone->m_pCopyObject) {
-        copy = static_cast<SGActionInterval*>(zone->m_pCopyObject);
-    } else {
-        copy = new SGActionInterval();
-        zone = newZone = new SGZone(copy);
-    }
-    SGFiniteTimeAction::copyWithZone(zone);
-    copy->initWithDuration(m_fDuration);
-    delete newZone;
-    return copy;
+    return sgCopyActionWithZone<SGActionInterval, SGFiniteTimeAction>(
+        this, zone, [this](SGActionInterval* copy) { copy->initWithDuration(m_fDuration); });
 }
 
 bool SGActionInterval::isDone()
@@ -154,13 +145,8 @@ float SGActionInterval::getAmplitudeRate()
 
 SGObject* SGActionInstant::copyWithZone(SGZone* zone)
 {
-    SGZone* newZone = nullptr;
-    if (!zone || !zone->m_pCopyObject) {
-        zone = newZone = new SGZone(new SGActionInstant());
-    }
-    SGObject* copy = SGFiniteTimeAction::copyWithZone(zone);
-    delete newZone;
-    return copy;
+    return sgCopyActionWithZone<SGActionInstant, SGFiniteTimeAction>(this, zone,
+                                                                     [](SGActionInstant*) {});
 }
 
 bool SGActionInstant::isDone()
@@ -239,20 +225,11 @@ bool SGSpeed::initWithAction(SGActionInterval* action, float speed)
 
 SGObject* SGSpeed::copyWithZone(SGZone* zone)
 {
-    SGZone* newZone = nullptr;
-    SGSpeed* copy = nullptr;
-    if (zone && zone->m_pCopyObject) {
-        copy = static_cast<SGSpeed*>(zone->m_pCopyObject);
-    } else {
-        copy = new SGSpeed();
-        zone = newZone = new SGZone(copy);
-    }
-    SGAction::copyWithZone(zone);
-    SGActionInterval* inner = static_cast<SGActionInterval*>(m_pInnerAction->copy());
-    inner->autorelease();
-    copy->initWithAction(inner, m_fSpeed);
-    delete newZone;
-    return copy;
+    return sgCopyActionWithZone<SGSpeed, SGAction>(this, zone, [this](SGSpeed* copy) {
+        SGActionInterval* inner = static_cast<SGActionInterval*>(m_pInnerAction->copy());
+        inner->autorelease();
+        copy->initWithAction(inner, m_fSpeed);
+    });
 }
 
 bool SGSpeed::isDone()

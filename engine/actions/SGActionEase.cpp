@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/actions/SGActionCopy.h"
+
 namespace sg {
 
 namespace {
@@ -91,18 +93,9 @@ bool SGActionEase::initWithAction(SGActionInterval* action)
 
 SGObject* SGActionEase::copyWithZone(SGZone* zone)
 {
-    SGZone* newZone = nullptr;
-    SGActionEase* copy = nullptr;
-    if (zone && zone->m_pCopyObject) {
-        copy = static_cast<SGActionEase*>(zone->m_pCopyObject);
-    } else {
-        copy = new SGActionEase();
-        zone = newZone = new SGZone(copy);
-    }
-    SGActionInterval::copyWithZone(zone);
-    copy->initWithAction(autoreleasedCopy(m_pInner));
-    delete newZone;
-    return copy;
+    return sgCopyActionWithZone<SGActionEase, SGActionInterval>(
+        this, zone,
+        [this](SGActionEase* copy) { copy->initWithAction(autoreleasedCopy(m_pInner)); });
 }
 
 void SGActionEase::startWithTarget(SGNode* target)

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <typeinfo>
 
+#include "engine/actions/SGActionCopy.h"
 #include "engine/rendering/SGSprite.h"
 #include "engine/scene/SGNode.h"
 #include "engine/scene/SGScriptSupport.h"
@@ -10,17 +11,6 @@
 namespace sg {
 
 namespace {
-
-// The copy under construction: the zone's object when a subclass is copying, else a new T.
-template <class T> T* copyTarget(SGZone*& zone, SGZone*& newZone)
-{
-    if (zone && zone->m_pCopyObject) {
-        return static_cast<T*>(zone->m_pCopyObject);
-    }
-    T* copy = new T();
-    zone = newZone = new SGZone(copy);
-    return copy;
-}
 
 template <class T> T* autoreleased(T* object)
 {
@@ -59,11 +49,7 @@ SGShow* SGShow::create()
 
 SGObject* SGShow::copyWithZone(SGZone* zone)
 {
-    SGZone* newZone = nullptr;
-    SGShow* copy = copyTarget<SGShow>(zone, newZone);
-    SGActionInstant::copyWithZone(zone);
-    delete newZone;
-    return copy;
+    return sgCopyActionWithZone<SGShow, SGActionInstant>(this, zone, [](SGShow*) {});
 }
 
 void SGShow::update(float /*time*/)
@@ -83,11 +69,7 @@ SGHide* SGHide::create()
 
 SGObject* SGHide::copyWithZone(SGZone* zone)
 {
-    SGZone* newZone = nullptr;
-    SGHide* copy = copyTarget<SGHide>(zone, newZone);
-    SGActionInstant::copyWithZone(zone);
-    delete newZone;
-    return copy;
+    return sgCopyActionWithZone<SGHide, SGActionInstant>(this, zone, [](SGHide*) {});
 }
 
 void SGHide::update(float /*time*/)
@@ -107,11 +89,8 @@ SGToggleVisibility* SGToggleVisibility::create()
 
 SGObject* SGToggleVisibility::copyWithZone(SGZone* zone)
 {
-    SGZone* newZone = nullptr;
-    SGToggleVisibility* copy = copyTarget<SGToggleVisibility>(zone, newZone);
-    SGActionInstant::copyWithZone(zone);
-    delete newZone;
-    return copy;
+    return sgCopyActionWithZone<SGToggleVisibility, SGActionInstant>(this, zone,
+                                                                     [](SGToggleVisibility*) {});
 }
 
 void SGToggleVisibility::update(float /*time*/)
@@ -137,12 +116,8 @@ bool SGRemoveSelf::init(bool cleanup)
 
 SGObject* SGRemoveSelf::copyWithZone(SGZone* zone)
 {
-    SGZone* newZone = nullptr;
-    SGRemoveSelf* copy = copyTarget<SGRemoveSelf>(zone, newZone);
-    SGActionInstant::copyWithZone(zone);
-    copy->init(m_bIsNeedCleanUp);
-    delete newZone;
-    return copy;
+    return sgCopyActionWithZone<SGRemoveSelf, SGActionInstant>(
+        this, zone, [this](SGRemoveSelf* copy) { copy->init(m_bIsNeedCleanUp); });
 }
 
 void SGRemoveSelf::update(float /*time*/)
@@ -173,12 +148,8 @@ bool SGFlipX::initWithFlipX(bool flipX)
 
 SGObject* SGFlipX::copyWithZone(SGZone* zone)
 {
-    SGZone* newZone = nullptr;
-    SGFlipX* copy = copyTarget<SGFlipX>(zone, newZone);
-    SGActionInstant::copyWithZone(zone);
-    copy->initWithFlipX(m_bFlipX);
-    delete newZone;
-    return copy;
+    return sgCopyActionWithZone<SGFlipX, SGActionInstant>(
+        this, zone, [this](SGFlipX* copy) { copy->initWithFlipX(m_bFlipX); });
 }
 
 void SGFlipX::update(float /*time*/)
@@ -208,12 +179,8 @@ bool SGFlipY::initWithFlipY(bool flipY)
 
 SGObject* SGFlipY::copyWithZone(SGZone* zone)
 {
-    SGZone* newZone = nullptr;
-    SGFlipY* copy = copyTarget<SGFlipY>(zone, newZone);
-    SGActionInstant::copyWithZone(zone);
-    copy->initWithFlipY(m_bFlipY);
-    delete newZone;
-    return copy;
+    return sgCopyActionWithZone<SGFlipY, SGActionInstant>(
+        this, zone, [this](SGFlipY* copy) { copy->initWithFlipY(m_bFlipY); });
 }
 
 void SGFlipY::update(float /*time*/)
@@ -246,12 +213,8 @@ bool SGPlace::initWithPosition(const SGPoint& position)
 
 SGObject* SGPlace::copyWithZone(SGZone* zone)
 {
-    SGZone* newZone = nullptr;
-    SGPlace* copy = copyTarget<SGPlace>(zone, newZone);
-    SGActionInstant::copyWithZone(zone);
-    copy->initWithPosition(m_tPosition);
-    delete newZone;
-    return copy;
+    return sgCopyActionWithZone<SGPlace, SGActionInstant>(
+        this, zone, [this](SGPlace* copy) { copy->initWithPosition(m_tPosition); });
 }
 
 void SGPlace::update(float /*time*/)
@@ -308,18 +271,15 @@ void SGCallFunc::setTargetCallback(SGObject* selectorTarget)
 
 SGObject* SGCallFunc::copyWithZone(SGZone* zone)
 {
-    SGZone* newZone = nullptr;
-    SGCallFunc* copy = copyTarget<SGCallFunc>(zone, newZone);
-    SGActionInstant::copyWithZone(zone);
-    copy->initWithTarget(m_pSelectorTarget);
-    copy->m_pCallFunc = m_pCallFunc;
-    if (m_nScriptHandler > 0) {
-        if (SGScriptEngineProtocol* engine = scriptEngine()) {
-            copy->m_nScriptHandler = engine->reallocateScriptHandler(m_nScriptHandler);
+    return sgCopyActionWithZone<SGCallFunc, SGActionInstant>(this, zone, [this](SGCallFunc* copy) {
+        copy->initWithTarget(m_pSelectorTarget);
+        copy->m_pCallFunc = m_pCallFunc;
+        if (m_nScriptHandler > 0) {
+            if (SGScriptEngineProtocol* engine = scriptEngine()) {
+                copy->m_nScriptHandler = engine->reallocateScriptHandler(m_nScriptHandler);
+            }
         }
-    }
-    delete newZone;
-    return copy;
+    });
 }
 
 void SGCallFunc::update(float /*time*/)
@@ -375,12 +335,9 @@ bool SGCallFuncN::initWithTarget(SGObject* selectorTarget, SEL_SGCallFuncN selec
 
 SGObject* SGCallFuncN::copyWithZone(SGZone* zone)
 {
-    SGZone* newZone = nullptr;
-    SGCallFuncN* copy = copyTarget<SGCallFuncN>(zone, newZone);
-    SGCallFunc::copyWithZone(zone);
-    copy->initWithTarget(m_pSelectorTarget, m_pCallFuncN);
-    delete newZone;
-    return copy;
+    return sgCopyActionWithZone<SGCallFuncN, SGCallFunc>(this, zone, [this](SGCallFuncN* copy) {
+        copy->initWithTarget(m_pSelectorTarget, m_pCallFuncN);
+    });
 }
 
 void SGCallFuncN::execute()
@@ -421,12 +378,9 @@ bool SGCallFuncND::initWithTarget(SGObject* selectorTarget, SEL_SGCallFuncND sel
 
 SGObject* SGCallFuncND::copyWithZone(SGZone* zone)
 {
-    SGZone* newZone = nullptr;
-    SGCallFuncND* copy = copyTarget<SGCallFuncND>(zone, newZone);
-    SGCallFunc::copyWithZone(zone);
-    copy->initWithTarget(m_pSelectorTarget, m_pCallFuncND, m_pData);
-    delete newZone;
-    return copy;
+    return sgCopyActionWithZone<SGCallFuncND, SGCallFunc>(this, zone, [this](SGCallFuncND* copy) {
+        copy->initWithTarget(m_pSelectorTarget, m_pCallFuncND, m_pData);
+    });
 }
 
 void SGCallFuncND::execute()
@@ -483,12 +437,9 @@ void SGCallFuncO::setObject(SGObject* object)
 
 SGObject* SGCallFuncO::copyWithZone(SGZone* zone)
 {
-    SGZone* newZone = nullptr;
-    SGCallFuncO* copy = copyTarget<SGCallFuncO>(zone, newZone);
-    SGCallFunc::copyWithZone(zone);
-    copy->initWithTarget(m_pSelectorTarget, m_pCallFuncO, m_pObject);
-    delete newZone;
-    return copy;
+    return sgCopyActionWithZone<SGCallFuncO, SGCallFunc>(this, zone, [this](SGCallFuncO* copy) {
+        copy->initWithTarget(m_pSelectorTarget, m_pCallFuncO, m_pObject);
+    });
 }
 
 void SGCallFuncO::execute()

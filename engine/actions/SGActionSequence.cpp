@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/actions/SGActionCopy.h"
 #include "engine/base/SGArray.h"
 #include "engine/scene/SGNode.h"
 
@@ -105,18 +106,9 @@ bool SGSequence::initWithTwoActions(SGFiniteTimeAction* first, SGFiniteTimeActio
 
 SGObject* SGSequence::copyWithZone(SGZone* zone)
 {
-    SGZone* newZone = nullptr;
-    SGSequence* copy = nullptr;
-    if (zone && zone->m_pCopyObject) {
-        copy = static_cast<SGSequence*>(zone->m_pCopyObject);
-    } else {
-        copy = new SGSequence();
-        zone = newZone = new SGZone(copy);
-    }
-    SGActionInterval::copyWithZone(zone);
-    copy->initWithTwoActions(autoreleasedCopy(m_pActions[0]), autoreleasedCopy(m_pActions[1]));
-    delete newZone;
-    return copy;
+    return sgCopyActionWithZone<SGSequence, SGActionInterval>(this, zone, [this](SGSequence* copy) {
+        copy->initWithTwoActions(autoreleasedCopy(m_pActions[0]), autoreleasedCopy(m_pActions[1]));
+    });
 }
 
 void SGSequence::startWithTarget(SGNode* target)
@@ -242,18 +234,9 @@ bool SGSpawn::initWithTwoActions(SGFiniteTimeAction* one, SGFiniteTimeAction* tw
 
 SGObject* SGSpawn::copyWithZone(SGZone* zone)
 {
-    SGZone* newZone = nullptr;
-    SGSpawn* copy = nullptr;
-    if (zone && zone->m_pCopyObject) {
-        copy = static_cast<SGSpawn*>(zone->m_pCopyObject);
-    } else {
-        copy = new SGSpawn();
-        zone = newZone = new SGZone(copy);
-    }
-    SGActionInterval::copyWithZone(zone);
-    copy->initWithTwoActions(autoreleasedCopy(m_pOne), autoreleasedCopy(m_pTwo));
-    delete newZone;
-    return copy;
+    return sgCopyActionWithZone<SGSpawn, SGActionInterval>(this, zone, [this](SGSpawn* copy) {
+        copy->initWithTwoActions(autoreleasedCopy(m_pOne), autoreleasedCopy(m_pTwo));
+    });
 }
 
 void SGSpawn::startWithTarget(SGNode* target)
@@ -324,18 +307,9 @@ bool SGRepeat::initWithAction(SGFiniteTimeAction* action, unsigned int times)
 
 SGObject* SGRepeat::copyWithZone(SGZone* zone)
 {
-    SGZone* newZone = nullptr;
-    SGRepeat* copy = nullptr;
-    if (zone && zone->m_pCopyObject) {
-        copy = static_cast<SGRepeat*>(zone->m_pCopyObject);
-    } else {
-        copy = new SGRepeat();
-        zone = newZone = new SGZone(copy);
-    }
-    SGActionInterval::copyWithZone(zone);
-    copy->initWithAction(autoreleasedCopy(m_pInnerAction), m_uTimes);
-    delete newZone;
-    return copy;
+    return sgCopyActionWithZone<SGRepeat, SGActionInterval>(this, zone, [this](SGRepeat* copy) {
+        copy->initWithAction(autoreleasedCopy(m_pInnerAction), m_uTimes);
+    });
 }
 
 float SGRepeat::runStart(unsigned int runs) const
@@ -455,18 +429,9 @@ void SGRepeatForever::setInnerAction(SGActionInterval* action)
 
 SGObject* SGRepeatForever::copyWithZone(SGZone* zone)
 {
-    SGZone* newZone = nullptr;
-    SGRepeatForever* copy = nullptr;
-    if (zone && zone->m_pCopyObject) {
-        copy = static_cast<SGRepeatForever*>(zone->m_pCopyObject);
-    } else {
-        copy = new SGRepeatForever();
-        zone = newZone = new SGZone(copy);
-    }
-    SGActionInterval::copyWithZone(zone);
-    copy->initWithAction(autoreleasedCopy(m_pInnerAction));
-    delete newZone;
-    return copy;
+    return sgCopyActionWithZone<SGRepeatForever, SGActionInterval>(
+        this, zone,
+        [this](SGRepeatForever* copy) { copy->initWithAction(autoreleasedCopy(m_pInnerAction)); });
 }
 
 void SGRepeatForever::startWithTarget(SGNode* target)
@@ -511,17 +476,7 @@ SGDelayTime* SGDelayTime::create(float duration)
 
 SGObject* SGDelayTime::copyWithZone(SGZone* zone)
 {
-    SGZone* newZone = nullptr;
-    SGDelayTime* copy = nullptr;
-    if (zone && zone->m_pCopyObject) {
-        copy = static_cast<SGDelayTime*>(zone->m_pCopyObject);
-    } else {
-        copy = new SGDelayTime();
-        zone = newZone = new SGZone(copy);
-    }
-    SGActionInterval::copyWithZone(zone);
-    delete newZone;
-    return copy;
+    return sgCopyActionWithZone<SGDelayTime, SGActionInterval>(this, zone, [](SGDelayTime*) {});
 }
 
 void SGDelayTime::update(float /*t*/) {}
@@ -558,18 +513,9 @@ bool SGReverseTime::initWithAction(SGFiniteTimeAction* action)
 
 SGObject* SGReverseTime::copyWithZone(SGZone* zone)
 {
-    SGZone* newZone = nullptr;
-    SGReverseTime* copy = nullptr;
-    if (zone && zone->m_pCopyObject) {
-        copy = static_cast<SGReverseTime*>(zone->m_pCopyObject);
-    } else {
-        copy = new SGReverseTime();
-        zone = newZone = new SGZone(copy);
-    }
-    SGActionInterval::copyWithZone(zone);
-    copy->initWithAction(autoreleasedCopy(m_pOther));
-    delete newZone;
-    return copy;
+    return sgCopyActionWithZone<SGReverseTime, SGActionInterval>(
+        this, zone,
+        [this](SGReverseTime* copy) { copy->initWithAction(autoreleasedCopy(m_pOther)); });
 }
 
 void SGReverseTime::startWithTarget(SGNode* target)
@@ -632,18 +578,10 @@ bool SGTargetedAction::initWithTarget(SGNode* target, SGFiniteTimeAction* action
 
 SGObject* SGTargetedAction::copyWithZone(SGZone* zone)
 {
-    SGZone* newZone = nullptr;
-    SGTargetedAction* copy = nullptr;
-    if (zone && zone->m_pCopyObject) {
-        copy = static_cast<SGTargetedAction*>(zone->m_pCopyObject);
-    } else {
-        copy = new SGTargetedAction();
-        zone = newZone = new SGZone(copy);
-    }
-    SGActionInterval::copyWithZone(zone);
-    copy->initWithTarget(m_pForcedTarget, autoreleasedCopy(m_pAction));
-    delete newZone;
-    return copy;
+    return sgCopyActionWithZone<SGTargetedAction, SGActionInterval>(
+        this, zone, [this](SGTargetedAction* copy) {
+            copy->initWithTarget(m_pForcedTarget, autoreleasedCopy(m_pAction));
+        });
 }
 
 void SGTargetedAction::startWithTarget(SGNode* target)

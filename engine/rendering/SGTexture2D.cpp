@@ -66,6 +66,11 @@ bool SGTexture2D::initWithData(const void* data, SGTexture2DPixelFormat format,
                                unsigned int pixelsWide, unsigned int pixelsHigh,
                                const SGSize& contentSize)
 {
+    // Reloading initialises a texture again: its old GL texture would otherwise leak.
+    if (m_uName) {
+        sgGLDeleteTexture(m_uName);
+        m_uName = 0;
+    }
     glPixelStorei(GL_UNPACK_ALIGNMENT, sgTextureUnpackAlignment(format, pixelsWide));
     glGenTextures(1, &m_uName);
     sgGLBindTexture2D(m_uName);

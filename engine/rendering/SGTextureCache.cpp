@@ -55,6 +55,27 @@ SGImage::EImageFormat formatForName(const std::string& lower)
     return SGImage::kFmtUnKnown;
 }
 
+// A texture that loads itself from a file (PVR, ETC), cached under the full path.
+SGTexture2D* addLoadedTexture(SGDictionary* textures, const char* path,
+                              bool (SGTexture2D::*load)(const char*))
+{
+    std::string key = fullPath(path);
+    if (key.empty()) {
+        return nullptr;
+    }
+    if (auto* cached = static_cast<SGTexture2D*>(textures->objectForKey(key))) {
+        return cached;
+    }
+    auto* texture = new SGTexture2D();
+    if (!(texture->*load)(fullPath(key.c_str()).c_str())) {
+        texture->release();
+        return nullptr;
+    }
+    textures->setObject(texture, key);
+    texture->autorelease();
+    return texture;
+}
+
 } // namespace
 
 SGTextureCache::SGTextureCache() : m_pTextures(new SGDictionary()) {}
@@ -113,40 +134,12 @@ SGTexture2D* SGTextureCache::addImage(const char* fileName)
 
 SGTexture2D* SGTextureCache::addPVRImage(const char* path)
 {
-    std::string key = fullPath(path);
-    if (key.empty()) {
-        return nullptr;
-    }
-    if (auto* cached = static_cast<SGTexture2D*>(m_pTextures->objectForKey(key))) {
-        return cached;
-    }
-    auto* texture = new SGTexture2D();
-    if (!texture->initWithPVRFile(fullPath(key.c_str()).c_str())) {
-        texture->release();
-        return nullptr;
-    }
-    m_pTextures->setObject(texture, key);
-    texture->autorelease();
-    return texture;
+    return addLoadedTexture(m_pTextures, path, &SGTexture2D::initWithPVRFile);
 }
 
 SGTexture2D* SGTextureCache::addETCImage(const char* path)
 {
-    std::string key = fullPath(path);
-    if (key.empty()) {
-        return nullptr;
-    }
-    if (auto* cached = static_cast<SGTexture2D*>(m_pTextures->objectForKey(key))) {
-        return cached;
-    }
-    auto* texture = new SGTexture2D();
-    if (!texture->initWithETCFile(fullPath(key.c_str()).c_str())) {
-        texture->release();
-        return nullptr;
-    }
-    m_pTextures->setObject(texture, key);
-    texture->autorelease();
-    return texture;
+    return addLoadedTexture(m_pTextures, path, &SGTexture2D::initWithETCFile);
 }
 
 SGTexture2D* SGTextureCache::addUIImage(SGImage* image, const char* key)

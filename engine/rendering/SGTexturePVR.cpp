@@ -50,9 +50,15 @@ uint64_t readLE64(const unsigned char* p)
     return uint64_t(readLE32(p)) | uint64_t(readLE32(p + 4)) << 32;
 }
 
+// Sides are 32-bit, so w * h fits; the bit count may not, and a wrapped size would pass
+// for a short level.
 uint64_t levelBytes(uint64_t w, uint64_t h, unsigned int bpp)
 {
-    return w * h * bpp / 8;
+    uint64_t pixels = w * h;
+    if (pixels > UINT64_MAX / bpp) {
+        return UINT64_MAX;
+    }
+    return pixels * bpp / 8;
 }
 
 bool bgraRefused(const sgPVRTexturePixelFormatInfo* info)

@@ -294,8 +294,10 @@ TEST(ImageDecoding, MissingFileFallsBackToItsDoubleResolutionName)
     ImageRef hero;
     EXPECT_TRUE(hero->initWithImageFile((dir + "/hero.png").c_str(), SGImage::kFmtPng));
     EXPECT_EQ(hero->getWidth(), 4);
+    // A missing name that already holds "@2x" is not retried, even when the retry exists.
+    writeFile(dir + "/villain@2x@2x.png", png);
     ImageRef twice;
-    EXPECT_FALSE(twice->initWithImageFile((dir + "/hero@2x@2x.png").c_str()));
+    EXPECT_FALSE(twice->initWithImageFile((dir + "/villain@2x.png").c_str()));
     ImageRef direct;
     EXPECT_TRUE(direct->initWithImageFileThreadSafe((dir + "/hero@2x.png").c_str()));
     EXPECT_FALSE(direct->saveToFile((dir + "/out.png").c_str()));

@@ -17,6 +17,7 @@
 #include "engine/base/SGDictionary.h"
 #include "engine/platform/SGConfiguration.h"
 #include "engine/platform/SGImage.h"
+#include "engine/rendering/SGGL.h"
 #include "engine/rendering/SGGLStateCache.h"
 #include "engine/rendering/SGShaderCache.h"
 #include "engine/rendering/SGTexture2D.h"
@@ -243,8 +244,11 @@ TEST_F(TextureCacheTest, ImagesInMemoryUnderKeysAndReloading)
     EXPECT_TRUE(cache->reloadTexture(path.c_str())); // not cached yet: added
     SGTexture2D* texture = cache->textureForKey(path.c_str());
     ASSERT_NE(texture, nullptr);
+    GLuint oldName = texture->getName();
     EXPECT_TRUE(cache->reloadTexture(path.c_str()));
     EXPECT_EQ(cache->textureForKey(path.c_str()), texture);
+    // The texture it replaced is gone from GL (unless GL handed its name out again).
+    EXPECT_TRUE(texture->getName() == oldName || !glIsTexture(oldName));
     writeFile(path, Bytes(10, 0));
     EXPECT_FALSE(cache->reloadTexture(path.c_str()));
     cache->removeTextureForKey(path.c_str());

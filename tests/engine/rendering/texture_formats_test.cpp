@@ -172,6 +172,7 @@ TEST(PVRFiles, VersionThreeHeadersThatLieAreRejected)
         {"metadata beyond the file", pvr3(4, 4, kRGBA8888, 1, 1000, 64)},
         {"level shorter than its size", pvr3(4, 4, kRGBA8888, 1, 0, 63)},
         {"seventeen levels", pvr3(4, 4, kRGBA8888, 17, 0, 4096)},
+        {"level size past 64 bits", pvr3(1u << 30, 1u << 30, kRGBA8888, 1, 0, 64)},
         {"unknown pixel format", pvr3(4, 4, 0x0808080861626773ULL, 1, 0, 64)},
         {"BGRA without GPU support", pvr3(4, 4, 0x0808080861726762ULL, 1, 0, 64)},
     };
