@@ -45,6 +45,33 @@ template <typename A> void ensureExtra(A* arr, unsigned int extra)
     }
 }
 
+// Index of the first element that is that very pointer; UINT_MAX when absent.
+template <typename A, typename T> unsigned int indexOf(const A* arr, T value)
+{
+    for (unsigned int i = 0; i < arr->num; ++i) {
+        if (arr->arr[i] == value) {
+            return i;
+        }
+    }
+    return UINT_MAX;
+}
+
+// One pass that drops every element found in minusArr, handing each to drop first, and
+// closes the gaps in order.
+template <typename A, typename Drop> void dropContained(A* arr, const A* minusArr, Drop drop)
+{
+    unsigned int back = 0;
+    for (unsigned int i = 0; i < arr->num; ++i) {
+        if (indexOf(minusArr, arr->arr[i]) != UINT_MAX) {
+            drop(arr->arr[i]);
+            back++;
+        } else {
+            arr->arr[i - back] = arr->arr[i];
+        }
+    }
+    arr->num -= back;
+}
+
 } // namespace
 
 // ---- retaining array ----
@@ -84,12 +111,7 @@ void sgArrayShrink(sgArray* arr)
 
 unsigned int sgArrayGetIndexOfObject(sgArray* arr, SGObject* object)
 {
-    for (unsigned int i = 0; i < arr->num; ++i) {
-        if (arr->arr[i] == object) {
-            return i;
-        }
-    }
-    return UINT_MAX;
+    return indexOf(arr, object);
 }
 
 bool sgArrayContainsObject(sgArray* arr, SGObject* object)
@@ -198,18 +220,11 @@ void sgArrayRemoveArray(sgArray* arr, sgArray* minusArr)
 
 void sgArrayFullRemoveArray(sgArray* arr, sgArray* minusArr)
 {
-    unsigned int back = 0;
-    for (unsigned int i = 0; i < arr->num; ++i) {
-        if (sgArrayContainsObject(minusArr, arr->arr[i])) {
-            if (arr->arr[i]) {
-                arr->arr[i]->release();
-            }
-            back++;
-        } else {
-            arr->arr[i - back] = arr->arr[i];
+    dropContained(arr, minusArr, [](SGObject* object) {
+        if (object) {
+            object->release();
         }
-    }
-    arr->num -= back;
+    });
 }
 
 // ---- plain pointer array ----
@@ -246,12 +261,7 @@ void sgCArrayEnsureExtraCapacity(sgCArray* arr, unsigned int extra)
 
 unsigned int sgCArrayGetIndexOfValue(sgCArray* arr, void* value)
 {
-    for (unsigned int i = 0; i < arr->num; ++i) {
-        if (arr->arr[i] == value) {
-            return i;
-        }
-    }
-    return UINT_MAX;
+    return indexOf(arr, value);
 }
 
 bool sgCArrayContainsValue(sgCArray* arr, void* value)
@@ -330,15 +340,7 @@ void sgCArrayRemoveArray(sgCArray* arr, sgCArray* minusArr)
 
 void sgCArrayFullRemoveArray(sgCArray* arr, sgCArray* minusArr)
 {
-    unsigned int back = 0;
-    for (unsigned int i = 0; i < arr->num; ++i) {
-        if (sgCArrayContainsValue(minusArr, arr->arr[i])) {
-            back++;
-        } else {
-            arr->arr[i - back] = arr->arr[i];
-        }
-    }
-    arr->num -= back;
+    dropContained(arr, minusArr, [](void*) {});
 }
 
 } // namespace sg

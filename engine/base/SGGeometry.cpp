@@ -179,7 +179,8 @@ float sgpAngle(const SGPoint& a, const SGPoint& b)
 {
     SGPoint na = sgpNormalize(a);
     SGPoint nb = sgpNormalize(b);
-    float angle = std::acos(na.x * nb.x + na.y * nb.y);
+    // Rounding can carry the dot product of parallel vectors just past 1, where acos is NaN.
+    float angle = std::acos(clampf(na.x * nb.x + na.y * nb.y, -1.0f, 1.0f));
     if (std::fabs(angle) < FLT_EPSILON) {
         return 0.0f;
     }

@@ -153,34 +153,36 @@ bool mxMat4AreEqual(const mxMat4* pM1, const mxMat4* pM2)
     return true;
 }
 
+namespace {
+
+// The identity with a turn in the plane of axes i and j, from i towards j.
+mxMat4* planeRotation(mxMat4* pOut, int i, int j, float radians)
+{
+    const float c = std::cos(radians);
+    const float s = std::sin(radians);
+    mxMat4Identity(pOut);
+    pOut->mat[i + 4 * i] = c;
+    pOut->mat[j + 4 * i] = s;
+    pOut->mat[i + 4 * j] = -s;
+    pOut->mat[j + 4 * j] = c;
+    return pOut;
+}
+
+} // namespace
+
 mxMat4* mxMat4RotationX(mxMat4* pOut, float radians)
 {
-    mxMat4Identity(pOut);
-    pOut->mat[5] = std::cos(radians);
-    pOut->mat[6] = std::sin(radians);
-    pOut->mat[9] = -std::sin(radians);
-    pOut->mat[10] = std::cos(radians);
-    return pOut;
+    return planeRotation(pOut, 1, 2, radians);
 }
 
 mxMat4* mxMat4RotationY(mxMat4* pOut, float radians)
 {
-    mxMat4Identity(pOut);
-    pOut->mat[0] = std::cos(radians);
-    pOut->mat[2] = -std::sin(radians);
-    pOut->mat[8] = std::sin(radians);
-    pOut->mat[10] = std::cos(radians);
-    return pOut;
+    return planeRotation(pOut, 2, 0, radians);
 }
 
 mxMat4* mxMat4RotationZ(mxMat4* pOut, float radians)
 {
-    mxMat4Identity(pOut);
-    pOut->mat[0] = std::cos(radians);
-    pOut->mat[1] = std::sin(radians);
-    pOut->mat[4] = -std::sin(radians);
-    pOut->mat[5] = std::cos(radians);
-    return pOut;
+    return planeRotation(pOut, 0, 1, radians);
 }
 
 mxMat4* mxMat4RotationPitchYawRoll(mxMat4* pOut, float pitch, float yaw, float roll)

@@ -61,16 +61,6 @@ mxVec3* mxVec3Subtract(mxVec3* pOut, const mxVec3* pV1, const mxVec3* pV2)
     return pOut;
 }
 
-mxVec3* mxVec3Transform(mxVec3* pOut, const mxVec3* pV, const mxMat4* pM)
-{
-    const float* m = pM->mat;
-    const mxVec3 v = {m[0] * pV->x + m[4] * pV->y + m[8] * pV->z + m[12],
-                      m[1] * pV->x + m[5] * pV->y + m[9] * pV->z + m[13],
-                      m[2] * pV->x + m[6] * pV->y + m[10] * pV->z + m[14]};
-    *pOut = v;
-    return pOut;
-}
-
 mxVec3* mxVec3TransformNormal(mxVec3* pOut, const mxVec3* pV, const mxMat4* pM)
 {
     const float* m = pM->mat;
@@ -78,6 +68,15 @@ mxVec3* mxVec3TransformNormal(mxVec3* pOut, const mxVec3* pV, const mxMat4* pM)
                       m[1] * pV->x + m[5] * pV->y + m[9] * pV->z,
                       m[2] * pV->x + m[6] * pV->y + m[10] * pV->z};
     *pOut = v;
+    return pOut;
+}
+
+mxVec3* mxVec3Transform(mxVec3* pOut, const mxVec3* pV, const mxMat4* pM)
+{
+    mxVec3TransformNormal(pOut, pV, pM);
+    pOut->x += pM->mat[12];
+    pOut->y += pM->mat[13];
+    pOut->z += pM->mat[14];
     return pOut;
 }
 
@@ -106,16 +105,6 @@ bool mxVec3AreEqual(const mxVec3* p1, const mxVec3* p2)
            mxAlmostEqual(p1->z, p2->z);
 }
 
-mxVec3* mxVec3InverseTransform(mxVec3* pOut, const mxVec3* pV, const mxMat4* pM)
-{
-    const float* m = pM->mat;
-    const mxVec3 d = {pV->x - m[12], pV->y - m[13], pV->z - m[14]};
-    const mxVec3 v = {m[0] * d.x + m[1] * d.y + m[2] * d.z, m[4] * d.x + m[5] * d.y + m[6] * d.z,
-                      m[8] * d.x + m[9] * d.y + m[10] * d.z};
-    *pOut = v;
-    return pOut;
-}
-
 mxVec3* mxVec3InverseTransformNormal(mxVec3* pOut, const mxVec3* pV, const mxMat4* pM)
 {
     const float* m = pM->mat;
@@ -124,6 +113,13 @@ mxVec3* mxVec3InverseTransformNormal(mxVec3* pOut, const mxVec3* pV, const mxMat
                       m[8] * pV->x + m[9] * pV->y + m[10] * pV->z};
     *pOut = v;
     return pOut;
+}
+
+mxVec3* mxVec3InverseTransform(mxVec3* pOut, const mxVec3* pV, const mxMat4* pM)
+{
+    const float* m = pM->mat;
+    const mxVec3 d = {pV->x - m[12], pV->y - m[13], pV->z - m[14]};
+    return mxVec3InverseTransformNormal(pOut, &d, pM);
 }
 
 mxVec3* mxVec3Assign(mxVec3* pOut, const mxVec3* pIn)

@@ -115,6 +115,18 @@ TEST(SGGeometry, VectorHelpers)
     EXPECT_EQ(sg::sgpAngleSigned(SGPoint(2, 0), SGPoint(1, 0)), 0.0f);
     EXPECT_EQ(sg::sgpAngle(SGPoint(0, 3), SGPoint(0, 2)), 0.0f);
     EXPECT_NEAR(sg::sgpAngle(SGPoint(1, 0), SGPoint(-1, 0)), kPi, 1e-6);
+    // For these pairs the normalised dot product rounds to just past 1 or -1.
+    struct AngleCase
+    {
+        SGPoint a, b;
+        float angle;
+    } parallel[] = {
+        {{1, 4}, {2, 8}, 0},     {{1, 11}, {2, 22}, 0},     {{1, 13}, {2, 26}, 0},
+        {{1, 4}, {-1, -4}, kPi}, {{1, 11}, {-1, -11}, kPi},
+    };
+    for (const AngleCase& c : parallel) {
+        EXPECT_NEAR(sg::sgpAngle(c.a, c.b), c.angle, 1e-3) << c.a.x << "," << c.a.y;
+    }
     EXPECT_TRUE(sg::sgpLerp(SGPoint(0, 0), SGPoint(10, -10), 0.25f).equals(SGPoint(2.5f, -2.5f)));
     EXPECT_TRUE(sg::sgpCompMult(SGPoint(2, 3), SGPoint(4, -1)).equals(SGPoint(8, -3)));
     EXPECT_TRUE(sg::sgpCompOp(SGPoint(-2, 3), std::fabs).equals(SGPoint(2, 3)));
