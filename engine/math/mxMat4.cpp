@@ -239,29 +239,12 @@ mxMat4* mxMat4RotationQuaternion(mxMat4* pOut, const mxQuaternion* pQ)
 
 mxMat4* mxMat4RotationAxisAngle(mxMat4* pOut, const mxVec3* axis, float radians)
 {
-    const float rcos = std::cos(radians);
-    const float rsin = std::sin(radians);
     mxVec3 n;
     mxVec3Normalize(&n, axis);
-    const float t = 1.0f - rcos;
-    float* m = pOut->mat;
-    m[0] = n.x * n.x * t + rcos;
-    m[1] = n.y * n.x * t + n.z * rsin;
-    m[2] = n.x * n.z * t - n.y * rsin;
-    m[3] = 0.0f;
-    m[4] = n.x * n.y * t - n.z * rsin;
-    m[5] = n.y * n.y * t + rcos;
-    m[6] = n.y * n.z * t + n.x * rsin;
-    m[7] = 0.0f;
-    m[8] = n.x * n.z * t + n.y * rsin;
-    m[9] = n.y * n.z * t - n.x * rsin;
-    m[10] = n.z * n.z * t + rcos;
-    m[11] = 0.0f;
-    m[12] = 0.0f;
-    m[13] = 0.0f;
-    m[14] = 0.0f;
-    m[15] = 1.0f;
-    return pOut;
+    mxMat3 rotation;
+    mxMat3RotationAxisAngle(&rotation, &n, radians);
+    const mxVec3 none = {0.0f, 0.0f, 0.0f};
+    return mxMat4RotationTranslation(pOut, &rotation, &none);
 }
 
 mxMat4* mxMat4RotationTranslation(mxMat4* pOut, const mxMat3* rotation, const mxVec3* translation)
