@@ -1,6 +1,8 @@
 #include "engine/platform/SGUserDefault.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -89,6 +91,22 @@ TEST_F(UserDefaultTest, ValuesSurviveFlushAndRestartWithTheirTypes)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.dataFolder()),
                             std::filesystem::directory_iterator()),
               1);
+}
+
+TEST_F(UserDefaultTest, FlushReplacesTheStoreFileWholeNeverWritingIntoIt)
+{
+    defaults()->setIntegerForKey("progress", 1);
+    defaults()->flush();
+    std::string saved = readFile(storePath());
+    // A reader holding the old file keeps seeing it whole: the new content went
+    // to another file that was renamed over it, so a cut-off write loses nothing.
+    std::ifstream old(storePath(), std::ios::binary);
+    defaults()->setIntegerForKey("progress", 2);
+    defaults()->setStringForKey("name", std::string(10000, 'n'));
+    defaults()->flush();
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), std::istreambuf_iterator<char>()),
+              saved);
+    EXPECT_EQ(restart()->getIntegerForKey("progress"), 2);
 }
 
 TEST_F(UserDefaultTest, AnUnreadableStoreIsKeptAsideAndAFreshOneStarts)
