@@ -34,6 +34,12 @@ SGSpriteBatchNode::SGSpriteBatchNode() = default;
 
 SGSpriteBatchNode::~SGSpriteBatchNode()
 {
+    // Sprites that outlive the batch must not keep pointing at its atlas.
+    if (m_pobDescendants != nullptr) {
+        for (unsigned int i = 0; i < m_pobDescendants->count(); ++i) {
+            static_cast<SGSprite*>(m_pobDescendants->objectAtIndex(i))->setBatchNode(nullptr);
+        }
+    }
     SG_SAFE_RELEASE(m_pobTextureAtlas);
     SG_SAFE_RELEASE(m_pobDescendants);
 }

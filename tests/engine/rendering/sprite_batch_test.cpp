@@ -53,6 +53,24 @@ TEST_F(BatchTest, AtlasGrowsByAThird)
     EXPECT_EQ(batch->getTextureAtlas()->getTotalQuads(), 30u);
 }
 
+TEST_F(BatchTest, SpritesThatOutliveTheirBatchLeaveIt)
+{
+    sg::SGTexture2D* texture = cellsTexture();
+    SGSpriteBatchNode* batch = new SGSpriteBatchNode();
+    batch->initWithTexture(texture, 4);
+    SGSprite* kept = cell(texture, 0, 0, 1);
+    kept->retain();
+    batch->addChild(kept);
+    ASSERT_EQ(kept->getBatchNode(), batch);
+    batch->release();
+    EXPECT_EQ(kept->getBatchNode(), nullptr);
+    // Under ASan a stale atlas pointer would be caught here.
+    kept->setColor(sg::sgColor3B{10, 20, 30});
+    kept->setOpacity(128);
+    kept->setPosition(SGPoint(3, 4));
+    kept->release();
+}
+
 TEST_F(BatchTest, SortPutsDescendantsInDrawingOrder)
 {
     sg::SGTexture2D* texture = cellsTexture();
