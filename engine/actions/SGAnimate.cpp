@@ -88,7 +88,7 @@ void SGAnimate::startWithTarget(SGNode* target)
 
 void SGAnimate::stop()
 {
-    if (m_pAnimation->getRestoreOriginalFrame() && m_pTarget) {
+    if (m_pAnimation->getRestoreOriginalFrame() && m_pTarget && m_pOrigFrame) {
         static_cast<SGSprite*>(m_pTarget)->setDisplayFrame(m_pOrigFrame);
     }
     SGActionInterval::stop();
