@@ -576,7 +576,8 @@ void SGSprite::removeChild(SGNode* child, bool cleanup)
     if (child == nullptr) {
         return;
     }
-    if (m_pobBatchNode != nullptr) {
+    // Only an own child leaves the batch's atlas; another sprite's index means nothing here.
+    if (m_pobBatchNode != nullptr && m_pChildren != nullptr && m_pChildren->containsObject(child)) {
         if (SGSprite* sprite = dynamic_cast<SGSprite*>(child)) {
             m_pobBatchNode->removeSpriteFromAtlas(sprite);
         }
@@ -615,30 +616,12 @@ void SGSprite::sortAllChildren()
     if (!m_bReorderChildDirty) {
         return;
     }
-    const unsigned int length = m_pChildren != nullptr ? m_pChildren->count() : 0;
-    SGObject** items = length > 0 ? m_pChildren->data->arr : nullptr;
-    for (unsigned int i = 1; i < length; ++i) {
-        SGNode* moving = static_cast<SGNode*>(items[i]);
-        unsigned int j = i;
-        while (j > 0) {
-            SGNode* before = static_cast<SGNode*>(items[j - 1]);
-            const bool goesBefore = moving->getZOrder() < before->getZOrder() ||
-                                    (moving->getZOrder() == before->getZOrder() &&
-                                     moving->getOrderOfArrival() < before->getOrderOfArrival());
-            if (!goesBefore) {
-                break;
-            }
-            items[j] = items[j - 1];
-            --j;
-        }
-        items[j] = moving;
-    }
-    if (m_pobBatchNode != nullptr) {
-        for (unsigned int i = 0; i < length; ++i) {
-            static_cast<SGNode*>(items[i])->sortAllChildren();
+    SGNodeRGBA::sortAllChildren();
+    if (m_pobBatchNode != nullptr && m_pChildren != nullptr) {
+        for (SGObject* child : *m_pChildren) {
+            static_cast<SGNode*>(child)->sortAllChildren();
         }
     }
-    m_bReorderChildDirty = false;
 }
 
 // --- colour ---

@@ -155,8 +155,10 @@ void SGSpriteBatchNode::appendChild(SGSprite* sprite)
 
 void SGSpriteBatchNode::removeChild(SGNode* child, bool cleanup)
 {
+    // Only a child of this batch: the atlas index of any other sprite means nothing here, and
+    // removing its quad would shift the wrong quads or write outside the atlas.
     SGSprite* sprite = dynamic_cast<SGSprite*>(child);
-    if (sprite == nullptr) {
+    if (sprite == nullptr || !m_pChildren->containsObject(sprite)) {
         return;
     }
     removeSpriteFromAtlas(sprite);
@@ -232,34 +234,15 @@ void SGSpriteBatchNode::sortAllChildren()
     if (!m_bReorderChildDirty) {
         return;
     }
-    const unsigned int length = m_pChildren->count();
-    SGObject** items = m_pChildren->data->arr;
-    for (unsigned int i = 1; i < length; ++i) {
-        SGNode* moving = static_cast<SGNode*>(items[i]);
-        unsigned int j = i;
-        while (j > 0) {
-            SGNode* before = static_cast<SGNode*>(items[j - 1]);
-            const bool goesBefore = moving->getZOrder() < before->getZOrder() ||
-                                    (moving->getZOrder() == before->getZOrder() &&
-                                     moving->getOrderOfArrival() < before->getOrderOfArrival());
-            if (!goesBefore) {
-                break;
-            }
-            items[j] = items[j - 1];
-            --j;
-        }
-        items[j] = moving;
+    SGNode::sortAllChildren();
+    // Sprites sort their own children; then the atlas follows the drawing order.
+    for (SGObject* child : *m_pChildren) {
+        static_cast<SGNode*>(child)->sortAllChildren();
     }
-    if (length > 0) {
-        for (unsigned int i = 0; i < length; ++i) {
-            static_cast<SGNode*>(items[i])->sortAllChildren();
-        }
-        int index = 0;
-        for (unsigned int i = 0; i < length; ++i) {
-            updateAtlasIndex(static_cast<SGSprite*>(items[i]), &index);
-        }
+    int index = 0;
+    for (SGObject* child : *m_pChildren) {
+        updateAtlasIndex(static_cast<SGSprite*>(child), &index);
     }
-    m_bReorderChildDirty = false;
 }
 
 void SGSpriteBatchNode::updateAtlasIndex(SGSprite* sprite, int* currentIndex)
@@ -415,18 +398,15 @@ void SGSpriteBatchNode::growAtlasFor(unsigned int index)
 
 void SGSpriteBatchNode::insertQuadFromSprite(SGSprite* sprite, unsigned int index)
 {
-    growAtlasFor(index);
-    if (index >= m_pobTextureAtlas->getCapacity()) {
-        return;
-    }
-    sprite->setBatchNode(this);
-    sprite->setAtlasIndex(index);
-    m_pobTextureAtlas->insertQuad(&sprite->getQuad(), index);
-    sprite->setDirty(true);
-    sprite->updateTransform();
+    placeQuadOfSprite(sprite, index, true);
 }
 
 void SGSpriteBatchNode::updateQuadFromSprite(SGSprite* sprite, unsigned int index)
+{
+    placeQuadOfSprite(sprite, index, false);
+}
+
+void SGSpriteBatchNode::placeQuadOfSprite(SGSprite* sprite, unsigned int index, bool insert)
 {
     growAtlasFor(index);
     if (index >= m_pobTextureAtlas->getCapacity()) {
@@ -434,7 +414,11 @@ void SGSpriteBatchNode::updateQuadFromSprite(SGSprite* sprite, unsigned int inde
     }
     sprite->setBatchNode(this);
     sprite->setAtlasIndex(index);
+    if (insert) {
+        m_pobTextureAtlas->insertQuad(&sprite->getQuad(), index);
+    }
     sprite->setDirty(true);
+    // Writes the final quad at the index.
     sprite->updateTransform();
 }
 

@@ -81,6 +81,9 @@ protected:
     void updateAtlasIndex(SGSprite* sprite, int* currentIndex);
     void swap(int oldIndex, int newIndex);
     void growAtlasFor(unsigned int index);
+    // Joins a sprite that is no child to the batch at the index, inserting its quad or
+    // overwriting the one there.
+    void placeQuadOfSprite(SGSprite* sprite, unsigned int index, bool insert);
 
     SGTextureAtlas* m_pobTextureAtlas = nullptr;
     sgBlendFunc m_blendFunc = {1, 0x0303};

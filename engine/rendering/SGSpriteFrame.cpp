@@ -81,14 +81,7 @@ bool SGSpriteFrame::initWithTexture(SGTexture2D* texture, const SGRect& rect, bo
     SG_SAFE_RETAIN(texture);
     SG_SAFE_RELEASE(m_pobTexture);
     m_pobTexture = texture;
-    const float scale = contentScale();
-    m_obRectInPixels = rect;
-    m_obRect = divided(rect, scale);
-    m_obOffsetInPixels = offset;
-    m_obOffset = offset / scale;
-    m_obOriginalSizeInPixels = originalSize;
-    m_obOriginalSize = originalSize / scale;
-    m_bRotated = rotated;
+    setGeometryInPixels(rect, rotated, offset, originalSize);
     return true;
 }
 
@@ -103,15 +96,18 @@ bool SGSpriteFrame::initWithTextureFilename(const char* filename, const SGRect& 
 {
     SG_SAFE_RELEASE_NULL(m_pobTexture);
     m_strTextureFilename = filename != nullptr ? filename : "";
-    const float scale = contentScale();
-    m_obRectInPixels = rect;
-    m_obRect = divided(rect, scale);
-    m_obOffsetInPixels = offset;
-    m_obOffset = offset / scale;
-    m_obOriginalSizeInPixels = originalSize;
-    m_obOriginalSize = originalSize / scale;
-    m_bRotated = rotated;
+    setGeometryInPixels(rect, rotated, offset, originalSize);
     return true;
+}
+
+void SGSpriteFrame::setGeometryInPixels(const SGRect& rect, bool rotated, const SGPoint& offset,
+                                        const SGSize& originalSize)
+{
+    setRectInPixels(rect);
+    setOffsetInPixels(offset);
+    m_obOriginalSizeInPixels = originalSize;
+    m_obOriginalSize = originalSize / contentScale();
+    m_bRotated = rotated;
 }
 
 void SGSpriteFrame::setRect(const SGRect& rect)

@@ -59,6 +59,10 @@ public:
     SGObject* copyWithZone(SGZone* zone) override;
 
 private:
+    // Stores pixel values and their points.
+    void setGeometryInPixels(const SGRect& rect, bool rotated, const SGPoint& offset,
+                             const SGSize& originalSize);
+
     SGPoint m_obOffset;
     SGSize m_obOriginalSize;
     SGRect m_obRectInPixels;

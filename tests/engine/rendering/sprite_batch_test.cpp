@@ -4,6 +4,7 @@
 #include "engine/base/SGArray.h"
 #include "engine/rendering/SGSprite.h"
 #include "engine/rendering/SGSpriteBatchNode.h"
+#include "engine/rendering/SGSpriteFrame.h"
 #include "engine/rendering/SGTextureAtlas.h"
 #include "engine/scene/SGDirector.h"
 #include "sprite_test_support.h"
@@ -149,36 +150,53 @@ TEST_F(BatchTest, HiddenSpritesAndTheirChildrenCollapse)
 TEST_F(BatchTest, ABatchedSpriteDrawsTheSamePixelsAsOneAlone)
 {
     sg::SGTexture2D* texture = cellsTexture();
-    auto place = [&](SGSprite* sprite) {
-        sprite->setPosition(SGPoint(50, 60));
-        sprite->setRotation(30);
-        sprite->setScale(3.0f, 2.0f);
-        sprite->setColor({200, 150, 100});
-        sprite->setOpacity(200);
-        sprite->setFlipX(true);
+    // The whole texture, and the left column as a trimmed frame stored turned, with an offset.
+    sg::SGSpriteFrame* column = sg::SGSpriteFrame::createWithTexture(
+        texture, SGRect(0, 0, 16, 8), true, SGPoint(2, -1), sg::SGSize(20, 12));
+    struct Case
+    {
+        const char* what;
+        sg::SGSpriteFrame* frame;
+        bool flipY;
     };
-    SGSprite* alone = SGSprite::createWithTexture(texture, SGRect(0, 0, 16, 16));
-    place(alone);
-    alone->visit();
-    const std::vector<std::uint8_t> expected = frame();
+    for (const Case& c :
+         {Case{"whole texture", nullptr, false}, Case{"rotated frame", column, true}}) {
+        auto make = [&]() {
+            SGSprite* sprite = c.frame != nullptr
+                                   ? SGSprite::createWithSpriteFrame(c.frame)
+                                   : SGSprite::createWithTexture(texture, SGRect(0, 0, 16, 16));
+            sprite->setPosition(SGPoint(50, 60));
+            sprite->setRotation(30);
+            sprite->setScale(3.0f, 2.0f);
+            sprite->setColor({200, 150, 100});
+            sprite->setOpacity(200);
+            sprite->setFlipX(true);
+            sprite->setFlipY(c.flipY);
+            return sprite;
+        };
+        clear();
+        const std::vector<std::uint8_t> blank = frame();
+        make()->visit();
+        const std::vector<std::uint8_t> expected = frame();
+        ASSERT_NE(expected, blank) << c.what;
 
-    clear();
-    SGSpriteBatchNode* batch = SGSpriteBatchNode::createWithTexture(texture, 0);
-    SGSprite* batched = SGSprite::createWithTexture(texture, SGRect(0, 0, 16, 16));
-    place(batched);
-    batch->addChild(batched);
-    const unsigned int before = sg::g_drawCount;
-    batch->visit();
-    EXPECT_EQ(sg::g_drawCount, before + 1);
-    EXPECT_EQ(frame(), expected);
+        clear();
+        SGSpriteBatchNode* batch = SGSpriteBatchNode::createWithTexture(texture, 0);
+        SGSprite* batched = make();
+        batch->addChild(batched);
+        const unsigned int before = sg::g_drawCount;
+        batch->visit();
+        EXPECT_EQ(sg::g_drawCount, before + 1) << c.what;
+        EXPECT_EQ(frame(), expected) << c.what;
 
-    // Back on its own, the sprite draws by itself again.
-    batched->retain();
-    batch->removeChild(batched, true);
-    clear();
-    batched->visit();
-    EXPECT_EQ(frame(), expected);
-    batched->release();
+        // Back on its own, the sprite draws by itself again.
+        batched->retain();
+        batch->removeChild(batched, true);
+        clear();
+        batched->visit();
+        EXPECT_EQ(frame(), expected) << c.what;
+        batched->release();
+    }
 }
 
 TEST_F(BatchTest, HigherZDrawsOverLowerInOneCall)
@@ -202,4 +220,49 @@ TEST_F(BatchTest, HigherZDrawsOverLowerInOneCall)
     batch->visit();
     EXPECT_EQ(at(58, 58), kBlue);
     EXPECT_EQ(at(40, 40), kRed);
+}
+
+// Removing a sprite that is not a child used to remove the quad at its atlas index all the
+// same: for a sprite in no atlas that wrote far outside the quads, and for a sprite of another
+// batch, or one deeper in this batch, it shifted the wrong quads and cut the sprite loose.
+TEST_F(BatchTest, RemovingWhatIsNotAChildLeavesTheAtlasAlone)
+{
+    sg::SGTexture2D* texture = cellsTexture();
+    SGSpriteBatchNode* batch = SGSpriteBatchNode::createWithTexture(texture, 0);
+    SGSpriteBatchNode* other = SGSpriteBatchNode::createWithTexture(texture, 0);
+    SGSprite* parent = cell(texture, 0, 0, 1);
+    SGSprite* grandchild = cell(texture, 0, 0, 2);
+    parent->addChild(grandchild);
+    batch->addChild(parent);
+    batch->addChild(cell(texture, 0, 0, 3));
+    SGSprite* elsewhere = cell(texture, 0, 0, 4);
+    other->addChild(elsewhere);
+    SGSprite* loose = cell(texture, 0, 0, 5);
+    SGSprite* removed = cell(texture, 0, 0, 6);
+    batch->addChild(removed);
+    batch->removeChild(removed, true);
+    batch->visit();
+    const std::vector<int> order = atlasOrder(batch);
+    ASSERT_EQ(order, (std::vector<int>{1, 2, 3}));
+
+    struct Case
+    {
+        const char* what;
+        sg::SGNode* from;
+        SGSprite* sprite;
+        SGSpriteBatchNode* home;
+    };
+    for (const Case& c : {Case{"a sprite in no batch", batch, loose, nullptr},
+                          Case{"a sprite removed before", batch, removed, nullptr},
+                          Case{"a grandchild", batch, grandchild, batch},
+                          Case{"another batch's sprite", batch, elsewhere, other},
+                          Case{"another batch's sprite, from a sprite", parent, elsewhere, other},
+                          Case{"a sprite in no batch, from a sprite", parent, loose, nullptr}}) {
+        c.from->removeChild(c.sprite, true);
+        EXPECT_EQ(atlasOrder(batch), order) << c.what;
+        EXPECT_EQ(batch->getTextureAtlas()->getTotalQuads(), order.size()) << c.what;
+        EXPECT_EQ(c.sprite->getBatchNode(), c.home) << c.what;
+    }
+    EXPECT_EQ(other->getTextureAtlas()->getTotalQuads(), 1u);
+    EXPECT_EQ(elsewhere->getAtlasIndex(), 0u);
 }

@@ -59,6 +59,37 @@ TEST_F(SpriteTest, TextureCoordinatesFollowRectRotationAndFlips)
     EXPECT_TRUE(near(q.tl.texCoords, 40 * s, 10 * s));
 }
 
+// A rect stored turned runs its upright x down the texture's v and its upright y along u, so
+// flip X exchanges v and flip Y exchanges u.
+TEST_F(SpriteTest, RotatedRectsMirrorAlongTheirUprightAxes)
+{
+    struct Case
+    {
+        bool flipX, flipY;
+        float bl[2], br[2], tl[2], tr[2]; // in 64ths
+    };
+    const Case cases[] = {
+        {false, false, {10, 10}, {10, 30}, {40, 10}, {40, 30}},
+        {true, false, {10, 30}, {10, 10}, {40, 30}, {40, 10}},
+        {false, true, {40, 10}, {40, 30}, {10, 10}, {10, 30}},
+        {true, true, {40, 30}, {40, 10}, {10, 30}, {10, 10}},
+    };
+    const float s = 1.0f / 64.0f;
+    for (const Case& c : cases) {
+        SGSprite* sprite = SGSprite::createWithTexture(blankTexture(64));
+        sprite->setFlipX(c.flipX);
+        sprite->setFlipY(c.flipY);
+        sprite->setTextureRect(SGRect(10, 10, 20, 30), true, SGSize(20, 30));
+        const sg::sgV3F_C4B_T2F_Quad& q = sprite->getQuad();
+        const std::string what = std::string("flip x ") + (c.flipX ? "on" : "off") + ", flip y " +
+                                 (c.flipY ? "on" : "off");
+        EXPECT_TRUE(near(q.bl.texCoords, c.bl[0] * s, c.bl[1] * s)) << what;
+        EXPECT_TRUE(near(q.br.texCoords, c.br[0] * s, c.br[1] * s)) << what;
+        EXPECT_TRUE(near(q.tl.texCoords, c.tl[0] * s, c.tl[1] * s)) << what;
+        EXPECT_TRUE(near(q.tr.texCoords, c.tr[0] * s, c.tr[1] * s)) << what;
+    }
+}
+
 TEST_F(SpriteTest, FrameOffsetPlacesTheTrimmedRectAndMirrorsWithFlip)
 {
     SGSpriteFrame* frame = SGSpriteFrame::createWithTexture(blankTexture(64), SGRect(0, 0, 20, 30),
