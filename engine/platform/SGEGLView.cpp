@@ -104,10 +104,9 @@ void SGEGLView::setViewPortInPoints(float x, float y, float w, float h)
     if (!hasContext()) {
         return;
     }
-    const float z = SGWindowShell::sharedWindowShell()->getFrameZoomFactor();
-    glViewport(static_cast<GLint>(m_obViewPortRect.origin.x * z + x * m_fScaleX * z),
-               static_cast<GLint>(m_obViewPortRect.origin.y * z + y * m_fScaleY * z),
-               static_cast<GLsizei>(w * m_fScaleX * z), static_cast<GLsizei>(h * m_fScaleY * z));
+    int rect[4];
+    windowRectInPoints(x, y, w, h, SGWindowShell::sharedWindowShell()->getFrameZoomFactor(), rect);
+    glViewport(rect[0], rect[1], rect[2], rect[3]);
 }
 
 void SGEGLView::setScissorInPoints(float x, float y, float w, float h)
@@ -115,10 +114,9 @@ void SGEGLView::setScissorInPoints(float x, float y, float w, float h)
     if (!hasContext()) {
         return;
     }
-    const float z = SGWindowShell::sharedWindowShell()->getFrameZoomFactor();
-    glScissor(static_cast<GLint>(m_obViewPortRect.origin.x * z + x * m_fScaleX * z),
-              static_cast<GLint>(m_obViewPortRect.origin.y * z + y * m_fScaleY * z),
-              static_cast<GLsizei>(w * m_fScaleX * z), static_cast<GLsizei>(h * m_fScaleY * z));
+    int rect[4];
+    windowRectInPoints(x, y, w, h, SGWindowShell::sharedWindowShell()->getFrameZoomFactor(), rect);
+    glScissor(rect[0], rect[1], rect[2], rect[3]);
 }
 
 } // namespace sg

@@ -135,18 +135,27 @@ void SGEGLViewProtocol::setTouchDelegate(EGLTouchDelegate* delegate)
     m_pDelegate = delegate;
 }
 
+void SGEGLViewProtocol::windowRectInPoints(float x, float y, float w, float h, float zoom,
+                                           int rect[4]) const
+{
+    rect[0] = static_cast<int>(m_obViewPortRect.origin.x * zoom + x * m_fScaleX * zoom);
+    rect[1] = static_cast<int>(m_obViewPortRect.origin.y * zoom + y * m_fScaleY * zoom);
+    rect[2] = static_cast<int>(w * m_fScaleX * zoom);
+    rect[3] = static_cast<int>(h * m_fScaleY * zoom);
+}
+
 void SGEGLViewProtocol::setViewPortInPoints(float x, float y, float w, float h)
 {
-    glViewport(static_cast<GLint>(x * m_fScaleX + m_obViewPortRect.origin.x),
-               static_cast<GLint>(y * m_fScaleY + m_obViewPortRect.origin.y),
-               static_cast<GLsizei>(w * m_fScaleX), static_cast<GLsizei>(h * m_fScaleY));
+    int rect[4];
+    windowRectInPoints(x, y, w, h, 1.0f, rect);
+    glViewport(rect[0], rect[1], rect[2], rect[3]);
 }
 
 void SGEGLViewProtocol::setScissorInPoints(float x, float y, float w, float h)
 {
-    glScissor(static_cast<GLint>(x * m_fScaleX + m_obViewPortRect.origin.x),
-              static_cast<GLint>(y * m_fScaleY + m_obViewPortRect.origin.y),
-              static_cast<GLsizei>(w * m_fScaleX), static_cast<GLsizei>(h * m_fScaleY));
+    int rect[4];
+    windowRectInPoints(x, y, w, h, 1.0f, rect);
+    glScissor(rect[0], rect[1], rect[2], rect[3]);
 }
 
 bool SGEGLViewProtocol::isScissorEnabled()
@@ -176,6 +185,12 @@ const char* SGEGLViewProtocol::getViewName()
     return m_szViewName;
 }
 
+SGPoint SGEGLViewProtocol::touchPoint(float x, float y) const
+{
+    return SGPoint((x - m_obViewPortRect.origin.x) / m_fScaleX,
+                   (y - m_obViewPortRect.origin.y) / m_fScaleY);
+}
+
 void SGEGLViewProtocol::handleTouchesBegin(int num, int ids[], float xs[], float ys[])
 {
     SGSet* set = new SGSet();
@@ -191,8 +206,8 @@ void SGEGLViewProtocol::handleTouchesBegin(int num, int ids[], float xs[], float
         }
         SGTouch* touch = new SGTouch();
         s_pTouches[slot] = touch;
-        touch->setTouchInfo(slot, (xs[i] - m_obViewPortRect.origin.x) / m_fScaleX,
-                            (ys[i] - m_obViewPortRect.origin.y) / m_fScaleY);
+        const SGPoint point = touchPoint(xs[i], ys[i]);
+        touch->setTouchInfo(slot, point.x, point.y);
         map->setObject(SGInteger::create(slot), id);
         set->addObject(touch);
     }
@@ -215,9 +230,8 @@ void SGEGLViewProtocol::handleTouchesMove(int num, int ids[], float xs[], float 
         if (touch == nullptr) {
             continue;
         }
-        touch->setTouchInfo(static_cast<int>(slot->getValue()),
-                            (xs[i] - m_obViewPortRect.origin.x) / m_fScaleX,
-                            (ys[i] - m_obViewPortRect.origin.y) / m_fScaleY);
+        const SGPoint point = touchPoint(xs[i], ys[i]);
+        touch->setTouchInfo(static_cast<int>(slot->getValue()), point.x, point.y);
         set->addObject(touch);
     }
     if (set->count() > 0 && m_pDelegate != nullptr) {
@@ -241,8 +255,8 @@ void SGEGLViewProtocol::getSetOfTouchesEndOrCancel(SGSet& set, int num, int ids[
         if (touch == nullptr) {
             continue;
         }
-        touch->setTouchInfo(slot, (xs[i] - m_obViewPortRect.origin.x) / m_fScaleX,
-                            (ys[i] - m_obViewPortRect.origin.y) / m_fScaleY);
+        const SGPoint point = touchPoint(xs[i], ys[i]);
+        touch->setTouchInfo(slot, point.x, point.y);
         set.addObject(touch);
         // The set now holds the touch; the slot gives up its reference.
         touch->release();

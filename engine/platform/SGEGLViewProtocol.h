@@ -73,6 +73,11 @@ public:
     ResolutionPolicy getResolutionPolicy() const { return m_eResolutionPolicy; }
 
 protected:
+    // A design-point rectangle in window pixels (x, y, width, height),
+    // each value scaled by the zoom factor and truncated.
+    void windowRectInPoints(float x, float y, float w, float h, float zoom, int rect[4]) const;
+    // A window position as a touch position: design points, y down.
+    SGPoint touchPoint(float x, float y) const;
     void getSetOfTouchesEndOrCancel(SGSet& set, int num, int ids[], float xs[], float ys[]);
 
     EGLTouchDelegate* m_pDelegate = nullptr;

@@ -22,6 +22,7 @@ struct SGUniformEntry
 {
     int location;
     void* value;
+    unsigned int bytes; // the size of value
     UT_hash_handle hh;
 };
 
@@ -200,8 +201,16 @@ bool SGGLProgram::updateUniformLocation(int location, const void* data, unsigned
     SGUniformEntry* entry = nullptr;
     HASH_FIND_INT(m_pHashForUniforms, &location, entry);
     if (entry != nullptr) {
-        if (std::memcmp(entry->value, data, bytes) == 0) {
-            return false;
+        if (entry->bytes == bytes) {
+            if (std::memcmp(entry->value, data, bytes) == 0) {
+                return false;
+            }
+        } else {
+            // Another element count for an array uniform: the stored copy
+            // cannot be compared with it, nor hold it.
+            std::free(entry->value);
+            entry->value = std::malloc(bytes);
+            entry->bytes = bytes;
         }
         std::memcpy(entry->value, data, bytes);
         return true;
@@ -209,6 +218,7 @@ bool SGGLProgram::updateUniformLocation(int location, const void* data, unsigned
     entry = static_cast<SGUniformEntry*>(std::calloc(1, sizeof(SGUniformEntry)));
     entry->location = location;
     entry->value = std::malloc(bytes);
+    entry->bytes = bytes;
     std::memcpy(entry->value, data, bytes);
     HASH_ADD_INT(m_pHashForUniforms, location, entry);
     return true;

@@ -101,18 +101,18 @@ void SGShaderCache::loadDefaultShader(SGGLProgram* program, int type)
         texCoord = true;
         break;
     case kSGShaderType_PositionTexture_uColor:
-        vertex = sgPositionTexture_uColor_vert;
+        vertex = sgPositionTexture_vert;
         fragment = sgPositionTexture_uColor_frag;
         texCoord = true;
         break;
     case kSGShaderType_PositionTextureA8Color:
-        vertex = sgPositionTextureA8Color_vert;
+        vertex = sgPositionTextureColor_vert;
         fragment = sgPositionTextureA8Color_frag;
         color = texCoord = true;
         break;
     case kSGShaderType_Position_uColor:
         vertex = sgPosition_uColor_vert;
-        fragment = sgPosition_uColor_frag;
+        fragment = sgPositionColor_frag;
         break;
     case kSGShaderType_PositionLengthTextureColor:
         vertex = sgPositionColorLengthTexture_vert;

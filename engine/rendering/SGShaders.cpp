@@ -118,23 +118,6 @@ void main()
 }
 )";
 
-const char* const sgPositionTexture_uColor_vert = R"(
-attribute vec4 a_position;
-attribute vec2 a_texCoord;
-
-#ifdef GL_ES
-varying mediump vec2 v_texCoord;
-#else
-varying vec2 v_texCoord;
-#endif
-
-void main()
-{
-    gl_Position = SG_MVPMatrix * a_position;
-    v_texCoord = a_texCoord;
-}
-)";
-
 const char* const sgPositionTexture_uColor_frag = R"(
 #ifdef GL_ES
 precision lowp float;
@@ -147,27 +130,6 @@ uniform sampler2D SG_Texture0;
 void main()
 {
     gl_FragColor = texture2D(SG_Texture0, v_texCoord) * u_color;
-}
-)";
-
-const char* const sgPositionTextureA8Color_vert = R"(
-attribute vec4 a_position;
-attribute vec2 a_texCoord;
-attribute vec4 a_color;
-
-#ifdef GL_ES
-varying lowp vec4 v_fragmentColor;
-varying mediump vec2 v_texCoord;
-#else
-varying vec4 v_fragmentColor;
-varying vec2 v_texCoord;
-#endif
-
-void main()
-{
-    gl_Position = SG_MVPMatrix * a_position;
-    v_fragmentColor = a_color;
-    v_texCoord = a_texCoord;
 }
 )";
 
@@ -204,19 +166,6 @@ void main()
     gl_Position = SG_MVPMatrix * a_position;
     gl_PointSize = u_pointSize;
     v_fragmentColor = u_color;
-}
-)";
-
-const char* const sgPosition_uColor_frag = R"(
-#ifdef GL_ES
-precision lowp float;
-#endif
-
-varying vec4 v_fragmentColor;
-
-void main()
-{
-    gl_FragColor = v_fragmentColor;
 }
 )";
 

@@ -202,7 +202,7 @@ unsigned int SGActionManager::numberOfRunningActionsInTarget(SGObject* target)
     return element && element->actions ? element->actions->num : 0;
 }
 
-void SGActionManager::pauseTarget(SGObject* target)
+void SGActionManager::setTargetPaused(SGObject* target, bool paused)
 {
     if (!target) {
         return;
@@ -210,20 +210,18 @@ void SGActionManager::pauseTarget(SGObject* target)
     sgHashActionEntry* element = nullptr;
     HASH_FIND_PTR(m_pTargets, &target, element);
     if (element) {
-        element->paused = true;
+        element->paused = paused;
     }
+}
+
+void SGActionManager::pauseTarget(SGObject* target)
+{
+    setTargetPaused(target, true);
 }
 
 void SGActionManager::resumeTarget(SGObject* target)
 {
-    if (!target) {
-        return;
-    }
-    sgHashActionEntry* element = nullptr;
-    HASH_FIND_PTR(m_pTargets, &target, element);
-    if (element) {
-        element->paused = false;
-    }
+    setTargetPaused(target, false);
 }
 
 SGSet* SGActionManager::pauseAllRunningActions()

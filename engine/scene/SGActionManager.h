@@ -41,6 +41,7 @@ public:
     void update(float dt) override;
 
 private:
+    void setTargetPaused(SGObject* target, bool paused);
     void removeActionAtIndex(unsigned int index, sgHashActionEntry* element);
     void deleteHashElement(sgHashActionEntry* element);
     void actionAllocWithHashElement(sgHashActionEntry* element);

@@ -11,6 +11,21 @@ inline std::uint8_t modulate(std::uint8_t real, std::uint8_t parent)
     return static_cast<std::uint8_t>(real * parent / 255.0);
 }
 
+// Hands a cascading value to every coloured child. Plain children stop the
+// cascade: it does not pass through them.
+template <typename Update> void cascadeToChildren(SGArray* children, Update update)
+{
+    if (!children)
+        return;
+    for (unsigned int i = 0; i < children->count(); ++i) {
+        SGObject* child = children->objectAtIndex(i);
+        if (!child)
+            break;
+        if (SGRGBAProtocol* item = dynamic_cast<SGRGBAProtocol*>(child))
+            update(item);
+    }
+}
+
 } // namespace
 
 SGNodeRGBA::SGNodeRGBA() = default;
@@ -47,16 +62,10 @@ void SGNodeRGBA::setOpacity(std::uint8_t opacity)
 void SGNodeRGBA::updateDisplayedOpacity(std::uint8_t parentOpacity)
 {
     m_cDisplayedOpacity = modulate(m_cRealOpacity, parentOpacity);
-    if (!m_bCascadeOpacityEnabled || !m_pChildren)
-        return;
-    // Plain children stop the cascade: it does not pass through them.
-    for (unsigned int i = 0; i < m_pChildren->count(); ++i) {
-        SGObject* child = m_pChildren->objectAtIndex(i);
-        if (!child)
-            break;
-        if (SGRGBAProtocol* item = dynamic_cast<SGRGBAProtocol*>(child))
+    if (m_bCascadeOpacityEnabled)
+        cascadeToChildren(m_pChildren, [this](SGRGBAProtocol* item) {
             item->updateDisplayedOpacity(m_cDisplayedOpacity);
-    }
+        });
 }
 
 void SGNodeRGBA::setColor(const sgColor3B& color)
@@ -76,15 +85,10 @@ void SGNodeRGBA::updateDisplayedColor(const sgColor3B& parentColor)
     m_tDisplayedColor.r = modulate(m_tRealColor.r, parentColor.r);
     m_tDisplayedColor.g = modulate(m_tRealColor.g, parentColor.g);
     m_tDisplayedColor.b = modulate(m_tRealColor.b, parentColor.b);
-    if (!m_bCascadeColorEnabled || !m_pChildren)
-        return;
-    for (unsigned int i = 0; i < m_pChildren->count(); ++i) {
-        SGObject* child = m_pChildren->objectAtIndex(i);
-        if (!child)
-            break;
-        if (SGRGBAProtocol* item = dynamic_cast<SGRGBAProtocol*>(child))
+    if (m_bCascadeColorEnabled)
+        cascadeToChildren(m_pChildren, [this](SGRGBAProtocol* item) {
             item->updateDisplayedColor(m_tDisplayedColor);
-    }
+        });
 }
 
 } // namespace sg

@@ -484,7 +484,7 @@ void SGScheduler::unscheduleScriptEntry(unsigned int scriptEntryID)
     }
 }
 
-void SGScheduler::pauseTarget(SGObject* target)
+void SGScheduler::setTargetPaused(SGObject* target, bool paused)
 {
     if (!target) {
         return;
@@ -492,30 +492,23 @@ void SGScheduler::pauseTarget(SGObject* target)
     sgHashTimerEntry* element = nullptr;
     HASH_FIND_PTR(m_pHashForTimers, &target, element);
     if (element) {
-        element->paused = true;
+        element->paused = paused;
     }
     sgHashUpdateEntry* record = nullptr;
     HASH_FIND_PTR(m_pHashForUpdates, &target, record);
     if (record) {
-        record->entry->paused = true;
+        record->entry->paused = paused;
     }
+}
+
+void SGScheduler::pauseTarget(SGObject* target)
+{
+    setTargetPaused(target, true);
 }
 
 void SGScheduler::resumeTarget(SGObject* target)
 {
-    if (!target) {
-        return;
-    }
-    sgHashTimerEntry* element = nullptr;
-    HASH_FIND_PTR(m_pHashForTimers, &target, element);
-    if (element) {
-        element->paused = false;
-    }
-    sgHashUpdateEntry* record = nullptr;
-    HASH_FIND_PTR(m_pHashForUpdates, &target, record);
-    if (record) {
-        record->entry->paused = false;
-    }
+    setTargetPaused(target, false);
 }
 
 bool SGScheduler::isTargetPaused(SGObject* target)

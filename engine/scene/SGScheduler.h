@@ -106,6 +106,7 @@ public:
     void resumeTargets(SGSet* targets);
 
 private:
+    void setTargetPaused(SGObject* target, bool paused);
     void removeHashElement(sgHashTimerEntry* element);
     void removeAllTimers(sgHashTimerEntry* element);
     void removeUpdateFromHash(sgListEntry* entry);

@@ -49,14 +49,14 @@ void SGTouchDispatcher::forceAddHandler(SGTouchHandler* handler, SGArray* array)
     array->insertObject(handler, index);
 }
 
-void SGTouchDispatcher::addStandardDelegate(SGTouchDelegate* delegate, int priority)
+void SGTouchDispatcher::addHandler(SGTouchHandler* handler, SGArray* array)
 {
-    SGTouchHandler* handler = SGStandardTouchHandler::handlerWithDelegate(delegate, priority);
     if (!m_bLocked) {
-        forceAddHandler(handler, m_pStandardHandlers);
+        forceAddHandler(handler, array);
         return;
     }
     // Removed earlier in this phase: the old registration simply stays.
+    SGTouchDelegate* delegate = handler->getDelegate();
     if (sgCArrayContainsValue(m_pHandlersToRemove, delegate)) {
         sgCArrayRemoveValue(m_pHandlersToRemove, delegate);
         return;
@@ -65,21 +65,17 @@ void SGTouchDispatcher::addStandardDelegate(SGTouchDelegate* delegate, int prior
     m_bToAdd = true;
 }
 
+void SGTouchDispatcher::addStandardDelegate(SGTouchDelegate* delegate, int priority)
+{
+    addHandler(SGStandardTouchHandler::handlerWithDelegate(delegate, priority),
+               m_pStandardHandlers);
+}
+
 void SGTouchDispatcher::addTargetedDelegate(SGTouchDelegate* delegate, int priority,
                                             bool swallowsTouches)
 {
-    SGTouchHandler* handler =
-        SGTargetedTouchHandler::handlerWithDelegate(delegate, priority, swallowsTouches);
-    if (!m_bLocked) {
-        forceAddHandler(handler, m_pTargetedHandlers);
-        return;
-    }
-    if (sgCArrayContainsValue(m_pHandlersToRemove, delegate)) {
-        sgCArrayRemoveValue(m_pHandlersToRemove, delegate);
-        return;
-    }
-    m_pHandlersToAdd->addObject(handler);
-    m_bToAdd = true;
+    addHandler(SGTargetedTouchHandler::handlerWithDelegate(delegate, priority, swallowsTouches),
+               m_pTargetedHandlers);
 }
 
 void SGTouchDispatcher::forceRemoveDelegate(SGTouchDelegate* delegate)
@@ -114,11 +110,16 @@ void SGTouchDispatcher::removeDelegate(SGTouchDelegate* delegate)
 void SGTouchDispatcher::removeAllDelegates()
 {
     if (!m_bLocked) {
-        m_pStandardHandlers->removeAllObjects();
-        m_pTargetedHandlers->removeAllObjects();
+        forceRemoveAllDelegates();
     } else {
         m_bToQuit = true;
     }
+}
+
+void SGTouchDispatcher::forceRemoveAllDelegates()
+{
+    m_pStandardHandlers->removeAllObjects();
+    m_pTargetedHandlers->removeAllObjects();
 }
 
 SGTouchHandler* SGTouchDispatcher::findHandler(SGArray* array, SGTouchDelegate* delegate)
@@ -256,8 +257,7 @@ void SGTouchDispatcher::dispatchTouches(SGSet* touches, SGEvent* event, unsigned
     }
     if (m_bToQuit) {
         m_bToQuit = false;
-        m_pStandardHandlers->removeAllObjects();
-        m_pTargetedHandlers->removeAllObjects();
+        forceRemoveAllDelegates();
     }
 }
 

@@ -51,8 +51,11 @@ public:
 
 protected:
     void dispatchTouches(SGSet* touches, SGEvent* event, unsigned int index);
+    // Inserts the handler now, or queues it while a phase is dispatched.
+    void addHandler(SGTouchHandler* handler, SGArray* array);
     void forceAddHandler(SGTouchHandler* handler, SGArray* array);
     void forceRemoveDelegate(SGTouchDelegate* delegate);
+    void forceRemoveAllDelegates();
     void rearrangeHandlers(SGArray* array);
     SGTouchHandler* findHandler(SGArray* array, SGTouchDelegate* delegate);
 

@@ -140,6 +140,31 @@ TEST_F(GLProgramTest, EachProgramKeepsItsOwnCache)
     second->release();
 }
 
+// An array uniform sent with one element and then with two: the second send
+// is compared and kept at its own size (the cache holds no more than it got).
+TEST_F(GLProgramTest, ArrayUniformsChangingTheirCountAreSentWhole)
+{
+    SGGLProgram* program =
+        buildProgram(kVertex, "uniform vec4 u_colors[2];\n"
+                              "void main() { gl_FragColor = u_colors[0] + u_colors[1]; }\n");
+    program->use();
+    const int first = program->getUniformLocationForName("u_colors");
+    const int second = program->getUniformLocationForName("u_colors[1]");
+    ASSERT_NE(first, -1);
+    ASSERT_NE(second, -1);
+
+    const float one[4] = {1, 2, 3, 4};
+    const float two[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    program->setUniformLocationWith4fv(first, one, 1);
+    program->setUniformLocationWith4fv(first, two, 2);
+    EXPECT_EQ(uniform4(program, second), (std::array<float, 4>{5, 6, 7, 8}));
+
+    glUniform4f(second, 0, 0, 0, 0);
+    program->setUniformLocationWith4fv(first, two, 2); // unchanged: not sent
+    EXPECT_EQ(uniform4(program, second), (std::array<float, 4>{0, 0, 0, 0}));
+    program->release();
+}
+
 TEST_F(GLProgramTest, FailuresAreLoggedAndReported)
 {
     // Compile errors: false, and the GL info log in the log line.
