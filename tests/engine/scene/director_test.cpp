@@ -386,6 +386,38 @@ TEST_F(DirectorTest, ConvertsBetweenWindowAndGLCoordinates)
     EXPECT_NEAR(ui.y, 80, 0.05);
 }
 
+// A custom projection is the delegate's alone; a reshape applies it again at the new size.
+TEST_F(DirectorTest, CustomProjectionIsLeftToTheDelegate)
+{
+    struct Delegate : SGDirectorDelegate
+    {
+        void updateProjection() override
+        {
+            sizes.push_back(SGDirector::sharedDirector()->getWinSize());
+        }
+        std::vector<SGSize> sizes;
+    } delegate;
+    ViewCalls calls;
+    director->setOpenGLView(new FakeView(&calls));
+    director->setDelegate(&delegate);
+    mxGLMatrixMode(MX_GL_PROJECTION);
+    mxGLLoadIdentity();
+    mxGLTranslatef(1, 2, 3); // the delegate's own projection stays as it set it
+    calls.log.clear();
+
+    director->setProjection(kSGDirectorProjectionCustom);
+    EXPECT_EQ(director->getProjection(), kSGDirectorProjectionCustom);
+    director->reshapeProjection(SGSize(240, 160));
+    ASSERT_EQ(delegate.sizes.size(), 2u);
+    EXPECT_TRUE(delegate.sizes[1].equals(SGSize(240, 160)));
+    EXPECT_EQ(calls.log, (Log{"viewport 0 0 480 320", "viewport 0 0 240 160"}));
+    mxMat4 projection;
+    mxGLGetMatrix(MX_GL_PROJECTION, &projection);
+    EXPECT_FLOAT_EQ(projection.mat[12], 1);
+    EXPECT_FLOAT_EQ(projection.mat[14], 3);
+    director->setDelegate(nullptr);
+}
+
 TEST_F(DirectorTest, NotificationNodeIsVisitedAfterTheScene)
 {
     director->runWithScene(makeScene(&log, "scene"));
