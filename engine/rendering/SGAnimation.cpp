@@ -100,11 +100,7 @@ bool SGAnimation::initWithSpriteFrames(SGArray* spriteFrames, float delayPerUnit
     setFrames(SGArray::create());
     if (spriteFrames != nullptr) {
         for (SGObject* object : *spriteFrames) {
-            SGAnimationFrame* frame = new SGAnimationFrame();
-            frame->initWithSpriteFrame(static_cast<SGSpriteFrame*>(object), 1.0f, nullptr);
-            m_pFrames->addObject(frame);
-            frame->release();
-            m_fTotalDelayUnits += 1.0f;
+            addSpriteFrame(static_cast<SGSpriteFrame*>(object));
         }
     }
     return true;

@@ -26,6 +26,15 @@ SGArray* arrayAt(SGDictionary* dictionary, const char* key)
     return dynamic_cast<SGArray*>(dictionary->objectForKey(key));
 }
 
+void appendFrame(SGArray* frames, SGSpriteFrame* spriteFrame, float delayUnits,
+                 SGDictionary* userInfo)
+{
+    SGAnimationFrame* frame = new SGAnimationFrame();
+    frame->initWithSpriteFrame(spriteFrame, delayUnits, userInfo);
+    frames->addObject(frame);
+    frame->release();
+}
+
 } // namespace
 
 SGAnimationCache::SGAnimationCache() = default;
@@ -135,10 +144,7 @@ void SGAnimationCache::parseVersion1(SGDictionary* animations)
             if (spriteFrame == nullptr) {
                 continue;
             }
-            SGAnimationFrame* frame = new SGAnimationFrame();
-            frame->initWithSpriteFrame(spriteFrame, 1.0f, nullptr);
-            frames->addObject(frame);
-            frame->release();
+            appendFrame(frames, spriteFrame, 1.0f, nullptr);
         }
         if (frames->count() == 0) {
             continue;
@@ -172,12 +178,8 @@ void SGAnimationCache::parseVersion2(SGDictionary* animations)
             if (spriteFrame == nullptr) {
                 continue;
             }
-            SGAnimationFrame* frame = new SGAnimationFrame();
-            frame->initWithSpriteFrame(spriteFrame,
-                                       frameRecord->valueForKey("delayUnits")->floatValue(),
-                                       dictionaryAt(frameRecord, "notification"));
-            frames->addObject(frame);
-            frame->release();
+            appendFrame(frames, spriteFrame, frameRecord->valueForKey("delayUnits")->floatValue(),
+                        dictionaryAt(frameRecord, "notification"));
         }
 
         SGAnimation* animation = new SGAnimation();

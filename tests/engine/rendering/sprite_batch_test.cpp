@@ -158,9 +158,11 @@ TEST_F(BatchTest, ABatchedSpriteDrawsTheSamePixelsAsOneAlone)
         const char* what;
         sg::SGSpriteFrame* frame;
         bool flipY;
+        bool withChild;
     };
     for (const Case& c :
-         {Case{"whole texture", nullptr, false}, Case{"rotated frame", column, true}}) {
+         {Case{"whole texture", nullptr, false, false}, Case{"rotated frame", column, true, false},
+          Case{"sprite with a child", nullptr, false, true}}) {
         auto make = [&]() {
             SGSprite* sprite = c.frame != nullptr
                                    ? SGSprite::createWithSpriteFrame(c.frame)
@@ -172,6 +174,14 @@ TEST_F(BatchTest, ABatchedSpriteDrawsTheSamePixelsAsOneAlone)
             sprite->setOpacity(200);
             sprite->setFlipX(true);
             sprite->setFlipY(c.flipY);
+            if (c.withChild) {
+                // Under a rotated, unevenly scaled parent the order of the transforms shows.
+                SGSprite* child = SGSprite::createWithTexture(texture, SGRect(8, 8, 8, 8));
+                child->setPosition(SGPoint(20, 5));
+                child->setRotation(-45);
+                child->setScale(1.5f);
+                sprite->addChild(child, 1);
+            }
             return sprite;
         };
         clear();

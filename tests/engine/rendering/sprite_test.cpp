@@ -1,6 +1,7 @@
 #include <string>
 
 #include "engine/rendering/SGSprite.h"
+#include "engine/rendering/SGSpriteBatchNode.h"
 #include "engine/rendering/SGSpriteFrame.h"
 #include "engine/rendering/SGSpriteFrameCache.h"
 #include "engine/rendering/SGTextureCache.h"
@@ -120,6 +121,41 @@ TEST_F(SpriteTest, OpacityPremultipliesColourOnlyWhenAsked)
     sprite->setOpacityModifyRGB(false);
     const sg::sgColor4B d = sprite->getQuad().tl.colors;
     EXPECT_EQ((RGBA{d.r, d.g, d.b, d.a}), (RGBA{255, 200, 100, 128}));
+}
+
+// Premultiplied textures blend with (one, one minus source alpha) and take premultiplied
+// colours; straight ones blend by their alpha and keep colours as they are.
+TEST_F(SpriteTest, TheBlendRuleFollowsTheTexturesAlpha)
+{
+    sg::SGTexture2D* premultiplied =
+        sg::SGTextureCache::sharedTextureCache()->addImage((kSprites + "cells.png").c_str());
+    ASSERT_NE(premultiplied, nullptr);
+    ASSERT_TRUE(premultiplied->hasPremultipliedAlpha());
+    struct Case
+    {
+        const char* what;
+        sg::SGTexture2D* texture;
+        sg::sgBlendFunc blend;
+        bool modifiesRGB;
+    };
+    for (const Case& c :
+         {Case{"premultiplied", premultiplied, {GL_ONE, GL_ONE_MINUS_SRC_ALPHA}, true},
+          Case{"straight", cellsTexture(), {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA}, false}}) {
+        // Each sprite starts from the other texture, so that setTexture has a change to apply.
+        SGSprite* sprite = SGSprite::createWithTexture(c.texture == premultiplied ? cellsTexture()
+                                                                                  : premultiplied);
+        sprite->setColor({255, 200, 100});
+        sprite->setOpacity(128);
+        sprite->setTexture(c.texture);
+        EXPECT_EQ(sprite->getBlendFunc().src, c.blend.src) << c.what;
+        EXPECT_EQ(sprite->getBlendFunc().dst, c.blend.dst) << c.what;
+        EXPECT_EQ(sprite->isOpacityModifyRGB(), c.modifiesRGB) << c.what;
+        EXPECT_EQ(sprite->getQuad().tl.colors.g, c.modifiesRGB ? 100 : 200) << c.what;
+
+        sg::SGSpriteBatchNode* batch = sg::SGSpriteBatchNode::createWithTexture(c.texture, 0);
+        EXPECT_EQ(batch->getBlendFunc().src, c.blend.src) << c.what;
+        EXPECT_EQ(batch->getBlendFunc().dst, c.blend.dst) << c.what;
+    }
 }
 
 TEST_F(SpriteTest, MissingTexturesAndFramesFailOrShowWhite)
