@@ -110,6 +110,13 @@ void sgpTextureLoaderEnqueue(AsyncStruct* request)
     l.wake.notify_one();
 }
 
+size_t sgpTextureLoaderResultCount()
+{
+    Loader& l = loader();
+    std::lock_guard<std::mutex> lock(l.resultMutex);
+    return l.results.size();
+}
+
 bool sgpTextureLoaderTakeResult(ImageInfo& result)
 {
     Loader& l = loader();

@@ -16,6 +16,9 @@ struct ImageInfo
 
 // Queues a request and wakes the loader, starting its thread first when needed.
 void sgpTextureLoaderEnqueue(AsyncStruct* request);
+// How many results wait for the main thread.
+size_t sgpTextureLoaderResultCount();
+
 // Takes the oldest result; false when there is none.
 bool sgpTextureLoaderTakeResult(ImageInfo& result);
 // Tells the loader to finish its queue and waits for its thread to end.

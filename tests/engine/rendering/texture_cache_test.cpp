@@ -22,6 +22,7 @@
 #include "engine/rendering/SGShaderCache.h"
 #include "engine/rendering/SGTexture2D.h"
 #include "engine/rendering/SGTextureCache.h"
+#include "engine/rendering/SGTextureLoader.h"
 #include "engine/scene/SGDirector.h"
 #include "engine/scene/SGScheduler.h"
 #include "support/GLContext.h"
@@ -131,12 +132,17 @@ protected:
         return path;
     }
 
-    // Frames until the loader has had time to decode what it was given.
-    void frames(int n, bool waitFirst = true)
+    // Waits (up to 20 s, for loaded machines) until the loader has handed back n results.
+    static void waitForResults(size_t n)
     {
-        if (waitFirst) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        for (int i = 0; i < 4000 && sg::sgpTextureLoaderResultCount() < n; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
+        ASSERT_GE(sg::sgpTextureLoaderResultCount(), n);
+    }
+
+    static void frames(int n)
+    {
         for (int i = 0; i < n; ++i) {
             sg::SGDirector::sharedDirector()->getScheduler()->update(1.0f / 60);
         }
@@ -265,9 +271,10 @@ TEST_F(TextureCacheTest, AsynchronousLoadsArriveOneFramePerImageInOrder)
     }
     EXPECT_GT(cache->retainCount(), before); // scheduled
     EXPECT_EQ(receiver->retainCount(), 4u);
-    frames(1, false); // a new timer starts counting on its first tick
+    frames(1); // a new timer starts counting on its first tick
+    waitForResults(3);
     for (size_t i = 0; i < 3; ++i) {
-        frames(1, i == 0);
+        frames(1);
         ASSERT_EQ(receiver->received.size(), i + 1);
         EXPECT_EQ(receiver->received[i], cache->textureForKey(paths[i].c_str()));
     }
@@ -288,6 +295,7 @@ TEST_F(TextureCacheTest, DiscardedAsynchronousRequestsAreSettled)
     for (const std::string& p : paths) {
         cache->addImageAsync(p.c_str(), receiver, sg_callfuncO_selector(Receiver::loaded));
     }
+    waitForResults(3);
     frames(4);
     EXPECT_TRUE(receiver->received.empty());
     EXPECT_EQ(receiver->retainCount(), 1u);
@@ -301,6 +309,7 @@ TEST_F(TextureCacheTest, DestroyingTheCacheEndsTheLoaderThread)
     auto* other = new SGTextureCache();
     other->addImageAsync(file("t.png", png).c_str(), nullptr, nullptr);
     EXPECT_EQ(threadCount(), threads + 1);
+    waitForResults(1);
     frames(2);
     other->release();
     EXPECT_EQ(threadCount(), threads);
