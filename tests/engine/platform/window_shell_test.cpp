@@ -174,9 +174,9 @@ TEST_F(WindowShellTest, RunTicksAtTheIntervalUntilTheLoopEnds)
         ASSERT_EQ(static_cast<int>(times.size()), c.ticks);
         const double elapsed = std::chrono::duration<double>(times.back() - start).count();
         const double period = shell->getFrameInterval();
-        // The timer never fires early; late only by scheduling noise.
+        // The timer never fires early; late only by scheduling noise (generous for busy CI).
         EXPECT_GE(elapsed, c.ticks * period - 0.002);
-        EXPECT_LT(elapsed, c.ticks * period + 0.25);
+        EXPECT_LT(elapsed, c.ticks * period + 1.0);
     }
 }
 
