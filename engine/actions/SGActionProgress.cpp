@@ -12,6 +12,13 @@ SGProgressTarget* progressOf(SGNode* target)
     return dynamic_cast<SGProgressTarget*>(target);
 }
 
+void setProgress(SGNode* target, float from, float to, float t)
+{
+    if (SGProgressTarget* timer = progressOf(target)) {
+        timer->setPercentage(from + (to - from) * t);
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -49,9 +56,7 @@ void SGProgressTo::startWithTarget(SGNode* target)
 
 void SGProgressTo::update(float t)
 {
-    if (SGProgressTarget* timer = progressOf(m_pTarget)) {
-        timer->setPercentage(m_fFrom + (m_fTo - m_fFrom) * t);
-    }
+    setProgress(m_pTarget, m_fFrom, m_fTo, t);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -79,9 +84,7 @@ SGObject* SGProgressFromTo::copyWithZone(SGZone* zone)
 
 void SGProgressFromTo::update(float t)
 {
-    if (SGProgressTarget* timer = progressOf(m_pTarget)) {
-        timer->setPercentage(m_fFrom + (m_fTo - m_fFrom) * t);
-    }
+    setProgress(m_pTarget, m_fFrom, m_fTo, t);
 }
 
 SGActionInterval* SGProgressFromTo::reverse()

@@ -1,5 +1,6 @@
 #include "engine/actions/SGFollow.h"
 
+#include "engine/actions/SGActionCopy.h"
 #include "engine/scene/SGDirector.h"
 #include "engine/scene/SGNode.h"
 
@@ -59,29 +60,20 @@ bool SGFollow::initWithTarget(SGNode* followedNode, const SGRect& rect)
 
 SGObject* SGFollow::copyWithZone(SGZone* zone)
 {
-    SGZone* newZone = nullptr;
-    SGFollow* copy = nullptr;
-    if (zone && zone->m_pCopyObject) {
-        copy = static_cast<SGFollow*>(zone->m_pCopyObject);
-    } else {
-        copy = new SGFollow();
-        zone = newZone = new SGZone(copy);
-    }
-    SGAction::copyWithZone(zone);
     // The boundary state is copied as it is: the copy does not read the window size again.
-    m_pobFollowedNode->retain();
-    SG_SAFE_RELEASE(copy->m_pobFollowedNode);
-    copy->m_pobFollowedNode = m_pobFollowedNode;
-    copy->m_bBoundarySet = m_bBoundarySet;
-    copy->m_bBoundaryFullyCovered = m_bBoundaryFullyCovered;
-    copy->m_obHalfScreenSize = m_obHalfScreenSize;
-    copy->m_obFullScreenSize = m_obFullScreenSize;
-    copy->m_fLeftBoundary = m_fLeftBoundary;
-    copy->m_fRightBoundary = m_fRightBoundary;
-    copy->m_fTopBoundary = m_fTopBoundary;
-    copy->m_fBottomBoundary = m_fBottomBoundary;
-    delete newZone;
-    return copy;
+    return sgCopyActionWithZone<SGFollow, SGAction>(this, zone, [this](SGFollow* copy) {
+        m_pobFollowedNode->retain();
+        SG_SAFE_RELEASE(copy->m_pobFollowedNode);
+        copy->m_pobFollowedNode = m_pobFollowedNode;
+        copy->m_bBoundarySet = m_bBoundarySet;
+        copy->m_bBoundaryFullyCovered = m_bBoundaryFullyCovered;
+        copy->m_obHalfScreenSize = m_obHalfScreenSize;
+        copy->m_obFullScreenSize = m_obFullScreenSize;
+        copy->m_fLeftBoundary = m_fLeftBoundary;
+        copy->m_fRightBoundary = m_fRightBoundary;
+        copy->m_fTopBoundary = m_fTopBoundary;
+        copy->m_fBottomBoundary = m_fBottomBoundary;
+    });
 }
 
 bool SGFollow::isDone()

@@ -9,11 +9,16 @@ namespace sg {
 
 namespace {
 
-// Folds a change made to the node by someone else since the last frame into the start.
-void keepOutsideChange(SGNode* target, SGPoint& startPosition, const SGPoint& previousPosition)
+// Places the node at start + offset after folding into the start whatever moved the node
+// since the last frame (another action, the physics sync, a drag), so moves stack.
+void placeStacked(SGNode* target, SGPoint& startPosition, SGPoint& previousPosition,
+                  const SGPoint& offset)
 {
     const SGPoint current = target->getPosition();
     startPosition = startPosition + (current - previousPosition);
+    const SGPoint newPosition = startPosition + offset;
+    target->setPosition(newPosition);
+    previousPosition = newPosition;
 }
 
 float bezierAt(float a, float b, float c, float d, float t)
@@ -57,10 +62,7 @@ void SGMoveBy::update(float t)
     if (!m_pTarget) {
         return;
     }
-    keepOutsideChange(m_pTarget, m_startPosition, m_previousPosition);
-    const SGPoint newPosition = m_startPosition + m_positionDelta * t;
-    m_pTarget->setPosition(newPosition);
-    m_previousPosition = newPosition;
+    placeStacked(m_pTarget, m_startPosition, m_previousPosition, m_positionDelta * t);
 }
 
 SGActionInterval* SGMoveBy::reverse()
@@ -135,10 +137,7 @@ void SGJumpBy::update(float t)
     const float frac = fmodf(t * static_cast<float>(m_nJumps), 1.0f);
     const float y = m_height * 4 * frac * (1 - frac) + m_delta.y * t;
     const float x = m_delta.x * t;
-    keepOutsideChange(m_pTarget, m_startPosition, m_previousPosition);
-    const SGPoint newPosition = m_startPosition + SGPoint(x, y);
-    m_pTarget->setPosition(newPosition);
-    m_previousPosition = newPosition;
+    placeStacked(m_pTarget, m_startPosition, m_previousPosition, SGPoint(x, y));
 }
 
 SGActionInterval* SGJumpBy::reverse()
@@ -214,10 +213,7 @@ void SGBezierBy::update(float t)
                              m_sConfig.endPosition.x, t);
     const float y = bezierAt(0.0f, m_sConfig.controlPoint_1.y, m_sConfig.controlPoint_2.y,
                              m_sConfig.endPosition.y, t);
-    keepOutsideChange(m_pTarget, m_startPosition, m_previousPosition);
-    const SGPoint newPosition = m_startPosition + SGPoint(x, y);
-    m_pTarget->setPosition(newPosition);
-    m_previousPosition = newPosition;
+    placeStacked(m_pTarget, m_startPosition, m_previousPosition, SGPoint(x, y));
 }
 
 SGActionInterval* SGBezierBy::reverse()

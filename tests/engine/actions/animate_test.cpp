@@ -95,6 +95,12 @@ TEST_F(AnimateTest, ShowsEachFrameAtItsSplitTimeInEveryLoop)
     // A big step shows every frame it passed, in order.
     animate->startWithTarget(sprite);
     EXPECT_EQ(play(animate, {0.0f, 0.45f}), (Shown{{0}, {1, 2, 3}}));
+
+    // An update counts at most one new loop: a step from the first loop into the third counts
+    // the second, and the next update counts the third and plays it from its first frame.
+    SGAnimate* threeLoops = SGAnimate::create(animationOf({1, 1, 2, 1}, 0.1f, 3));
+    threeLoops->startWithTarget(sprite);
+    EXPECT_EQ(play(threeLoops, {0.0f, 0.9f, 0.95f}), (Shown{{0}, {0, 1, 2}, {0, 1, 2, 3}}));
 }
 
 TEST_F(AnimateTest, RestoresTheOriginalFrameOnlyWhenAsked)

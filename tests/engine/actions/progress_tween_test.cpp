@@ -119,10 +119,11 @@ TEST_F(ProgressTweenTest, TweenSendsTheKeyAndEndsExactlyOnTheEndValue)
     EXPECT_EQ(node->received[0].first, "knob");
     EXPECT_FLOAT_EQ(node->received[0].second, 10.0f);
     EXPECT_FLOAT_EQ(node->received[1].second, 15.0f);
-    // Computed from the end, so even awkward values land exactly.
-    SGActionTween* awkward = SGActionTween::create(1.0f, "x", 0.1f, 0.7f);
+    // Computed from the end, so even awkward values land exactly: 1 + (1e-8 - 1) would round
+    // to 0.
+    SGActionTween* awkward = SGActionTween::create(1.0f, "x", 1.0f, 1e-8f);
     play(awkward, node, {1.0f});
-    EXPECT_EQ(node->received.back().second, 0.7f);
+    EXPECT_EQ(node->received.back().second, 1e-8f);
     EXPECT_EQ(node->received[2].second, 20.0f);
 
     node->received.clear();

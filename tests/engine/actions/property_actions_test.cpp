@@ -77,11 +77,15 @@ TEST_F(PropertyActionsTest, RotateBySkewAndScale)
     EXPECT_FLOAT_EQ(node->getRotationX(), 30.0f);
     EXPECT_FLOAT_EQ(node->getRotationY(), -30.0f);
 
-    // Skew X is reduced by 180 at start: 190 becomes 10, then delta -10.
+    // Skew X is reduced by 180 at start: 190 becomes 10, then delta -10; skew Y by 360 only,
+    // so 190 stays and turns by -160.
     node->setSkewX(190);
-    node->setSkewY(0);
+    node->setSkewY(190);
     SGSkewTo* skew = startAt(SGSkewTo::create(1.0f, 0.0f, 30.0f), 0.0f);
     EXPECT_FLOAT_EQ(node->getSkewX(), 10.0f);
+    EXPECT_FLOAT_EQ(node->getSkewY(), 190.0f);
+    skew->update(0.5f);
+    EXPECT_FLOAT_EQ(node->getSkewY(), 110.0f);
     skew->update(1.0f);
     EXPECT_FLOAT_EQ(node->getSkewX(), 0.0f);
     EXPECT_FLOAT_EQ(node->getSkewY(), 30.0f);
@@ -181,35 +185,41 @@ TEST_F(PropertyActionsTest, JumpsHopAboveTheStraightLine)
 
 TEST_F(PropertyActionsTest, BezierFollowsTheCubicCurve)
 {
+    // Unequal control points, so that mixing them up shows.
     sgBezierConfig config;
-    config.controlPoint_1 = SGPoint(0, 100);
-    config.controlPoint_2 = SGPoint(100, 100);
-    config.endPosition = SGPoint(100, 0);
-    node->setPosition(SGPoint(10, 10));
-    SGBezierBy* bezier = startAt(SGBezierBy::create(1.0f, config), 0.5f);
-    // 3/8 of each control point plus 1/8 of the end.
-    expectPoint(node->getPosition(), 10 + 50, 10 + 75);
-    bezier->update(1.0f);
-    expectPoint(node->getPosition(), 110, 10);
-
-    // The reverse retraces the curve back to the start.
+    config.controlPoint_1 = SGPoint(0, 64);
+    config.controlPoint_2 = SGPoint(64, 128);
+    config.endPosition = SGPoint(128, 0);
+    const SGPoint start(10, 10);
+    const struct
+    {
+        float t, x, y;
+    } cases[] = {{0.0f, 0, 0}, {0.25f, 11, 45}, {0.5f, 40, 72}, {0.75f, 81, 63}, {1.0f, 128, 0}};
+    SGBezierBy* bezier = SGBezierBy::create(1.0f, config);
     SGActionInterval* back = bezier->reverse();
-    startAt(back, 0.5f);
-    expectPoint(node->getPosition(), 60, 85);
-    back->update(1.0f);
-    expectPoint(node->getPosition(), 10, 10);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.t);
+        node->setPosition(start);
+        startAt(bezier, c.t);
+        expectPoint(node->getPosition(), start.x + c.x, start.y + c.y);
+        // The reverse, started at the end, retraces the curve: at t it is where the forward
+        // move is at 1 - t.
+        node->setPosition(start + config.endPosition);
+        startAt(back, 1 - c.t);
+        expectPoint(node->getPosition(), start.x + c.x, start.y + c.y);
+    }
 
     // Absolute points are taken relative to the node at each start.
     sgBezierConfig absolute;
-    absolute.controlPoint_1 = SGPoint(0, 100);
-    absolute.controlPoint_2 = SGPoint(100, 100);
-    absolute.endPosition = SGPoint(100, 0);
+    absolute.controlPoint_1 = start + config.controlPoint_1;
+    absolute.controlPoint_2 = start + config.controlPoint_2;
+    absolute.endPosition = start + config.endPosition;
+    node->setPosition(start);
+    SGBezierTo* to = startAt(SGBezierTo::create(1.0f, absolute), 0.25f);
+    expectPoint(node->getPosition(), start.x + 11, start.y + 45);
     node->setPosition(SGPoint(0, 0));
-    SGBezierTo* to = startAt(SGBezierTo::create(1.0f, absolute), 0.5f);
-    expectPoint(node->getPosition(), 50, 75);
-    node->setPosition(SGPoint(100, 0));
     startAt(to, 1.0f);
-    expectPoint(node->getPosition(), 100, 0);
+    expectPoint(node->getPosition(), start.x + 128, start.y);
 }
 
 TEST_F(PropertyActionsTest, BlinkShowsTheSecondHalfOfEachSliceAndRestores)
@@ -308,4 +318,82 @@ TEST_F(PropertyActionsTest, CopiesRunIndependently)
     copy->update(0.5f);
     expectPoint(node->getPosition(), 10, 0);
     expectPoint(other->getPosition(), 5, 0);
+}
+
+TEST_F(PropertyActionsTest, CopiesCarryWhatTheyWereMadeWith)
+{
+    sgBezierConfig curve;
+    curve.controlPoint_1 = SGPoint(0, 64);
+    curve.controlPoint_2 = SGPoint(64, 128);
+    curve.endPosition = SGPoint(128, 0);
+    const struct
+    {
+        const char* name;
+        SGActionInterval* action;
+    } cases[] = {
+        {"rotate to", SGRotateTo::create(2.0f, 100.0f, -50.0f)},
+        {"rotate by", SGRotateBy::create(2.0f, 90.0f, 45.0f)},
+        {"move by", SGMoveBy::create(2.0f, SGPoint(30, -40))},
+        {"move to", SGMoveTo::create(2.0f, SGPoint(30, -40))},
+        {"skew to", SGSkewTo::create(2.0f, 40.0f, -20.0f)},
+        {"skew by", SGSkewBy::create(2.0f, 40.0f, -20.0f)},
+        {"jump by", SGJumpBy::create(2.0f, SGPoint(30, -40), 25.0f, 3)},
+        {"jump to", SGJumpTo::create(2.0f, SGPoint(30, -40), 25.0f, 3)},
+        {"bezier by", SGBezierBy::create(2.0f, curve)},
+        {"bezier to", SGBezierTo::create(2.0f, curve)},
+        {"scale to", SGScaleTo::create(2.0f, 0.5f, 2.0f)},
+        {"scale by", SGScaleBy::create(2.0f, 2.0f, 3.0f)},
+        {"blink", SGBlink::create(2.0f, 3)},
+        {"fade in", SGFadeIn::create(2.0f)},
+        {"fade out", SGFadeOut::create(2.0f)},
+        {"fade to", SGFadeTo::create(2.0f, 40)},
+        {"tint to", SGTintTo::create(2.0f, 200, 30, 90)},
+        {"tint by", SGTintBy::create(2.0f, 60, -50, 20)},
+    };
+    auto reset = [](SGNodeRGBA* n) {
+        n->setPosition(SGPoint(10, 20));
+        n->setRotationX(30);
+        n->setRotationY(-60);
+        n->setSkewX(5);
+        n->setSkewY(-15);
+        n->setScaleX(1.5f);
+        n->setScaleY(0.5f);
+        n->setVisible(true);
+        n->setOpacity(100);
+        n->setColor({10, 100, 200});
+    };
+    SGNodeRGBA* other = SGNodeRGBA::create();
+    other->init();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Run the original once first: what a start works out must not leak into the copy.
+        reset(node);
+        node->setPosition(SGPoint(-300, 300));
+        startAt(c.action, 0.5f);
+        auto* copy = static_cast<SGActionInterval*>(c.action->copy());
+        copy->autorelease();
+        EXPECT_EQ(copy->getDuration(), 2.0f);
+
+        reset(node);
+        reset(other);
+        c.action->startWithTarget(node);
+        copy->startWithTarget(other);
+        for (float t : {0.0f, 0.3f, 0.7f, 1.0f}) {
+            SCOPED_TRACE(t);
+            c.action->update(t);
+            copy->update(t);
+            expectPoint(other->getPosition(), node->getPosition().x, node->getPosition().y);
+            EXPECT_FLOAT_EQ(other->getRotationX(), node->getRotationX());
+            EXPECT_FLOAT_EQ(other->getRotationY(), node->getRotationY());
+            EXPECT_FLOAT_EQ(other->getSkewX(), node->getSkewX());
+            EXPECT_FLOAT_EQ(other->getSkewY(), node->getSkewY());
+            EXPECT_FLOAT_EQ(other->getScaleX(), node->getScaleX());
+            EXPECT_FLOAT_EQ(other->getScaleY(), node->getScaleY());
+            EXPECT_EQ(other->isVisible(), node->isVisible());
+            EXPECT_EQ(other->getOpacity(), node->getOpacity());
+            EXPECT_EQ(other->getColor().r, node->getColor().r);
+            EXPECT_EQ(other->getColor().g, node->getColor().g);
+            EXPECT_EQ(other->getColor().b, node->getColor().b);
+        }
+    }
 }
