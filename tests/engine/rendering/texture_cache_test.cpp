@@ -98,6 +98,17 @@ int threadCount()
     return -1;
 }
 
+// A joined thread can linger in the process's thread count for a moment after the join.
+int threadCountSettlingTo(int expected)
+{
+    int count = threadCount();
+    for (int i = 0; i < 400 && count != expected; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        count = threadCount();
+    }
+    return count;
+}
+
 // Records the textures handed to it, in order.
 class Receiver : public sg::SGObject
 {
@@ -312,5 +323,5 @@ TEST_F(TextureCacheTest, DestroyingTheCacheEndsTheLoaderThread)
     waitForResults(1);
     frames(2);
     other->release();
-    EXPECT_EQ(threadCount(), threads);
+    EXPECT_EQ(threadCountSettlingTo(threads), threads);
 }
