@@ -13,6 +13,7 @@
 #include "engine/platform/SGFileUtils.h"
 #include "engine/platform/SGUserDefault.h"
 #include "engine/rendering/SGAnimationCache.h"
+#include "engine/rendering/SGDrawingPrimitives.h"
 #include "engine/rendering/SGGLStateCache.h"
 #include "engine/rendering/SGShaderCache.h"
 #include "engine/rendering/SGSpriteFrameCache.h"
@@ -538,6 +539,7 @@ void SGDirector::purgeDirector()
 
     // Caches and singletons, in a fixed order. The bitmap-font and drawing caches join the
     // list ahead of the animation cache as they arrive.
+    sgDrawFree();
     SGAnimationCache::purgeSharedAnimationCache();
     SGSpriteFrameCache::purgeSharedSpriteFrameCache();
     SGTextureCache::purgeSharedTextureCache();
