@@ -6,13 +6,7 @@ namespace sg {
 
 namespace {
 
-inline std::uint8_t modulate(std::uint8_t real, std::uint8_t parent)
-{
-    return static_cast<std::uint8_t>(real * parent / 255.0);
-}
-
-// Hands a cascading value to every coloured child. Plain children stop the
-// cascade: it does not pass through them.
+// Plain children stop the cascade: it does not pass through them.
 template <typename Update> void cascadeToChildren(SGArray* children, Update update)
 {
     if (!children)
@@ -27,6 +21,41 @@ template <typename Update> void cascadeToChildren(SGArray* children, Update upda
 }
 
 } // namespace
+
+std::uint8_t sgParentCascadeOpacity(SGNode* parent)
+{
+    SGRGBAProtocol* item = dynamic_cast<SGRGBAProtocol*>(parent);
+    return item && item->isCascadeOpacityEnabled() ? item->getDisplayedOpacity() : 255;
+}
+
+sgColor3B sgParentCascadeColor(SGNode* parent)
+{
+    SGRGBAProtocol* item = dynamic_cast<SGRGBAProtocol*>(parent);
+    return item && item->isCascadeColorEnabled() ? item->getDisplayedColor() : sgWHITE;
+}
+
+std::uint8_t sgCascadeModulate(std::uint8_t real, std::uint8_t parent)
+{
+    return static_cast<std::uint8_t>(real * parent / 255.0);
+}
+
+sgColor3B sgCascadeModulate(const sgColor3B& real, const sgColor3B& parent)
+{
+    return {sgCascadeModulate(real.r, parent.r), sgCascadeModulate(real.g, parent.g),
+            sgCascadeModulate(real.b, parent.b)};
+}
+
+void sgCascadeOpacityToChildren(SGArray* children, std::uint8_t opacity)
+{
+    cascadeToChildren(children,
+                      [opacity](SGRGBAProtocol* item) { item->updateDisplayedOpacity(opacity); });
+}
+
+void sgCascadeColorToChildren(SGArray* children, const sgColor3B& color)
+{
+    cascadeToChildren(children,
+                      [&color](SGRGBAProtocol* item) { item->updateDisplayedColor(color); });
+}
 
 SGNodeRGBA::SGNodeRGBA() = default;
 
@@ -50,45 +79,29 @@ bool SGNodeRGBA::init()
 void SGNodeRGBA::setOpacity(std::uint8_t opacity)
 {
     m_cDisplayedOpacity = m_cRealOpacity = opacity;
-    if (!m_bCascadeOpacityEnabled)
-        return;
-    std::uint8_t parentOpacity = 255;
-    SGRGBAProtocol* parent = dynamic_cast<SGRGBAProtocol*>(m_pParent);
-    if (parent && parent->isCascadeOpacityEnabled())
-        parentOpacity = parent->getDisplayedOpacity();
-    updateDisplayedOpacity(parentOpacity);
+    if (m_bCascadeOpacityEnabled)
+        updateDisplayedOpacity(sgParentCascadeOpacity(m_pParent));
 }
 
 void SGNodeRGBA::updateDisplayedOpacity(std::uint8_t parentOpacity)
 {
-    m_cDisplayedOpacity = modulate(m_cRealOpacity, parentOpacity);
+    m_cDisplayedOpacity = sgCascadeModulate(m_cRealOpacity, parentOpacity);
     if (m_bCascadeOpacityEnabled)
-        cascadeToChildren(m_pChildren, [this](SGRGBAProtocol* item) {
-            item->updateDisplayedOpacity(m_cDisplayedOpacity);
-        });
+        sgCascadeOpacityToChildren(m_pChildren, m_cDisplayedOpacity);
 }
 
 void SGNodeRGBA::setColor(const sgColor3B& color)
 {
     m_tDisplayedColor = m_tRealColor = color;
-    if (!m_bCascadeColorEnabled)
-        return;
-    sgColor3B parentColor = sgWHITE;
-    SGRGBAProtocol* parent = dynamic_cast<SGRGBAProtocol*>(m_pParent);
-    if (parent && parent->isCascadeColorEnabled())
-        parentColor = parent->getDisplayedColor();
-    updateDisplayedColor(parentColor);
+    if (m_bCascadeColorEnabled)
+        updateDisplayedColor(sgParentCascadeColor(m_pParent));
 }
 
 void SGNodeRGBA::updateDisplayedColor(const sgColor3B& parentColor)
 {
-    m_tDisplayedColor.r = modulate(m_tRealColor.r, parentColor.r);
-    m_tDisplayedColor.g = modulate(m_tRealColor.g, parentColor.g);
-    m_tDisplayedColor.b = modulate(m_tRealColor.b, parentColor.b);
+    m_tDisplayedColor = sgCascadeModulate(m_tRealColor, parentColor);
     if (m_bCascadeColorEnabled)
-        cascadeToChildren(m_pChildren, [this](SGRGBAProtocol* item) {
-            item->updateDisplayedColor(m_tDisplayedColor);
-        });
+        sgCascadeColorToChildren(m_pChildren, m_tDisplayedColor);
 }
 
 } // namespace sg

@@ -7,6 +7,8 @@
 
 namespace sg {
 
+class SGArray;
+
 // The colour-and-opacity protocol of coloured nodes. Each keeps a real value, as set, and a
 // displayed value: the real one modulated by the parent's displayed value when cascading.
 class SGRGBAProtocol
@@ -30,6 +32,17 @@ public:
 protected:
     ~SGRGBAProtocol() = default;
 };
+
+// The cascade steps every coloured class shares. The parent's value is its displayed one when
+// it has the protocol and cascades, else full; a child's displayed value is its real one
+// scaled by that, truncated; cascading values reach the coloured children in order, up to the
+// first empty entry.
+std::uint8_t sgParentCascadeOpacity(SGNode* parent);
+sgColor3B sgParentCascadeColor(SGNode* parent);
+std::uint8_t sgCascadeModulate(std::uint8_t real, std::uint8_t parent);
+sgColor3B sgCascadeModulate(const sgColor3B& real, const sgColor3B& parent);
+void sgCascadeOpacityToChildren(SGArray* children, std::uint8_t opacity);
+void sgCascadeColorToChildren(SGArray* children, const sgColor3B& color);
 
 // A node with a colour and an opacity; the base of the engine's coloured nodes. Cascading is
 // off by default; when on, changes reach every child that implements the protocol.

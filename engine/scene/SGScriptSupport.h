@@ -5,8 +5,12 @@
 namespace sg {
 
 class SGCallFunc;
+class SGLayer;
 class SGNode;
+class SGSet;
 class SGTimer;
+class SGTouch;
+struct SGAcceleration;
 
 // Script types an engine may report.
 enum {
@@ -40,6 +44,11 @@ public:
     virtual int executeCallFuncActionEvent(SGCallFunc*, SGObject* = nullptr) { return 0; }
     // A handler for a copied call action; 0 when none.
     virtual int reallocateScriptHandler(int) { return 0; }
+    // Layer input; the event kinds are the touch phases and the keypad message codes.
+    virtual int executeLayerTouchEvent(SGLayer*, int, SGTouch*) { return 0; }
+    virtual int executeLayerTouchesEvent(SGLayer*, int, SGSet*) { return 0; }
+    virtual int executeAccelerometerEvent(SGLayer*, SGAcceleration*) { return 0; }
+    virtual int executeLayerKeypadEvent(SGLayer*, int) { return 0; }
     virtual bool handleAssert(const char*) { return false; }
 };
 
