@@ -15,6 +15,7 @@
 #include "engine/rendering/SGAnimationCache.h"
 #include "engine/rendering/SGDrawingPrimitives.h"
 #include "engine/rendering/SGGLStateCache.h"
+#include "engine/rendering/SGLabelBMFont.h"
 #include "engine/rendering/SGShaderCache.h"
 #include "engine/rendering/SGSpriteFrameCache.h"
 #include "engine/rendering/SGTexture2D.h"
@@ -537,8 +538,8 @@ void SGDirector::purgeDirector()
 
     stopAnimation();
 
-    // Caches and singletons, in a fixed order. The bitmap-font and drawing caches join the
-    // list ahead of the animation cache as they arrive.
+    // Caches and singletons, in a fixed order.
+    SGLabelBMFont::purgeCachedData();
     sgDrawFree();
     SGAnimationCache::purgeSharedAnimationCache();
     SGSpriteFrameCache::purgeSharedSpriteFrameCache();
