@@ -242,7 +242,10 @@ TEST_F(ProgressTimerTest, ColourAndOpacityGoToTheSpriteAndTheVertices)
     timer->setColor({10, 20, 30});
     timer->setOpacity(40);
     EXPECT_EQ(timer->getSprite()->getColor().g, 20);
-    EXPECT_EQ(timer->getOpacity(), 40);
+    // Read back through the colour protocol too, as the tint and fade actions do.
+    sg::SGRGBAProtocol* rgba = timer;
+    EXPECT_EQ(rgba->getColor().b, 30);
+    EXPECT_EQ(rgba->getOpacity(), 40);
     for (int i = 0; i < timer->getVertexCount(); ++i) {
         const sg::sgColor4B c = timer->getVertexData()[i].colors;
         EXPECT_EQ((RGBA{c.r, c.g, c.b, c.a}), (RGBA{10, 20, 30, 40})) << i;
