@@ -52,7 +52,7 @@ bool SGLayerColor::initWithColor(const sgColor4B& color, float width, float heig
 {
     // The plain layer set-up: the cascade flags keep their constructor values.
     if (!SGLayer::init())
-        return true;
+        return false;
     m_tBlendFunc = {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
     m_tDisplayedColor = m_tRealColor = {color.r, color.g, color.b};
     m_cDisplayedOpacity = m_cRealOpacity = color.a;

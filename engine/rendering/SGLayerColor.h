@@ -16,7 +16,7 @@ public:
     // Transparent black over the whole window.
     static SGLayerColor* create();
     static SGLayerColor* create(const sgColor4B& color, float width, float height);
-    // Window-sized.
+    // Window-sized; never null.
     static SGLayerColor* create(const sgColor4B& color);
 
     bool init() override;

@@ -20,12 +20,12 @@
 #include "sprite_test_support.h"
 
 using sg::sgColor4F;
-using sg::SGPoint;
-using sg::SGSize;
 using sg::SGLayer;
 using sg::SGLayerColor;
 using sg::SGLayerGradient;
 using sg::SGLayerMultiplex;
+using sg::SGPoint;
+using sg::SGSize;
 using namespace spritetest;
 
 namespace {
