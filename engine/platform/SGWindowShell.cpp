@@ -8,6 +8,7 @@
 #include "engine/platform/SGEGLView.h"
 #include "engine/platform/SGLog.h"
 #include "engine/rendering/SGGL.h"
+#include "engine/scene/SGIMEDispatcher.h"
 
 namespace sg {
 
@@ -102,7 +103,8 @@ bool SGWindowShell::openWindow(const char* title, int width, int height, bool hi
     // Programs set their own point size (gl_PointSize), as on GL ES; desktop
     // GL honours it only when asked.
     glEnable(GL_PROGRAM_POINT_SIZE);
-    m_keyboardFocus = false;
+    // Video starts with text input on; it runs only while a receiver holds the keyboard.
+    setKeyboardFocus(false);
     m_leftButtonDown = false;
     int w = 0, h = 0;
     SDL_GetWindowSize(m_window, &w, &h);
@@ -135,6 +137,11 @@ void SGWindowShell::swapBuffers()
 void SGWindowShell::setKeyboardFocus(bool focused)
 {
     m_keyboardFocus = focused;
+    if (focused) {
+        SDL_StartTextInput();
+    } else {
+        SDL_StopTextInput();
+    }
     if (focused && m_window != nullptr) {
         SDL_RaiseWindow(m_window);
     }
@@ -250,6 +257,9 @@ void SGWindowShell::deliverQueuedEvents()
             }
             continue;
         }
+        if (m_keyboardFocus) {
+            deliverText(event);
+        }
         if (m_delegate == nullptr) {
             continue;
         }
@@ -259,6 +269,23 @@ void SGWindowShell::deliverQueuedEvents()
             m_delegate->keyUp(event.key);
         } else {
             m_delegate->otherEvent(event);
+        }
+    }
+}
+
+void SGWindowShell::deliverText(const SDL_Event& event)
+{
+    // Typed text, backspace and return go to the receiver holding the keyboard; the key
+    // events still reach the delegate as well.
+    SGIMEDispatcher* ime = SGIMEDispatcher::sharedDispatcher();
+    if (event.type == SDL_TEXTINPUT) {
+        ime->dispatchInsertText(event.text.text, static_cast<int>(SDL_strlen(event.text.text)));
+    } else if (event.type == SDL_KEYDOWN) {
+        const SDL_Keycode key = event.key.keysym.sym;
+        if (key == SDLK_BACKSPACE) {
+            ime->dispatchDeleteBackward();
+        } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
+            ime->dispatchInsertText("\n", 1);
         }
     }
 }

@@ -35,6 +35,7 @@ public:
     bool hasGLView() const { return m_context != nullptr; }
     SDL_Window* getWindow() const { return m_window; }
     void swapBuffers();
+    // While focused, typed text, backspace and return also go to the IME dispatcher.
     void setKeyboardFocus(bool focused);
     bool hasKeyboardFocus() const { return m_keyboardFocus; }
     float getFrameZoomFactor() const { return m_frameZoomFactor; }
@@ -77,6 +78,7 @@ private:
     SGWindowShell() = default;
     void handleEvent(const SDL_Event& event);
     void handlePointer(const SDL_Event& event);
+    void deliverText(const SDL_Event& event);
     void reshape();
 
     SDL_Window* m_window = nullptr;
