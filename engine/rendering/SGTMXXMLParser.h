@@ -1,0 +1,163 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/base/SGArray.h"
+#include "engine/base/SGDictionary.h"
+#include "engine/base/SGGeometry.h"
+#include "engine/base/SGObject.h"
+#include "engine/base/SGSAXParser.h"
+#include "engine/base/SGString.h"
+
+namespace sg {
+
+// GID bits: the low 29 bits are the global tile id, the top three flip flags.
+enum : std::uint32_t {
+    kSGTMXTileHorizontalFlag = 0x80000000u,
+    kSGTMXTileVerticalFlag = 0x40000000u,
+    kSGTMXTileDiagonalFlag = 0x20000000u,
+    kSGFlippedAllFlags = 0xE0000000u,
+    kSGFlippedMask = 0x1FFFFFFFu,
+};
+
+enum {
+    SGTMXOrientationOrtho = 0,
+    SGTMXOrientationHex = 1,
+    SGTMXOrientationIso = 2,
+};
+
+enum {
+    SGTMXPropertyNone = 0,
+    SGTMXPropertyMap = 1,
+    SGTMXPropertyLayer = 2,
+    SGTMXPropertyObjectGroup = 3,
+    SGTMXPropertyObject = 4,
+    SGTMXPropertyTile = 5,
+};
+
+enum {
+    SGTMXLayerAttribNone = 1,
+    SGTMXLayerAttribBase64 = 2,
+    SGTMXLayerAttribGzip = 4,
+    SGTMXLayerAttribZlib = 8,
+};
+
+// One tile layer as read: sizes in tiles and the decoded GIDs, row by row from the top.
+class SGTMXLayerInfo : public SGObject
+{
+public:
+    SGTMXLayerInfo();
+    ~SGTMXLayerInfo() override;
+
+    virtual SGDictionary* getProperties() const { return m_pProperties; }
+    virtual void setProperties(SGDictionary* properties);
+
+    SGDictionary* m_pProperties;
+    std::string m_sName;
+    SGSize m_tLayerSize;
+    // width x height GIDs (delete[]), or null when the layer has no usable data.
+    std::uint32_t* m_pTiles;
+    bool m_bVisible;
+    std::uint8_t m_cOpacity;
+    bool m_bOwnTiles;
+    std::uint32_t m_uMinGID;
+    std::uint32_t m_uMaxGID;
+    SGPoint m_tOffset;
+};
+
+// One tileset: where its image lies and how the tiles are cut from it.
+class SGTMXTilesetInfo : public SGObject
+{
+public:
+    SGTMXTilesetInfo();
+
+    // The pixel rectangle of the tile in the tileset image (y from the top).
+    SGRect rectForGID(std::uint32_t gid) const;
+
+    std::string m_sName;
+    std::uint32_t m_uFirstGid;
+    SGSize m_tTileSize;
+    std::uint32_t m_uSpacing;
+    std::uint32_t m_uMargin;
+    std::string m_sSourceImage;
+    SGSize m_tImageSize;
+};
+
+// The whole description of a map, filled by the SAX events of its XML.
+class SGTMXMapInfo : public SGObject, public SGSAXDelegator
+{
+public:
+    SGTMXMapInfo();
+    ~SGTMXMapInfo() override;
+
+    static SGTMXMapInfo* formatWithTMXFile(const char* tmxFile);
+    static SGTMXMapInfo* formatWithXML(const char* tmxString, const char* resourcePath);
+
+    bool initWithTMXFile(const char* tmxFile);
+    bool initWithXML(const char* tmxString, const char* resourcePath);
+    bool parseXMLFile(const char* xmlFilename);
+    bool parseXMLString(const char* xmlString);
+
+    virtual int getOrientation() const { return m_nOrientation; }
+    virtual void setOrientation(int orientation) { m_nOrientation = orientation; }
+    virtual const SGSize& getMapSize() const { return m_tMapSize; }
+    virtual void setMapSize(const SGSize& size) { m_tMapSize = size; }
+    virtual const SGSize& getTileSize() const { return m_tTileSize; }
+    virtual void setTileSize(const SGSize& size) { m_tTileSize = size; }
+    virtual SGArray* getLayers() const { return m_pLayers; }
+    virtual void setLayers(SGArray* layers);
+    virtual SGArray* getTilesets() const { return m_pTilesets; }
+    virtual void setTilesets(SGArray* tilesets);
+    virtual SGArray* getObjectGroups() const { return m_pObjectGroups; }
+    virtual void setObjectGroups(SGArray* groups);
+    virtual int getParentElement() const { return m_nParentElement; }
+    virtual void setParentElement(int element) { m_nParentElement = element; }
+    virtual std::uint32_t getParentGID() const { return m_uParentGID; }
+    virtual void setParentGID(std::uint32_t gid) { m_uParentGID = gid; }
+    virtual int getLayerAttribs() const { return m_nLayerAttribs; }
+    virtual void setLayerAttribs(int attribs) { m_nLayerAttribs = attribs; }
+    virtual bool isStoringCharacters() const { return m_bStoringCharacters; }
+    virtual void setStoringCharacters(bool storing) { m_bStoringCharacters = storing; }
+    virtual SGDictionary* getProperties() const { return m_pProperties; }
+    virtual void setProperties(SGDictionary* properties);
+
+    void startElement(void* ctx, const char* name, const char** atts) override;
+    void endElement(void* ctx, const char* name) override;
+    void textHandler(void* ctx, const char* s, int len) override;
+
+    SGDictionary* getTileProperties() const { return m_pTileProperties; }
+    void setTileProperties(SGDictionary* tileProperties);
+
+    const std::string& getTMXFileName() const { return m_sTMXFileName; }
+    const std::string& getResources() const { return m_sResources; }
+    const std::string& getCurrentString() const { return m_sCurrentString; }
+
+private:
+    void internalInit(const char* tmxFileName, const char* resourcePath);
+    // The folder the map's relative names start from, with a trailing "/" when not empty.
+    std::string relativeBase() const;
+    void decodeLayerData();
+
+protected:
+    int m_nOrientation;
+    SGSize m_tMapSize;
+    SGSize m_tTileSize;
+    SGArray* m_pLayers;
+    SGArray* m_pTilesets;
+    SGArray* m_pObjectGroups;
+    int m_nParentElement;
+    std::uint32_t m_uParentGID;
+    int m_nLayerAttribs;
+    bool m_bStoringCharacters;
+    SGDictionary* m_pProperties;
+    std::string m_sTMXFileName;
+    std::string m_sResources;
+    std::string m_sCurrentString;
+    SGDictionary* m_pTileProperties;
+    std::uint32_t m_uCurrentFirstGID;
+    // How many external tileset files are being read inside each other.
+    int m_nExternalDepth;
+};
+
+} // namespace sg
