@@ -8,10 +8,9 @@ namespace sg {
 
 SGIMEDispatcher* SGIMEDispatcher::sharedDispatcher()
 {
-    // Every receiver's constructor comes through here first, so static receivers are
-    // destroyed before the dispatcher they unregister from.
-    static SGIMEDispatcher s_dispatcher;
-    return &s_dispatcher;
+    // Never destroyed: receivers freed late in process exit still unregister safely.
+    static SGIMEDispatcher* s_dispatcher = new SGIMEDispatcher();
+    return s_dispatcher;
 }
 
 bool SGIMEDispatcher::isListed(SGIMEDelegate* delegate) const

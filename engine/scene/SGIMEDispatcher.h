@@ -12,7 +12,7 @@ struct SGIMEKeyboardNotificationInfo;
 class SGIMEDispatcher
 {
 public:
-    // Created on first use, destroyed at process exit.
+    // Created on first use; lives until the process ends.
     static SGIMEDispatcher* sharedDispatcher();
 
     // Null or already listed: nothing. New receivers go to the front.
