@@ -6,6 +6,7 @@ namespace sg {
 
 class SGCallFunc;
 class SGLayer;
+class SGMenuItem;
 class SGNode;
 class SGSet;
 class SGTimer;
@@ -49,6 +50,8 @@ public:
     virtual int executeLayerTouchesEvent(SGLayer*, int, SGSet*) { return 0; }
     virtual int executeAccelerometerEvent(SGLayer*, SGAcceleration*) { return 0; }
     virtual int executeLayerKeypadEvent(SGLayer*, int) { return 0; }
+    // A menu item was activated.
+    virtual int executeMenuItemEvent(SGMenuItem*) { return 0; }
     virtual bool handleAssert(const char*) { return false; }
 };
 
