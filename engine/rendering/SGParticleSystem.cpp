@@ -175,7 +175,8 @@ bool SGParticleSystem::initWithDictionary(SGDictionary* d, const char* dirname)
         if (dirname != nullptr && dir != dirname) {
             name = std::string(dirname) + name.substr(slash + 1);
         }
-    } else if (dirname != nullptr) {
+    } else if (dirname != nullptr && !name.empty()) {
+        // An absent name stays empty: the bare folder would be looked up as a texture.
         name = std::string(dirname) + name;
     }
 
@@ -218,11 +219,17 @@ bool SGParticleSystem::initWithDictionary(SGDictionary* d, const char* dirname)
     bool ok = image->initWithImageData(inflated, inflatedLength, SGImage::kFmtUnKnown, 0, 0, 8);
     delete[] inflated;
     if (ok) {
+        // Unnamed embedded images are not cached: under one empty key every list would
+        // get the first list's image. Such a texture comes back owned by the caller.
+        const bool named = !name.empty();
         SGTexture2D* texture =
-            SGTextureCache::sharedTextureCache()->addUIImage(image, name.c_str());
+            SGTextureCache::sharedTextureCache()->addUIImage(image, named ? name.c_str() : nullptr);
         ok = texture != nullptr;
         if (ok) {
             setTexture(texture);
+            if (!named) {
+                texture->release();
+            }
         }
     }
     image->release();

@@ -455,3 +455,28 @@ TEST_F(ParticleSystemTest, BlendAdditiveAndTextureRules)
     r->setBlendAdditive(false);
     EXPECT_EQ(r->getBlendFunc().src, unsigned(GL_SRC_ALPHA));
 }
+
+TEST_F(ParticleSystemTest, UnnamedEmbeddedTextureIsNotHandedToOtherLists)
+{
+    SGParticleSystem* first = SGParticleSystem::create(
+        writePlist("first.plist", {{"maxParticles", "1"}, {"textureImageData", kEmbeddedWhitePng}})
+            .c_str());
+    ASSERT_NE(first, nullptr);
+    first->retain();
+    made.push_back(first);
+    ASSERT_NE(first->getTexture(), nullptr);
+
+    // Same folder, no texture at all: nothing may be found under the folder's name.
+    SGParticleSystem* plain =
+        SGParticleSystem::create(writePlist("plain.plist", {{"maxParticles", "1"}}).c_str());
+    ASSERT_NE(plain, nullptr);
+    plain->retain();
+    made.push_back(plain);
+    EXPECT_EQ(plain->getTexture(), nullptr);
+    // Broken embedded data still fails instead of reusing the first image.
+    EXPECT_EQ(SGParticleSystem::create(
+                  writePlist("second.plist",
+                             {{"maxParticles", "1"}, {"textureImageData", kEmbeddedNotAnImage}})
+                      .c_str()),
+              nullptr);
+}
