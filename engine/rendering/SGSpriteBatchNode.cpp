@@ -6,6 +6,7 @@
 #include "engine/rendering/SGGL.h"
 #include "engine/rendering/SGGLProgram.h"
 #include "engine/rendering/SGGLStateCache.h"
+#include "engine/rendering/SGGrid.h"
 #include "engine/rendering/SGShaderCache.h"
 #include "engine/rendering/SGSprite.h"
 #include "engine/rendering/SGTexture2D.h"
@@ -444,9 +445,17 @@ void SGSpriteBatchNode::visit()
         return;
     }
     mxGLPushMatrix();
+    SGGridBase* grid = getGrid();
+    const bool gridActive = grid && grid->isActive();
+    if (gridActive) {
+        grid->beforeDraw();
+        transformAncestors();
+    }
     sortAllChildren();
     transform();
     draw();
+    if (gridActive)
+        grid->afterDraw(this);
     mxGLPopMatrix();
     setOrderOfArrival(0);
 }

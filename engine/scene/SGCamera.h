@@ -30,6 +30,8 @@ public:
     // Recomputes the look-at matrix when a vector changed, then multiplies it onto the
     // current GL matrix stack.
     void locate();
+    // True while a vector changed since the matrix was last computed.
+    bool isDirty() const { return m_bDirty; }
 
     // The default eye distance: a tiny positive value rather than 0.
     static float getZEye();

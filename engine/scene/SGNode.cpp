@@ -8,6 +8,7 @@
 #include "engine/base/SGString.h"
 #include "engine/math/mxGLMatrix.h"
 #include "engine/rendering/SGGLProgram.h"
+#include "engine/rendering/SGGrid.h"
 #include "engine/scene/SGActionManager.h"
 #include "engine/scene/SGCamera.h"
 #include "engine/scene/SGComponent.h"
@@ -48,6 +49,7 @@ SGNode::~SGNode()
     SG_SAFE_RELEASE(m_pActionManager);
     SG_SAFE_RELEASE(m_pScheduler);
     SG_SAFE_RELEASE(m_pCamera);
+    SG_SAFE_RELEASE(m_pGrid);
     SG_SAFE_RELEASE(m_pShaderProgram);
     SG_SAFE_RELEASE(m_pUserObject);
 
@@ -212,6 +214,13 @@ void SGNode::setUserObject(SGObject* userObject)
     SG_SAFE_RETAIN(userObject);
     SG_SAFE_RELEASE(m_pUserObject);
     m_pUserObject = userObject;
+}
+
+void SGNode::setGrid(SGGridBase* grid)
+{
+    SG_SAFE_RETAIN(grid);
+    SG_SAFE_RELEASE(m_pGrid);
+    m_pGrid = grid;
 }
 
 void SGNode::setShaderProgram(SGGLProgram* shaderProgram)
@@ -488,6 +497,9 @@ void SGNode::visit()
     if (!m_bVisible)
         return;
     mxGLPushMatrix();
+    const bool gridActive = m_pGrid && m_pGrid->isActive();
+    if (gridActive)
+        m_pGrid->beforeDraw();
     transform();
 
     if (m_pChildren && m_pChildren->count() > 0) {
@@ -512,6 +524,8 @@ void SGNode::visit()
 
     // Drawn children compare as equals, so later arrivals sort behind them.
     m_uOrderOfArrival = 0;
+    if (gridActive)
+        m_pGrid->afterDraw(this);
     mxGLPopMatrix();
 }
 
@@ -523,7 +537,8 @@ void SGNode::transform()
     transform4x4.mat[14] = m_fVertexZ;
     mxGLMultMatrix(&transform4x4);
 
-    if (m_pCamera) {
+    // An active grid applies the camera itself, after drawing.
+    if (m_pCamera && !(m_pGrid && m_pGrid->isActive())) {
         // The camera looks at the node around its anchor point.
         bool translate = m_obAnchorPointInPoints.x != 0.0f || m_obAnchorPointInPoints.y != 0.0f;
         if (translate)

@@ -13,6 +13,7 @@ class SGActionManager;
 class SGArray;
 class SGCamera;
 class SGGLProgram;
+class SGGridBase;
 class SGString;
 class SGTouch;
 
@@ -127,6 +128,9 @@ public:
 
     // Created on the first request.
     virtual SGCamera* getCamera();
+    // Retained; while active, visits draw the node through it.
+    virtual SGGridBase* getGrid() { return m_pGrid; }
+    virtual void setGrid(SGGridBase* grid);
     virtual bool isRunning() { return m_bRunning; }
 
     virtual void registerScriptHandler(int handler);
@@ -242,6 +246,7 @@ protected:
     SGAffineTransform m_sTransform = SGAffineTransformIdentity;
     SGArray* m_pChildren = nullptr;
     SGCamera* m_pCamera = nullptr;
+    SGGridBase* m_pGrid = nullptr;
     // Held in place: the per-frame update asks it whether it is empty.
     SGComponentContainer m_oComponentContainer{this};
     SGPoint m_obAnchorPoint;
