@@ -15,6 +15,7 @@
 #include "engine/rendering/SGAnimationCache.h"
 #include "engine/rendering/SGDrawingPrimitives.h"
 #include "engine/rendering/SGGLStateCache.h"
+#include "engine/rendering/SGLabelAtlas.h"
 #include "engine/rendering/SGLabelBMFont.h"
 #include "engine/rendering/SGShaderCache.h"
 #include "engine/rendering/SGSpriteFrameCache.h"
@@ -84,6 +85,9 @@ SGDirector::SGDirector() = default;
 
 SGDirector::~SGDirector()
 {
+    SG_SAFE_RELEASE(m_pFPSLabel);
+    SG_SAFE_RELEASE(m_pSPFLabel);
+    SG_SAFE_RELEASE(m_pDrawsLabel);
     SG_SAFE_RELEASE(m_pRunningScene);
     SG_SAFE_RELEASE(m_pNotificationNode);
     SG_SAFE_RELEASE(m_pobScenesStack);
@@ -511,14 +515,13 @@ void SGDirector::drawScene()
         calculateMPF();
 }
 
-void SGDirector::showStats()
+void SGDirector::purgeCachedData()
 {
-    // The statistics labels draw through the character-map label; until it exists the
-    // statistics show nothing.
-    g_drawCount = 0;
+    SGLabelBMFont::purgeCachedData();
+    if (m_pobOpenGLView)
+        SGTextureCache::sharedTextureCache()->removeUnusedTextures();
+    SGFileUtils::sharedFileUtils()->purgeCachedEntries();
 }
-
-void SGDirector::createStatsLabel() {}
 
 void SGDirector::purgeDirector()
 {
@@ -537,6 +540,10 @@ void SGDirector::purgeDirector()
     m_pobScenesStack->removeAllObjects();
 
     stopAnimation();
+
+    SG_SAFE_RELEASE_NULL(m_pFPSLabel);
+    SG_SAFE_RELEASE_NULL(m_pSPFLabel);
+    SG_SAFE_RELEASE_NULL(m_pDrawsLabel);
 
     // Caches and singletons, in a fixed order.
     SGLabelBMFont::purgeCachedData();

@@ -19,6 +19,7 @@ class SGActionManager;
 class SGEGLViewProtocol;
 class SGArray;
 class SGKeypadDispatcher;
+class SGLabelAtlas;
 class SGNode;
 class SGScene;
 class SGScheduler;
@@ -180,15 +181,23 @@ public:
 
     // Draws one frame: delta time, scheduler, scene switch, visit.
     void drawScene();
+    // Ends the director after end(): empties every cache and singleton, ends the view and
+    // releases the director once.
     void purgeDirector();
+    // Drops what can be loaded again: font configurations, unused textures, file lookups.
+    void purgeCachedData();
+    // The built-in digits image of the frame statistics.
+    void getFPSImageData(const unsigned char** data, unsigned int* length);
 
 protected:
     void setNextScene();
     void calculateDeltaTime();
     void calculateMPF();
     void readClock(struct timeval* now);
-    // The frame statistics and their labels.
+    // Counts the frame, refreshes the label texts every half second and draws them; resets
+    // the draw counter in every case.
     void showStats();
+    // Builds the three statistics labels again; none without a view whose GL is ready.
     void createStatsLabel();
 
     SGScheduler* m_pScheduler = nullptr;
@@ -208,6 +217,11 @@ protected:
     unsigned int m_uTotalFrames = 0;
     unsigned int m_uFrames = 0;
     float m_fSecondsPerFrame = 0.0f;
+    SGLabelAtlas* m_pFPSLabel = nullptr;
+    SGLabelAtlas* m_pSPFLabel = nullptr;
+    SGLabelAtlas* m_pDrawsLabel = nullptr;
+    // Scratch text of the statistics labels.
+    char m_pszFPS[10] = {};
     SGScene* m_pRunningScene = nullptr;
     // Held by the scene stack, not here.
     SGScene* m_pNextScene = nullptr;
