@@ -25,9 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             auto* layer = static_cast<sg::SGTMXLayerInfo*>(layers->objectAtIndex(i));
             if (!layer->m_pTiles)
                 continue;
-            long long w = static_cast<long long>(layer->m_tLayerSize.width);
-            long long h = static_cast<long long>(layer->m_tLayerSize.height);
-            for (long long t = 0; w > 0 && h > 0 && t < w * h; ++t)
+            // The reader stores tiles only for sizes whose tile count is bounded.
+            float fw = layer->m_tLayerSize.width, fh = layer->m_tLayerSize.height;
+            if (!(fw >= 1.0f && fw < 1e9f && fh >= 1.0f && fh < 1e9f))
+                continue;
+            auto w = static_cast<long long>(fw);
+            auto h = static_cast<long long>(fh);
+            for (long long t = 0; t < w * h; ++t)
                 sum += layer->m_pTiles[t];
         }
         sg::SGArray* tilesets = info->getTilesets();
