@@ -193,31 +193,11 @@ bool SGParticleSystem::initWithDictionary(SGDictionary* d, const char* dirname)
     }
 
     const char* encoded = d->valueForKey("textureImageData")->getCString();
-    const size_t encodedLength = std::strlen(encoded);
-    if (encodedLength == 0) {
+    if (encoded[0] == '\0') {
         return true;
     }
-    if (encodedLength > 0xFFFFFFFFu) {
-        return false;
-    }
-    unsigned char* decoded = nullptr;
-    const int decodedLength = base64Decode(reinterpret_cast<const unsigned char*>(encoded),
-                                           unsigned(encodedLength), &decoded);
-    if (decoded == nullptr || decodedLength <= 0) {
-        delete[] decoded;
-        return false;
-    }
-    unsigned char* inflated = nullptr;
-    const unsigned int inflatedLength =
-        ZipUtils::sgInflateMemory(decoded, unsigned(decodedLength), &inflated);
-    delete[] decoded;
-    if (inflated == nullptr || inflatedLength == 0) {
-        delete[] inflated;
-        return false;
-    }
-    auto* image = new SGImage();
-    bool ok = image->initWithImageData(inflated, inflatedLength, SGImage::kFmtUnKnown, 0, 0, 8);
-    delete[] inflated;
+    SGImage* image = decodeEmbeddedImage(encoded);
+    bool ok = image != nullptr;
     if (ok) {
         // Unnamed embedded images are not cached: under one empty key every list would
         // get the first list's image. Such a texture comes back owned by the caller.
@@ -232,8 +212,40 @@ bool SGParticleSystem::initWithDictionary(SGDictionary* d, const char* dirname)
             }
         }
     }
-    image->release();
+    SG_SAFE_RELEASE(image);
     return ok;
+}
+
+SGImage* SGParticleSystem::decodeEmbeddedImage(const char* encoded)
+{
+    const size_t encodedLength = encoded ? std::strlen(encoded) : 0;
+    if (encodedLength == 0 || encodedLength > 0xFFFFFFFFu) {
+        return nullptr;
+    }
+    unsigned char* decoded = nullptr;
+    const int decodedLength = base64Decode(reinterpret_cast<const unsigned char*>(encoded),
+                                           unsigned(encodedLength), &decoded);
+    if (decoded == nullptr || decodedLength <= 0) {
+        delete[] decoded;
+        return nullptr;
+    }
+    unsigned char* inflated = nullptr;
+    const unsigned int inflatedLength =
+        ZipUtils::sgInflateMemory(decoded, unsigned(decodedLength), &inflated);
+    delete[] decoded;
+    if (inflated == nullptr || inflatedLength == 0) {
+        delete[] inflated;
+        return nullptr;
+    }
+    auto* image = new SGImage();
+    const bool ok =
+        image->initWithImageData(inflated, inflatedLength, SGImage::kFmtUnKnown, 0, 0, 8);
+    delete[] inflated;
+    if (!ok) {
+        image->release();
+        return nullptr;
+    }
+    return image;
 }
 
 bool SGParticleSystem::initWithTotalParticles(unsigned int count)

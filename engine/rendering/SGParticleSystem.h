@@ -10,6 +10,7 @@
 namespace sg {
 
 class SGDictionary;
+class SGImage;
 class SGParticleBatchNode;
 class SGTexture2D;
 
@@ -70,6 +71,9 @@ public:
     bool initWithDictionary(SGDictionary* dictionary);
     bool initWithDictionary(SGDictionary* dictionary, const char* dirname);
     virtual bool initWithTotalParticles(unsigned int count);
+    // Base64 text of a gzip or zlib stream holding an image file; a new image the
+    // caller releases, or null.
+    static SGImage* decodeEmbeddedImage(const char* encoded);
 
     bool addParticle();
     bool isFull();
