@@ -73,6 +73,17 @@ TEST_F(ParticleQuadTest, CreatorsBuildIndexedQuadsAndRejectUnaddressableCounts)
     EXPECT_EQ(SGParticleSystemQuad::createWithTotalParticles(16385), nullptr);
 }
 
+TEST_F(ParticleQuadTest, WithoutATextureNothingIsDrawn)
+{
+    SGParticleSystemQuad* bare = emitter(1, 8);
+    bare->addParticle();
+    bare->updateWithNoTime();
+    EXPECT_EQ(bare->getParticleIndex(), 1u);
+    const unsigned int before = sg::g_drawCount;
+    bare->visit();
+    EXPECT_EQ(sg::g_drawCount, before);
+}
+
 TEST_F(ParticleQuadTest, QuadCornersAndColoursFollowTheParticle)
 {
     SGParticleSystemQuad* s = emitter(2, 4);
@@ -129,13 +140,6 @@ TEST_F(ParticleQuadTest, OneDrawCallPaintsEveryLiveParticle)
     EXPECT_EQ(at(100, 90), (spritetest::RGB{255, 255, 255}));
     EXPECT_EQ(at(60, 60), spritetest::kClear);
     EXPECT_EQ(at(20, 30), spritetest::kClear);
-
-    // Without a texture nothing is drawn.
-    SGParticleSystemQuad* bare = emitter(1, 8);
-    bare->addParticle();
-    bare->updateWithNoTime();
-    bare->visit();
-    EXPECT_EQ(sg::g_drawCount, before + 1);
 }
 
 TEST_F(ParticleQuadTest, GrowingTheCapacityResetsAndClearsTexCoordsShrinkingKeepsThem)
