@@ -52,6 +52,7 @@ protected:
         const std::uint8_t* p = &rgba[(size_t(y) * kW + x) * 4];
         return {p[0], p[1], p[2]};
     }
+    void expectFlatGridsDrawTheSame(bool batched);
     using SGSprite = sg::SGSprite;
 };
 
@@ -59,33 +60,40 @@ protected:
 
 // A flat grid only routes the picture through its texture: the pixels stay the same, and the
 // framebuffer, viewport, matrices and clear colour come back as they were.
-TEST_F(GridTest, AFlatGridDrawsTheSamePixelsAndRestoresGL)
+void GridTest::expectFlatGridsDrawTheSame(bool batched)
 {
-    for (bool batched : {false, true}) {
-        for (bool tiled : {false, true}) {
-            const std::string what =
-                std::string(batched ? "batch" : "sprite") + (tiled ? ", tiled grid" : ", 3-D grid");
-            sg::SGNode* node = picture(batched);
-            clear();
-            node->visit();
-            const std::vector<std::uint8_t> plain = frame();
-            ASSERT_EQ(at(48, 80), kRed) << what;
+    for (bool tiled : {false, true}) {
+        const std::string what =
+            std::string(batched ? "batch" : "sprite") + (tiled ? ", tiled grid" : ", 3-D grid");
+        sg::SGNode* node = picture(batched);
+        clear();
+        node->visit();
+        const std::vector<std::uint8_t> plain = frame();
+        ASSERT_EQ(at(48, 80), kRed) << what;
 
-            SGGridBase* grid = tiled ? static_cast<SGGridBase*>(SGTiledGrid3D::create(SGSize(4, 3)))
-                                     : SGGrid3D::create(SGSize(4, 3));
-            ASSERT_NE(grid, nullptr) << what;
-            EXPECT_EQ(grid->getTexture()->getContentSizeInPixels().width, float(kW)) << what;
-            grid->setActive(true);
-            node->setGrid(grid);
+        SGGridBase* grid = tiled ? static_cast<SGGridBase*>(SGTiledGrid3D::create(SGSize(4, 3)))
+                                 : SGGrid3D::create(SGSize(4, 3));
+        ASSERT_NE(grid, nullptr) << what;
+        EXPECT_EQ(grid->getTexture()->getContentSizeInPixels().width, float(kW)) << what;
+        grid->setActive(true);
+        node->setGrid(grid);
 
-            glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-            clear();
-            const GLSnapshot before = GLSnapshot::take();
-            node->visit();
-            GLSnapshot::take().expectEqual(before);
-            EXPECT_EQ(maxDifference(frame(), plain), 0) << what;
-        }
+        clear();
+        const GLSnapshot before = GLSnapshot::take();
+        node->visit();
+        GLSnapshot::take().expectEqual(before);
+        EXPECT_EQ(maxDifference(frame(), plain), 0) << what;
     }
+}
+
+TEST_F(GridTest, AFlatGridDrawsANodeUnchangedAndRestoresGL)
+{
+    expectFlatGridsDrawTheSame(false);
+}
+
+TEST_F(GridTest, AFlatGridDrawsASpriteBatchUnchangedAndRestoresGL)
+{
+    expectFlatGridsDrawTheSame(true);
 }
 
 TEST_F(GridTest, MovingAVertexChangesThePicture)

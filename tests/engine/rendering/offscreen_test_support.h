@@ -76,6 +76,8 @@ protected:
     }
     void TearDown() override
     {
+        // Lets the software driver's threads go idle before the process exits.
+        glFinish();
         DrawTest::TearDown();
         sg::SGDirector::sharedDirector()->setOpenGLView(nullptr);
     }
