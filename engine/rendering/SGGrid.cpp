@@ -170,6 +170,28 @@ void SGGridBase::freeArrays()
     m_pIndices = nullptr;
 }
 
+bool SGGridBase::allocateArrays(size_t vertexBytes, size_t texCoordBytes, size_t indexCount)
+{
+    freeArrays();
+    m_pVertices = malloc(vertexBytes);
+    m_pOriginalVertices = malloc(vertexBytes);
+    m_pTexCoordinates = malloc(texCoordBytes);
+    m_pIndices = static_cast<unsigned short*>(malloc(indexCount * sizeof(unsigned short)));
+    if (!m_pVertices || !m_pOriginalVertices || !m_pTexCoordinates || !m_pIndices) {
+        freeArrays();
+        return false;
+    }
+    return true;
+}
+
+void SGGridBase::reuseVertices(size_t vertexBytes)
+{
+    if (m_nReuseGrid > 0) {
+        memcpy(m_pOriginalVertices, m_pVertices, vertexBytes);
+        --m_nReuseGrid;
+    }
+}
+
 void SGGridBase::drawMesh(unsigned int cells)
 {
     if (!m_pVertices || !m_pIndices)
@@ -227,10 +249,7 @@ void SGGrid3D::blit()
 
 void SGGrid3D::reuse()
 {
-    if (m_nReuseGrid > 0) {
-        memcpy(m_pOriginalVertices, m_pVertices, size_t(pointCount()) * sizeof(sgVertex3F));
-        --m_nReuseGrid;
-    }
+    reuseVertices(size_t(pointCount()) * sizeof(sgVertex3F));
 }
 
 void SGGrid3D::calculateVertexPoints()
@@ -242,14 +261,8 @@ void SGGrid3D::calculateVertexPoints()
     const auto rows = static_cast<unsigned int>(m_sGridSize.height);
     const unsigned int points = pointCount();
 
-    freeArrays();
-    m_pVertices = malloc(size_t(points) * sizeof(sgVertex3F));
-    m_pOriginalVertices = malloc(size_t(points) * sizeof(sgVertex3F));
-    m_pTexCoordinates = malloc(size_t(points) * sizeof(sgVertex2F));
-    m_pIndices =
-        static_cast<unsigned short*>(malloc(size_t(cols) * rows * 6 * sizeof(unsigned short)));
-    if (!m_pVertices || !m_pOriginalVertices || !m_pTexCoordinates || !m_pIndices) {
-        freeArrays();
+    if (!allocateArrays(size_t(points) * sizeof(sgVertex3F), size_t(points) * sizeof(sgVertex2F),
+                        size_t(cols) * rows * 6)) {
         return;
     }
 
@@ -330,10 +343,7 @@ void SGTiledGrid3D::blit()
 
 void SGTiledGrid3D::reuse()
 {
-    if (m_nReuseGrid > 0) {
-        memcpy(m_pOriginalVertices, m_pVertices, size_t(tileCount()) * sizeof(sgQuad3));
-        --m_nReuseGrid;
-    }
+    reuseVertices(size_t(tileCount()) * sizeof(sgQuad3));
 }
 
 void SGTiledGrid3D::calculateVertexPoints()
@@ -345,13 +355,8 @@ void SGTiledGrid3D::calculateVertexPoints()
     const auto rows = static_cast<unsigned int>(m_sGridSize.height);
     const unsigned int tiles = tileCount();
 
-    freeArrays();
-    m_pVertices = malloc(size_t(tiles) * sizeof(sgQuad3));
-    m_pOriginalVertices = malloc(size_t(tiles) * sizeof(sgQuad3));
-    m_pTexCoordinates = malloc(size_t(tiles) * 8 * sizeof(float));
-    m_pIndices = static_cast<unsigned short*>(malloc(size_t(tiles) * 6 * sizeof(unsigned short)));
-    if (!m_pVertices || !m_pOriginalVertices || !m_pTexCoordinates || !m_pIndices) {
-        freeArrays();
+    if (!allocateArrays(size_t(tiles) * sizeof(sgQuad3), size_t(tiles) * 8 * sizeof(float),
+                        size_t(tiles) * 6)) {
         return;
     }
 

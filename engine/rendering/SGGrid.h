@@ -77,6 +77,10 @@ protected:
     unsigned short* m_pIndices = nullptr;
 
     void freeArrays();
+    // Replaces the four arrays; false (and none kept) when any allocation fails.
+    bool allocateArrays(size_t vertexBytes, size_t texCoordBytes, size_t indexCount);
+    // Makes the current vertices the originals while the reuse count lasts.
+    void reuseVertices(size_t vertexBytes);
     // Draws count cells of six indices each.
     void drawMesh(unsigned int cells);
 };
