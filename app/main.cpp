@@ -9,7 +9,7 @@
 #include "engine/base/SGObject.h"
 #include "engine/platform/SGApplication.h"
 #include "engine/platform/SGEGLView.h"
-#include "engine/platform/SGLog.h"
+#include "engine/base/SGLog.h"
 #include "engine/platform/SGWindowShell.h"
 #include "engine/scene/SGDirector.h"
 #include "engine/scene/SGScene.h"

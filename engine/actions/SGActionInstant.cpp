@@ -4,9 +4,9 @@
 #include <typeinfo>
 
 #include "engine/actions/SGActionCopy.h"
-#include "engine/rendering/SGSprite.h"
+#include "engine/sprites/SGSprite.h"
 #include "engine/scene/SGNode.h"
-#include "engine/scene/SGScriptSupport.h"
+#include "engine/base/SGScriptSupport.h"
 
 namespace sg {
 

@@ -4,9 +4,9 @@
 
 #include "engine/actions/SGActionCopy.h"
 #include "engine/base/SGArray.h"
-#include "engine/rendering/SGAnimation.h"
-#include "engine/rendering/SGSprite.h"
-#include "engine/rendering/SGSpriteFrame.h"
+#include "engine/sprites/SGAnimation.h"
+#include "engine/sprites/SGSprite.h"
+#include "engine/sprites/SGSpriteFrame.h"
 
 namespace sg {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "engine/base/SGDataVisitor.h"
-#include "engine/platform/SGFileUtils.h"
+#include "engine/files/SGFileUtils.h"
 
 namespace sg {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "engine/base/SGObject.h"
-#include "engine/platform/SGLog.h"
+#include "engine/base/SGLog.h"
 
 namespace sg {
 

@@ -4,8 +4,8 @@
 #include "engine/base/SGDataVisitor.h"
 #include "engine/base/SGInteger.h"
 #include "engine/base/SGString.h"
-#include "engine/platform/SGFileUtils.h"
-#include "engine/platform/SGLog.h"
+#include "engine/files/SGFileUtils.h"
+#include "engine/base/SGLog.h"
 
 namespace sg {
 

@@ -4,7 +4,7 @@
 
 #include "engine/base/SGAutoreleasePool.h"
 #include "engine/base/SGDataVisitor.h"
-#include "engine/scene/SGScriptSupport.h"
+#include "engine/base/SGScriptSupport.h"
 
 namespace sg {
 

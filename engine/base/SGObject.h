@@ -79,3 +79,6 @@ public:
             (p) = nullptr;                                                                         \
         }                                                                                          \
     } while (0)
+
+// The retaining pointer and the create helper live beside the object model.
+#include "engine/base/SGRef.h"

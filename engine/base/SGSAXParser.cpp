@@ -6,7 +6,7 @@
 
 #include <tinyxml2.h>
 
-#include "engine/platform/SGFileUtils.h"
+#include "engine/files/SGFileUtils.h"
 
 namespace sg {
 

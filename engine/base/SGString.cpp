@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "engine/base/SGDataVisitor.h"
-#include "engine/platform/SGFileUtils.h"
+#include "engine/files/SGFileUtils.h"
 
 namespace sg {
 

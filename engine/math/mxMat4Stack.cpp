@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/platform/SGLog.h"
+#include "engine/base/SGLog.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/platform/SGEGLView.h"
-#include "engine/platform/SGFileUtils.h"
+#include "engine/files/SGFileUtils.h"
 #include "engine/platform/SGWindowShell.h"
 #include "engine/scene/SGDirector.h"
 

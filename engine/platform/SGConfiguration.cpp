@@ -6,7 +6,7 @@
 #include "engine/base/SGDouble.h"
 #include "engine/base/SGInteger.h"
 #include "engine/base/SGString.h"
-#include "engine/platform/SGFileUtils.h"
+#include "engine/files/SGFileUtils.h"
 #include "engine/scene/SGDirector.h"
 #include "engine/scene/SGVersion.h"
 

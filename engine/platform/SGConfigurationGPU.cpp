@@ -1,7 +1,7 @@
 #include <string>
 
 #include "engine/platform/SGConfiguration.h"
-#include "engine/rendering/SGGL.h"
+#include "engine/gl/SGGL.h"
 
 namespace sg {
 

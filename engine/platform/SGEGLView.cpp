@@ -3,8 +3,8 @@
 #include <SDL.h>
 
 #include "engine/platform/SGWindowShell.h"
-#include "engine/rendering/SGGL.h"
-#include "engine/rendering/SGGLStateCache.h"
+#include "engine/gl/SGGL.h"
+#include "engine/gl/SGGLStateCache.h"
 
 namespace sg {
 

@@ -7,7 +7,7 @@
 #include "engine/base/SGDictionary.h"
 #include "engine/base/SGInteger.h"
 #include "engine/base/SGSet.h"
-#include "engine/rendering/SGGL.h"
+#include "engine/gl/SGGL.h"
 #include "engine/scene/SGTouch.h"
 #include "engine/scene/SGTouchDelegateProtocol.h"
 

@@ -4,7 +4,7 @@
 
 #include <SDL.h>
 
-#include "engine/platform/SGLog.h"
+#include "engine/base/SGLog.h"
 #include "engine/platform/SGWindowShell.h"
 
 namespace sg {

@@ -6,8 +6,8 @@
 #include <ctime>
 
 #include "engine/platform/SGEGLView.h"
-#include "engine/platform/SGLog.h"
-#include "engine/rendering/SGGL.h"
+#include "engine/base/SGLog.h"
+#include "engine/gl/SGGL.h"
 #include "engine/scene/SGIMEDispatcher.h"
 
 namespace sg {

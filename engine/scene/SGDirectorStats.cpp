@@ -3,11 +3,11 @@
 
 #include <cstdio>
 
-#include "engine/platform/SGFileUtils.h"
-#include "engine/platform/SGImage.h"
-#include "engine/rendering/SGLabelAtlas.h"
-#include "engine/rendering/SGTexture2D.h"
-#include "engine/rendering/SGTextureCache.h"
+#include "engine/files/SGFileUtils.h"
+#include "engine/images/SGImage.h"
+#include "engine/labels/SGLabelAtlas.h"
+#include "engine/textures/SGTexture2D.h"
+#include "engine/textures/SGTextureCache.h"
 #include "engine/scene/SGDirector.h"
 
 namespace sg {

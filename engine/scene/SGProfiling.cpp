@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "engine/base/SGDictionary.h"
-#include "engine/platform/SGLog.h"
+#include "engine/base/SGLog.h"
 
 namespace sg {
 

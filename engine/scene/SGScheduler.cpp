@@ -6,7 +6,7 @@
 #include "engine/base/SGArray.h"
 #include "engine/base/SGArrayStorage.h"
 #include "engine/base/SGSet.h"
-#include "engine/scene/SGScriptSupport.h"
+#include "engine/base/SGScriptSupport.h"
 
 namespace sg {
 

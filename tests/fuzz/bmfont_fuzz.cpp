@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "engine/base/SGAutoreleasePool.h"
-#include "engine/rendering/SGBMFontConfiguration.h"
+#include "engine/labels/SGBMFontConfiguration.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -1,8 +1,8 @@
 // Still images from memory: PNG, JPEG and TIFF by their signatures.
 #include <cstdint>
 
-#include "engine/platform/SGImage.h"
-#include "engine/platform/SGImageDecoder.h"
+#include "engine/images/SGImage.h"
+#include "engine/images/SGImageDecoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

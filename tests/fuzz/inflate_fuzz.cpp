@@ -2,7 +2,7 @@
 // so the growth path runs on short inputs too.
 #include <cstdint>
 
-#include "engine/platform/ZipUtils.h"
+#include "engine/files/ZipUtils.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -5,9 +5,9 @@
 
 #include "engine/base/SGDictionary.h"
 #include "engine/base/SGString.h"
-#include "engine/platform/SGImage.h"
-#include "engine/platform/SGPropertyList.h"
-#include "engine/rendering/SGParticleSystem.h"
+#include "engine/images/SGImage.h"
+#include "engine/files/SGPropertyList.h"
+#include "engine/particles/SGParticleSystem.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

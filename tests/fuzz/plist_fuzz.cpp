@@ -5,7 +5,7 @@
 
 #include "engine/base/SGArray.h"
 #include "engine/base/SGDictionary.h"
-#include "engine/platform/SGPropertyList.h"
+#include "engine/files/SGPropertyList.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

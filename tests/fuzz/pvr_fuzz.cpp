@@ -1,7 +1,7 @@
 // PVR headers of both versions: every level must lie inside the data.
 #include <cstdint>
 
-#include "engine/rendering/SGTexturePVR.h"
+#include "engine/textures/SGTexturePVR.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -1,7 +1,7 @@
 // ".sgz" files: header checks and the inflated body.
 #include <cstdint>
 
-#include "engine/platform/ZipUtils.h"
+#include "engine/files/ZipUtils.h"
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

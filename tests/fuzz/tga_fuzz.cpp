@@ -1,8 +1,8 @@
 // TGA images: headers, identifier and colour map skipping, raw and run-length pixels.
 #include <cstdint>
 
-#include "engine/platform/SGImageDecoder.h"
-#include "engine/rendering/SGTGALoader.h"
+#include "engine/images/SGImageDecoder.h"
+#include "engine/textures/SGTGALoader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "engine/base/SGAutoreleasePool.h"
-#include "engine/rendering/SGTMXObjectGroup.h"
-#include "engine/rendering/SGTMXXMLParser.h"
+#include "engine/tilemaps/SGTMXObjectGroup.h"
+#include "engine/tilemaps/SGTMXXMLParser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -11,7 +11,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "engine/platform/SGUserDefault.h"
+#include "engine/files/SGUserDefault.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // WebP data through the WebP bridge.
 #include <cstdint>
 
-#include "engine/platform/SGImage.h"
-#include "engine/platform/SGImageDecoder.h"
+#include "engine/images/SGImage.h"
+#include "engine/images/SGImageDecoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

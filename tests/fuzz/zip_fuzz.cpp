@@ -5,8 +5,8 @@
 
 #include <minizip/unzip.h>
 
-#include "engine/platform/SGFileUtils.h"
-#include "engine/platform/ZipFile.h"
+#include "engine/files/SGFileUtils.h"
+#include "engine/files/ZipFile.h"
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

@@ -2,8 +2,8 @@
 
 #include <SDL.h>
 
-#include "engine/rendering/SGGL.h"
-#include "engine/rendering/SGGLStateCache.h"
+#include "engine/gl/SGGL.h"
+#include "engine/gl/SGGLStateCache.h"
 
 namespace pibo::test {
 

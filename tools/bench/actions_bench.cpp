@@ -16,7 +16,7 @@
 #include "engine/actions/SGMoveActions.h"
 #include "engine/actions/SGTransformActions.h"
 #include "engine/base/SGAutoreleasePool.h"
-#include "engine/rendering/SGSprite.h"
+#include "engine/sprites/SGSprite.h"
 #include "engine/scene/SGActionManager.h"
 #include "engine/scene/SGDirector.h"
 #include "engine/scene/SGNode.h"

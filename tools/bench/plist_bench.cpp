@@ -7,7 +7,7 @@
 #include <tinyxml2.h>
 
 #include "engine/base/SGDictionary.h"
-#include "engine/platform/SGPropertyList.h"
+#include "engine/files/SGPropertyList.h"
 
 namespace {
 

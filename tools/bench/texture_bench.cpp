@@ -9,10 +9,10 @@
 #include <png.h>
 
 #include "engine/platform/SGConfiguration.h"
-#include "engine/platform/SGImage.h"
-#include "engine/rendering/SGGL.h"
-#include "engine/rendering/SGGLStateCache.h"
-#include "engine/rendering/SGTexture2D.h"
+#include "engine/images/SGImage.h"
+#include "engine/gl/SGGL.h"
+#include "engine/gl/SGGLStateCache.h"
+#include "engine/textures/SGTexture2D.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "engine/actions/SGAnimate.h"
 #include "engine/base/SGArray.h"
 #include "engine/base/SGAutoreleasePool.h"
-#include "engine/rendering/SGAnimation.h"
-#include "engine/rendering/SGSprite.h"
-#include "engine/rendering/SGSpriteFrame.h"
-#include "engine/rendering/SGTexture2D.h"
+#include "engine/sprites/SGAnimation.h"
+#include "engine/sprites/SGSprite.h"
+#include "engine/sprites/SGSpriteFrame.h"
+#include "engine/textures/SGTexture2D.h"
 #include "support/GLContext.h"
 
 using namespace sg;

@@ -3,8 +3,8 @@
 #include "engine/actions/SGActionInstant.h"
 #include "engine/actions/SGActionSequence.h"
 #include "engine/base/SGArray.h"
-#include "engine/rendering/SGSprite.h"
-#include "engine/scene/SGScriptSupport.h"
+#include "engine/sprites/SGSprite.h"
+#include "engine/base/SGScriptSupport.h"
 #include "support/GLContext.h"
 #include "tests/engine/actions/action_trace.h"
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/engine/platform/platform_test_support.h"
+#include "support/platform_test_support.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/SGApplication.h"
-#include "engine/platform/SGFileUtils.h"
+#include "engine/files/SGFileUtils.h"
 #include "engine/platform/SGWindowShell.h"
 #include "engine/scene/SGDirector.h"
 

@@ -3,7 +3,7 @@
 #include "engine/base/SGBool.h"
 #include "engine/base/SGInteger.h"
 #include "engine/platform/SGConfiguration.h"
-#include "engine/rendering/SGGL.h"
+#include "engine/gl/SGGL.h"
 #include "support/GLContext.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "engine/base/SGInteger.h"
 #include "engine/base/SGString.h"
 #include "engine/scene/SGDirector.h"
-#include "tests/engine/platform/platform_test_support.h"
+#include "support/platform_test_support.h"
 
 using sg::SGConfiguration;
 

@@ -12,7 +12,7 @@
 #include "engine/platform/SGConfiguration.h"
 #include "engine/platform/SGEGLView.h"
 #include "engine/platform/SGWindowShell.h"
-#include "engine/rendering/SGGL.h"
+#include "engine/gl/SGGL.h"
 #include "engine/scene/SGDirector.h"
 #include "engine/scene/SGNode.h"
 #include "engine/scene/SGScene.h"

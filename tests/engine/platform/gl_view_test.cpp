@@ -9,7 +9,7 @@
 #include "engine/base/SGSet.h"
 #include "engine/platform/SGEGLView.h"
 #include "engine/platform/SGWindowShell.h"
-#include "engine/rendering/SGGL.h"
+#include "engine/gl/SGGL.h"
 #include "engine/scene/SGTouch.h"
 #include "engine/scene/SGTouchDelegateProtocol.h"
 #include "support/GLContext.h"

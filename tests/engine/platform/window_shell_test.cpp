@@ -7,7 +7,7 @@
 
 #include "engine/platform/SGEGLView.h"
 #include "engine/platform/SGWindowShell.h"
-#include "engine/rendering/SGGL.h"
+#include "engine/gl/SGGL.h"
 #include "engine/scene/SGTouch.h"
 #include "engine/scene/SGTouchDispatcher.h"
 

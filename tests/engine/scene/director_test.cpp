@@ -5,7 +5,7 @@
 #include "engine/math/mxGLMatrix.h"
 #include "engine/platform/SGApplication.h"
 #include "engine/platform/SGConfiguration.h"
-#include "engine/rendering/SGTexture2D.h"
+#include "engine/textures/SGTexture2D.h"
 #include "engine/scene/SGTouch.h"
 #include "engine/scene/SGTouchDispatcher.h"
 #include "engine/scene/scene_test_support.h"

@@ -1,0 +1,242 @@
+#include "engine/files/SGUserDefault.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <tinyxml2.h>
+
+#include "engine/files/SGFileUtils.h"
+#include "engine/platform/SGPlatformFolders.h"
+#include "engine/files/SGUserDefaultStore.h"
+
+namespace sg {
+
+namespace {
+
+SGUserDefault* s_sharedUserDefault = nullptr;
+std::string s_legacyPath;
+
+using Value = SGUserDefaultStore::Value;
+
+// The legacy file's entry for the key, parsed into `document`; null when the
+// file is absent, unreadable, malformed or has no such entry. A file whose
+// root holds no entry is deleted.
+tinyxml2::XMLElement* getXMLNodeForKey(const char* key, tinyxml2::XMLDocument& document)
+{
+    if (!key)
+        return nullptr;
+    const std::string& path = SGUserDefault::getXMLFilePath();
+    std::FILE* probe = std::fopen(path.c_str(), "rb");
+    if (!probe)
+        return nullptr;
+    std::fclose(probe);
+
+    std::uint64_t size = 0;
+    unsigned char* data = SGFileUtils::sharedFileUtils()->getFileData(path, "rb", &size);
+    if (!data) {
+        std::fprintf(stderr, "can not read xml file\n");
+        return nullptr;
+    }
+    tinyxml2::XMLError status =
+        document.Parse(reinterpret_cast<const char*>(data), static_cast<std::size_t>(size));
+    delete[] data;
+    // A broken file is left alone, never saved back from a partial tree.
+    tinyxml2::XMLElement* root = status == tinyxml2::XML_SUCCESS ? document.RootElement() : nullptr;
+    if (!root) {
+        std::fprintf(stderr, "read root node error\n");
+        return nullptr;
+    }
+    tinyxml2::XMLElement* entry = root->FirstChildElement();
+    if (!entry) {
+        std::remove(path.c_str());
+        return nullptr;
+    }
+    for (; entry; entry = entry->NextSiblingElement())
+        if (std::strcmp(entry->Name(), key) == 0)
+            return entry;
+    return nullptr;
+}
+
+void deleteNode(tinyxml2::XMLDocument& document, tinyxml2::XMLElement* entry)
+{
+    if (!entry)
+        return;
+    entry->Parent()->DeleteChild(entry);
+    tinyxml2::XMLPrinter printer(nullptr, false);
+    document.Print(&printer);
+    sgpWriteFileAtomically(SGUserDefault::getXMLFilePath(), printer.CStr(),
+                           std::size_t(printer.CStrSize() - 1));
+}
+
+void removeLegacyEntry(const char* key)
+{
+    tinyxml2::XMLDocument document;
+    deleteNode(document, getXMLNodeForKey(key, document));
+}
+
+// Shared by the getters: a legacy value moves into the store before it is
+// answered; otherwise the store answers. The entry leaves the legacy file only
+// once the store holds the value on disk, so neither a crash in between nor a
+// failed write loses it.
+template <typename Convert>
+const Value* lookUp(const char* key, SGUserDefaultStore& store, Value& migrated, Convert convert)
+{
+    if (!key)
+        return nullptr;
+    tinyxml2::XMLDocument document;
+    tinyxml2::XMLElement* entry = getXMLNodeForKey(key, document);
+    if (entry && entry->FirstChild()) {
+        migrated = convert(entry->FirstChild()->Value());
+        store.set(key, migrated);
+        if (store.flush())
+            deleteNode(document, entry);
+        return &migrated;
+    }
+    deleteNode(document, entry);
+    return store.find(key);
+}
+
+} // namespace
+
+SGUserDefault* SGUserDefault::sharedUserDefault()
+{
+    if (!s_sharedUserDefault) {
+        s_legacyPath = sgpCachesFolder() + "/UserDefault.xml";
+        s_sharedUserDefault = new SGUserDefault();
+    }
+    return s_sharedUserDefault;
+}
+
+void SGUserDefault::purgeSharedUserDefault()
+{
+    delete s_sharedUserDefault;
+    s_sharedUserDefault = nullptr;
+}
+
+const std::string& SGUserDefault::getXMLFilePath()
+{
+    return s_legacyPath;
+}
+
+SGUserDefault::SGUserDefault() : m_store(new SGUserDefaultStore(SGUserDefaultStore::defaultPath()))
+{}
+
+SGUserDefault::~SGUserDefault()
+{
+    delete m_store;
+}
+
+bool SGUserDefault::getBoolForKey(const char* key)
+{
+    return getBoolForKey(key, false);
+}
+
+bool SGUserDefault::getBoolForKey(const char* key, bool defaultValue)
+{
+    Value migrated;
+    const Value* v = lookUp(key, *m_store, migrated, [](const char* text) {
+        return Value::fromBool(std::strcmp(text, "true") == 0);
+    });
+    return v ? v->toBool() : defaultValue;
+}
+
+int SGUserDefault::getIntegerForKey(const char* key)
+{
+    return getIntegerForKey(key, 0);
+}
+
+int SGUserDefault::getIntegerForKey(const char* key, int defaultValue)
+{
+    Value migrated;
+    const Value* v = lookUp(key, *m_store, migrated,
+                            [](const char* text) { return Value::fromInteger(std::atoi(text)); });
+    return v ? v->toInt() : defaultValue;
+}
+
+float SGUserDefault::getFloatForKey(const char* key)
+{
+    return getFloatForKey(key, 0.0f);
+}
+
+float SGUserDefault::getFloatForKey(const char* key, float defaultValue)
+{
+    Value migrated;
+    const Value* v = lookUp(key, *m_store, migrated, [](const char* text) {
+        return Value::fromReal(static_cast<float>(std::atof(text)));
+    });
+    return v ? static_cast<float>(v->toDouble()) : defaultValue;
+}
+
+double SGUserDefault::getDoubleForKey(const char* key)
+{
+    return getDoubleForKey(key, 0.0);
+}
+
+double SGUserDefault::getDoubleForKey(const char* key, double defaultValue)
+{
+    Value migrated;
+    const Value* v = lookUp(key, *m_store, migrated,
+                            [](const char* text) { return Value::fromReal(std::atof(text)); });
+    return v ? v->toDouble() : defaultValue;
+}
+
+std::string SGUserDefault::getStringForKey(const char* key)
+{
+    return getStringForKey(key, std::string());
+}
+
+std::string SGUserDefault::getStringForKey(const char* key, const std::string& defaultValue)
+{
+    Value migrated;
+    const Value* v =
+        lookUp(key, *m_store, migrated, [](const char* text) { return Value::fromString(text); });
+    return v ? v->toString() : defaultValue;
+}
+
+void SGUserDefault::setBoolForKey(const char* key, bool value)
+{
+    if (!key)
+        return;
+    removeLegacyEntry(key);
+    m_store->set(key, Value::fromBool(value));
+}
+
+void SGUserDefault::setIntegerForKey(const char* key, int value)
+{
+    if (!key)
+        return;
+    removeLegacyEntry(key);
+    m_store->set(key, Value::fromInteger(value));
+}
+
+void SGUserDefault::setFloatForKey(const char* key, float value)
+{
+    if (!key)
+        return;
+    removeLegacyEntry(key);
+    m_store->set(key, Value::fromReal(value));
+}
+
+void SGUserDefault::setDoubleForKey(const char* key, double value)
+{
+    if (!key)
+        return;
+    removeLegacyEntry(key);
+    m_store->set(key, Value::fromReal(value));
+}
+
+void SGUserDefault::setStringForKey(const char* key, const std::string& value)
+{
+    if (!key)
+        return;
+    removeLegacyEntry(key);
+    m_store->set(key, Value::fromString(value));
+}
+
+void SGUserDefault::flush()
+{
+    m_store->flush();
+}
+
+} // namespace sg

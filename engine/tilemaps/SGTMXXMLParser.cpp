@@ -1,0 +1,547 @@
+#include "engine/tilemaps/SGTMXXMLParser.h"
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <new>
+#include <vector>
+
+#include "engine/base/SGBase64.h"
+#include "engine/files/SGFileUtils.h"
+#include "engine/files/ZipUtils.h"
+#include "engine/tilemaps/SGTMXObjectGroup.h"
+
+namespace sg {
+
+namespace {
+
+// External tileset files may name further files; a file naming itself must not recurse forever.
+const int kMaxExternalDepth = 8;
+
+using AttributeMap = std::map<std::string, std::string>;
+
+const std::string& valueForKey(const char* key, const AttributeMap& attributes)
+{
+    static const std::string empty;
+    auto it = attributes.find(key);
+    return it == attributes.end() ? empty : it->second;
+}
+
+// Leading decimal digits as an int, 0 when none; out-of-range text saturates.
+int toInt(const std::string& text)
+{
+    errno = 0;
+    long value = std::strtol(text.c_str(), nullptr, 10);
+    if (value > INT_MAX)
+        return INT_MAX;
+    if (value < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
+float toFloat(const std::string& text)
+{
+    return static_cast<float>(std::atof(text.c_str()));
+}
+
+// Truncation towards zero that stays defined for NaN and values beyond int.
+int cutToInt(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= static_cast<double>(INT_MAX))
+        return INT_MAX;
+    if (value <= static_cast<double>(INT_MIN))
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
+SGString* decimalText(long long value)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%lld", value);
+    return SGString::create(buffer);
+}
+
+template <typename T> T* lastOf(SGArray* array)
+{
+    if (!array || array->count() == 0)
+        return nullptr;
+    return dynamic_cast<T*>(array->lastObject());
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+SGTMXLayerInfo::SGTMXLayerInfo()
+    : m_pProperties(new SGDictionary()), m_tLayerSize(0.0f, 0.0f), m_pTiles(nullptr),
+      m_bVisible(true), m_cOpacity(255), m_bOwnTiles(true), m_uMinGID(100000), m_uMaxGID(0),
+      m_tOffset(0.0f, 0.0f)
+{}
+
+SGTMXLayerInfo::~SGTMXLayerInfo()
+{
+    SG_SAFE_RELEASE(m_pProperties);
+    if (m_bOwnTiles)
+        delete[] m_pTiles;
+    m_pTiles = nullptr;
+}
+
+void SGTMXLayerInfo::setProperties(SGDictionary* properties)
+{
+    SG_SAFE_RETAIN(properties);
+    SG_SAFE_RELEASE(m_pProperties);
+    m_pProperties = properties;
+}
+
+// ---------------------------------------------------------------------------
+
+SGTMXTilesetInfo::SGTMXTilesetInfo()
+    : m_uFirstGid(0), m_tTileSize(0.0f, 0.0f), m_uSpacing(0), m_uMargin(0), m_tImageSize(0.0f, 0.0f)
+{}
+
+SGRect SGTMXTilesetInfo::rectForGID(std::uint32_t gid) const
+{
+    SGRect rect;
+    rect.size = m_tTileSize;
+    std::uint32_t id = (gid & kSGFlippedMask) - m_uFirstGid;
+    double columnsReal =
+        (double(m_tImageSize.width) - 2.0 * double(m_uMargin) + double(m_uSpacing)) /
+        (double(m_tTileSize.width) + double(m_uSpacing));
+    std::uint32_t columns = 0;
+    if (columnsReal >= 1.0 && columnsReal < 4294967295.0)
+        columns = static_cast<std::uint32_t>(columnsReal);
+    // An image narrower than one tile still has its first column.
+    if (columns == 0)
+        columns = 1;
+    rect.origin.x =
+        float(id % columns) * (m_tTileSize.width + float(m_uSpacing)) + float(m_uMargin);
+    rect.origin.y =
+        float(id / columns) * (m_tTileSize.height + float(m_uSpacing)) + float(m_uMargin);
+    return rect;
+}
+
+// ---------------------------------------------------------------------------
+
+SGTMXMapInfo::SGTMXMapInfo()
+    : m_nOrientation(SGTMXOrientationOrtho), m_tMapSize(0.0f, 0.0f), m_tTileSize(0.0f, 0.0f),
+      m_pLayers(nullptr), m_pTilesets(nullptr), m_pObjectGroups(nullptr), m_nParentElement(0),
+      m_uParentGID(0), m_nLayerAttribs(SGTMXLayerAttribNone), m_bStoringCharacters(false),
+      m_pProperties(nullptr), m_pTileProperties(nullptr), m_uCurrentFirstGID(0), m_nExternalDepth(0)
+{}
+
+SGTMXMapInfo::~SGTMXMapInfo()
+{
+    SG_SAFE_RELEASE(m_pTilesets);
+    SG_SAFE_RELEASE(m_pLayers);
+    SG_SAFE_RELEASE(m_pProperties);
+    SG_SAFE_RELEASE(m_pTileProperties);
+    SG_SAFE_RELEASE(m_pObjectGroups);
+}
+
+SGTMXMapInfo* SGTMXMapInfo::formatWithTMXFile(const char* tmxFile)
+{
+    auto* info = new SGTMXMapInfo();
+    if (info->initWithTMXFile(tmxFile)) {
+        info->autorelease();
+        return info;
+    }
+    info->release();
+    return nullptr;
+}
+
+SGTMXMapInfo* SGTMXMapInfo::formatWithXML(const char* tmxString, const char* resourcePath)
+{
+    auto* info = new SGTMXMapInfo();
+    if (info->initWithXML(tmxString, resourcePath)) {
+        info->autorelease();
+        return info;
+    }
+    info->release();
+    return nullptr;
+}
+
+void SGTMXMapInfo::internalInit(const char* tmxFileName, const char* resourcePath)
+{
+    setTilesets(SGArray::create());
+    setLayers(SGArray::create());
+    if (tmxFileName)
+        m_sTMXFileName = SGFileUtils::sharedFileUtils()->fullPathForFilename(tmxFileName);
+    if (resourcePath)
+        m_sResources = resourcePath;
+    setObjectGroups(SGArray::createWithCapacity(4));
+    setProperties(SGDictionary::create());
+    setTileProperties(SGDictionary::create());
+    m_sCurrentString = "";
+    m_bStoringCharacters = false;
+    m_nLayerAttribs = SGTMXLayerAttribNone;
+    m_nParentElement = SGTMXPropertyNone;
+    m_uCurrentFirstGID = 0;
+}
+
+bool SGTMXMapInfo::initWithTMXFile(const char* tmxFile)
+{
+    if (!tmxFile)
+        return false;
+    internalInit(tmxFile, nullptr);
+    return parseXMLFile(m_sTMXFileName.c_str());
+}
+
+bool SGTMXMapInfo::initWithXML(const char* tmxString, const char* resourcePath)
+{
+    internalInit(nullptr, resourcePath);
+    return parseXMLString(tmxString);
+}
+
+bool SGTMXMapInfo::parseXMLString(const char* xmlString)
+{
+    if (!xmlString || !*xmlString)
+        return false;
+    SGSAXParser parser;
+    if (!parser.init("UTF-8"))
+        return false;
+    parser.setDelegator(this);
+    return parser.parse(xmlString, std::strlen(xmlString));
+}
+
+bool SGTMXMapInfo::parseXMLFile(const char* xmlFilename)
+{
+    if (!xmlFilename)
+        return false;
+    SGSAXParser parser;
+    if (!parser.init("UTF-8"))
+        return false;
+    parser.setDelegator(this);
+    return parser.parse(SGFileUtils::sharedFileUtils()->fullPathForFilename(xmlFilename));
+}
+
+void SGTMXMapInfo::setLayers(SGArray* layers)
+{
+    SG_SAFE_RETAIN(layers);
+    SG_SAFE_RELEASE(m_pLayers);
+    m_pLayers = layers;
+}
+
+void SGTMXMapInfo::setTilesets(SGArray* tilesets)
+{
+    SG_SAFE_RETAIN(tilesets);
+    SG_SAFE_RELEASE(m_pTilesets);
+    m_pTilesets = tilesets;
+}
+
+void SGTMXMapInfo::setObjectGroups(SGArray* groups)
+{
+    SG_SAFE_RETAIN(groups);
+    SG_SAFE_RELEASE(m_pObjectGroups);
+    m_pObjectGroups = groups;
+}
+
+void SGTMXMapInfo::setProperties(SGDictionary* properties)
+{
+    SG_SAFE_RETAIN(properties);
+    SG_SAFE_RELEASE(m_pProperties);
+    m_pProperties = properties;
+}
+
+void SGTMXMapInfo::setTileProperties(SGDictionary* tileProperties)
+{
+    SG_SAFE_RETAIN(tileProperties);
+    SG_SAFE_RELEASE(m_pTileProperties);
+    m_pTileProperties = tileProperties;
+}
+
+std::string SGTMXMapInfo::relativeBase() const
+{
+    std::size_t slash = m_sTMXFileName.rfind('/');
+    if (slash != std::string::npos)
+        return m_sTMXFileName.substr(0, slash + 1);
+    if (m_sResources.empty())
+        return std::string();
+    return m_sResources + "/";
+}
+
+void SGTMXMapInfo::startElement(void*, const char* name, const char** atts)
+{
+    if (!name)
+        return;
+    AttributeMap attributes;
+    if (atts) {
+        for (int i = 0; atts[i]; i += 2) {
+            const char* value = atts[i + 1] ? atts[i + 1] : "";
+            attributes.emplace(atts[i], value);
+            if (!atts[i + 1])
+                break;
+        }
+    }
+    const std::string element = name;
+
+    if (element == "map") {
+        const std::string& orientation = valueForKey("orientation", attributes);
+        if (orientation == "orthogonal")
+            m_nOrientation = SGTMXOrientationOrtho;
+        else if (orientation == "isometric")
+            m_nOrientation = SGTMXOrientationIso;
+        else if (orientation == "hexagonal")
+            m_nOrientation = SGTMXOrientationHex;
+        m_tMapSize = SGSize(toFloat(valueForKey("width", attributes)),
+                            toFloat(valueForKey("height", attributes)));
+        m_tTileSize = SGSize(toFloat(valueForKey("tilewidth", attributes)),
+                             toFloat(valueForKey("tileheight", attributes)));
+        m_nParentElement = SGTMXPropertyMap;
+    } else if (element == "tileset") {
+        const std::string& source = valueForKey("source", attributes);
+        if (!source.empty()) {
+            if (m_nExternalDepth >= kMaxExternalDepth)
+                return;
+            std::string path =
+                SGFileUtils::sharedFileUtils()->fullPathForFilename(relativeBase() + source);
+            m_uCurrentFirstGID =
+                static_cast<std::uint32_t>(toInt(valueForKey("firstgid", attributes)));
+            ++m_nExternalDepth;
+            parseXMLFile(path.c_str());
+            --m_nExternalDepth;
+        } else {
+            auto* tileset = new SGTMXTilesetInfo();
+            tileset->m_sName = valueForKey("name", attributes);
+            if (m_uCurrentFirstGID != 0) {
+                tileset->m_uFirstGid = m_uCurrentFirstGID;
+                m_uCurrentFirstGID = 0;
+            } else {
+                tileset->m_uFirstGid =
+                    static_cast<std::uint32_t>(toInt(valueForKey("firstgid", attributes)));
+            }
+            tileset->m_uSpacing =
+                static_cast<std::uint32_t>(toInt(valueForKey("spacing", attributes)));
+            tileset->m_uMargin =
+                static_cast<std::uint32_t>(toInt(valueForKey("margin", attributes)));
+            tileset->m_tTileSize = SGSize(toFloat(valueForKey("tilewidth", attributes)),
+                                          toFloat(valueForKey("tileheight", attributes)));
+            m_pTilesets->addObject(tileset);
+            tileset->release();
+        }
+    } else if (element == "tile") {
+        auto* tileset = lastOf<SGTMXTilesetInfo>(m_pTilesets);
+        if (!tileset) {
+            // No tileset to count from: the tile's properties have nowhere to go.
+            m_nParentElement = SGTMXPropertyNone;
+            return;
+        }
+        m_uParentGID =
+            tileset->m_uFirstGid + static_cast<std::uint32_t>(toInt(valueForKey("id", attributes)));
+        m_pTileProperties->setObject(SGDictionary::create(), static_cast<intptr_t>(m_uParentGID));
+        m_nParentElement = SGTMXPropertyTile;
+    } else if (element == "layer") {
+        auto* layer = new SGTMXLayerInfo();
+        layer->m_sName = valueForKey("name", attributes);
+        layer->m_tLayerSize = SGSize(toFloat(valueForKey("width", attributes)),
+                                     toFloat(valueForKey("height", attributes)));
+        layer->m_bVisible = valueForKey("visible", attributes) != "0";
+        const std::string& opacity = valueForKey("opacity", attributes);
+        if (opacity.empty())
+            layer->m_cOpacity = 255;
+        else
+            layer->m_cOpacity =
+                static_cast<std::uint8_t>(cutToInt(255.0 * std::atof(opacity.c_str())));
+        layer->m_tOffset =
+            SGPoint(toFloat(valueForKey("x", attributes)), toFloat(valueForKey("y", attributes)));
+        m_pLayers->addObject(layer);
+        layer->release();
+        m_nParentElement = SGTMXPropertyLayer;
+    } else if (element == "objectgroup") {
+        auto* group = new SGTMXObjectGroup();
+        group->setGroupName(valueForKey("name", attributes));
+        group->setPositionOffset(
+            SGPoint(toFloat(valueForKey("x", attributes)) * m_tTileSize.width,
+                    toFloat(valueForKey("y", attributes)) * m_tTileSize.height));
+        m_pObjectGroups->addObject(group);
+        group->release();
+        m_nParentElement = SGTMXPropertyObjectGroup;
+    } else if (element == "image") {
+        auto* tileset = lastOf<SGTMXTilesetInfo>(m_pTilesets);
+        if (tileset)
+            tileset->m_sSourceImage = relativeBase() + valueForKey("source", attributes);
+    } else if (element == "data") {
+        const std::string& encoding = valueForKey("encoding", attributes);
+        const std::string& compression = valueForKey("compression", attributes);
+        if (encoding == "base64") {
+            m_nLayerAttribs |= SGTMXLayerAttribBase64;
+            m_bStoringCharacters = true;
+            if (compression == "gzip")
+                m_nLayerAttribs |= SGTMXLayerAttribGzip;
+            else if (compression == "zlib")
+                m_nLayerAttribs |= SGTMXLayerAttribZlib;
+        }
+    } else if (element == "object") {
+        auto* group = lastOf<SGTMXObjectGroup>(m_pObjectGroups);
+        if (!group) {
+            m_nParentElement = SGTMXPropertyNone;
+            return;
+        }
+        auto* object = new SGDictionary();
+        for (const char* key : {"name", "type", "width", "height", "gid"})
+            object->setObject(SGString::create(valueForKey(key, attributes)), std::string(key));
+        const SGPoint& offset = group->getPositionOffset();
+        long long x = (long long)toInt(valueForKey("x", attributes)) + cutToInt(offset.x);
+        long long mapHeight = cutToInt(double(m_tMapSize.height) * double(m_tTileSize.height));
+        long long y = mapHeight -
+                      ((long long)toInt(valueForKey("y", attributes)) + cutToInt(offset.y)) -
+                      toInt(valueForKey("height", attributes));
+        object->setObject(decimalText(x), std::string("x"));
+        object->setObject(decimalText(y), std::string("y"));
+        group->getObjects()->addObject(object);
+        object->release();
+        m_nParentElement = SGTMXPropertyObject;
+    } else if (element == "property") {
+        SGString* value = SGString::create(valueForKey("value", attributes));
+        const std::string key = valueForKey("name", attributes);
+        SGDictionary* target = nullptr;
+        switch (m_nParentElement) {
+        case SGTMXPropertyMap:
+            target = m_pProperties;
+            break;
+        case SGTMXPropertyLayer: {
+            auto* layer = lastOf<SGTMXLayerInfo>(m_pLayers);
+            target = layer ? layer->getProperties() : nullptr;
+            break;
+        }
+        case SGTMXPropertyObjectGroup: {
+            auto* group = lastOf<SGTMXObjectGroup>(m_pObjectGroups);
+            target = group ? group->getProperties() : nullptr;
+            break;
+        }
+        case SGTMXPropertyObject: {
+            auto* group = lastOf<SGTMXObjectGroup>(m_pObjectGroups);
+            target = group ? lastOf<SGDictionary>(group->getObjects()) : nullptr;
+            break;
+        }
+        case SGTMXPropertyTile:
+            target = dynamic_cast<SGDictionary*>(
+                m_pTileProperties->objectForKey(static_cast<intptr_t>(m_uParentGID)));
+            break;
+        default:
+            break;
+        }
+        if (target)
+            target->setObject(value, key);
+    } else if (element == "polygon") {
+        auto* group = lastOf<SGTMXObjectGroup>(m_pObjectGroups);
+        SGDictionary* object = group ? lastOf<SGDictionary>(group->getObjects()) : nullptr;
+        if (!object)
+            return;
+        const SGPoint& offset = group->getPositionOffset();
+        SGArray* points = SGArray::create();
+        const std::string& text = valueForKey("points", attributes);
+        std::size_t start = 0;
+        while (start <= text.size()) {
+            std::size_t end = text.find(' ', start);
+            if (end == std::string::npos)
+                end = text.size();
+            std::string piece = text.substr(start, end - start);
+            SGDictionary* point = SGDictionary::create();
+            std::size_t comma = piece.find(',');
+            std::string first = piece.substr(0, comma);
+            if (!first.empty() || comma != std::string::npos)
+                point->setObject(decimalText((long long)toInt(first) + cutToInt(offset.x)),
+                                 std::string("x"));
+            if (comma != std::string::npos) {
+                std::string second = piece.substr(comma + 1);
+                second = second.substr(0, second.find(','));
+                point->setObject(decimalText((long long)toInt(second) + cutToInt(offset.y)),
+                                 std::string("y"));
+            }
+            points->addObject(point);
+            start = end + 1;
+        }
+        object->setObject(points, std::string("points"));
+    }
+}
+
+void SGTMXMapInfo::decodeLayerData()
+{
+    auto* layer = lastOf<SGTMXLayerInfo>(m_pLayers);
+    if (!layer)
+        return;
+    unsigned char* decoded = nullptr;
+    int decodedLength =
+        base64Decode(reinterpret_cast<const unsigned char*>(m_sCurrentString.data()),
+                     static_cast<unsigned int>(m_sCurrentString.size()), &decoded);
+    if (!decoded)
+        return;
+
+    // The layer node reads width x height GIDs; anything shorter is refused.
+    int width = cutToInt(layer->m_tLayerSize.width);
+    int height = cutToInt(layer->m_tLayerSize.height);
+    unsigned long long count =
+        (width > 0 && height > 0) ? (unsigned long long)width * (unsigned long long)height : 0;
+    unsigned long long needed = count * 4;
+    if (needed > ZipUtils::kMaxInflatedSize) {
+        delete[] decoded;
+        return;
+    }
+
+    const unsigned char* bytes = decoded;
+    unsigned long long length = decodedLength > 0 ? (unsigned long long)decodedLength : 0;
+    unsigned char* inflated = nullptr;
+    if (m_nLayerAttribs & (SGTMXLayerAttribGzip | SGTMXLayerAttribZlib)) {
+        unsigned int inflatedLength =
+            ZipUtils::sgInflateMemoryWithHint(decoded, static_cast<unsigned int>(length), &inflated,
+                                              static_cast<unsigned int>(needed));
+        delete[] decoded;
+        decoded = nullptr;
+        if (!inflated)
+            return;
+        bytes = inflated;
+        length = inflatedLength;
+    }
+
+    bool stored = false;
+    if (length >= needed) {
+        auto* tiles = new (std::nothrow) std::uint32_t[count ? count : 1];
+        if (tiles) {
+            // Little-endian in the file whatever the host order.
+            for (unsigned long long i = 0; i < count; ++i) {
+                const unsigned char* p = bytes + i * 4;
+                tiles[i] = std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 |
+                           std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+            }
+            if (layer->m_bOwnTiles)
+                delete[] layer->m_pTiles;
+            layer->m_pTiles = tiles;
+            layer->m_bOwnTiles = true;
+            stored = true;
+        }
+    }
+    delete[] decoded;
+    delete[] inflated;
+    if (stored)
+        m_sCurrentString = "";
+}
+
+void SGTMXMapInfo::endElement(void*, const char* name)
+{
+    if (!name)
+        return;
+    const std::string element = name;
+    if (element == "data") {
+        if (m_nLayerAttribs & SGTMXLayerAttribBase64) {
+            m_bStoringCharacters = false;
+            decodeLayerData();
+        }
+    } else if (element == "map" || element == "layer" || element == "objectgroup" ||
+               element == "object") {
+        m_nParentElement = SGTMXPropertyNone;
+    }
+}
+
+void SGTMXMapInfo::textHandler(void*, const char* s, int len)
+{
+    if (m_bStoringCharacters && s && len > 0)
+        m_sCurrentString.append(s, static_cast<std::size_t>(len));
+}
+
+} // namespace sg

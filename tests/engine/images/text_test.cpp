@@ -1,0 +1,183 @@
+// Text rendered into bitmaps: fonts, box sizes, placement and wrapping.
+#include <algorithm>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/files/SGFileUtils.h"
+#include "engine/images/SGFontLayer.h"
+#include "engine/images/SGImage.h"
+
+using sg::SGImage;
+
+namespace {
+
+const char* const kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+struct Ink
+{
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+};
+
+Ink inkOf(SGImage* img)
+{
+    Ink ink;
+    const unsigned char* p = img->getData();
+    for (int y = 0; y < img->getHeight(); ++y) {
+        for (int x = 0; x < img->getWidth(); ++x) {
+            if (p[(y * img->getWidth() + x) * 4 + 3]) {
+                ink.left = std::min(ink.left, x);
+                ink.right = std::max(ink.right, x);
+                ink.top = std::min(ink.top, y);
+                ink.bottom = std::max(ink.bottom, y);
+            }
+        }
+    }
+    return ink;
+}
+
+sg::sgTextBlock measure(const std::string& text, int size)
+{
+    auto font = sg::sgpOpenFont("DejaVu Sans", size);
+    return sg::sgpLayoutText(*font, sg::sgpDecodeUTF8(text));
+}
+
+struct ImageRef
+{
+    SGImage* image = new SGImage();
+    ~ImageRef() { image->release(); }
+    SGImage* operator->() { return image; }
+    SGImage* get() { return image; }
+};
+
+} // namespace
+
+TEST(FontLayer, FindsFamiliesFilesAndRefusesSubstitutes)
+{
+    EXPECT_NE(sg::sgpOpenFont("DejaVu Sans", 12), nullptr);
+    EXPECT_NE(sg::sgpOpenFont("dejavu sans", 12), nullptr);
+    EXPECT_NE(sg::sgpOpenFont("DejaVuSans", 12), nullptr); // PostScript name
+    EXPECT_NE(sg::sgpOpenFont(kFontFile, 12), nullptr);
+    // fontconfig would hand back some other family for these.
+    EXPECT_EQ(sg::sgpOpenFont("No Such Family", 12), nullptr);
+    EXPECT_EQ(sg::sgpOpenFont("/no/such/font.ttf", 12), nullptr);
+    EXPECT_EQ(sg::sgpOpenFont("DejaVu Sans", 0), nullptr);
+}
+
+TEST(TextRendering, UnboxedTextGetsExactlyItsLaidOutSize)
+{
+    sg::sgTextBlock block = measure("Hello", 20);
+    ImageRef img;
+    ASSERT_TRUE(img->initWithString("Hello", 0, 0, SGImage::kAlignCenter, "DejaVu Sans", 20));
+    EXPECT_EQ(img->getWidth(), static_cast<int>(block.width));
+    EXPECT_EQ(img->getHeight(), static_cast<int>(block.height));
+    EXPECT_TRUE(img->isPremultipliedAlpha());
+    EXPECT_EQ(img->getBitsPerComponent(), 8);
+    // White, premultiplied: every channel equals alpha.
+    const unsigned char* p = img->getData();
+    for (size_t i = 0; i < img->getDataLen(); i += 4) {
+        ASSERT_EQ(p[i], p[i + 3]);
+    }
+    EXPECT_GE(inkOf(img.get()).right, 0);
+}
+
+TEST(TextRendering, BoxAlignmentPlacesTheText)
+{
+    sg::sgTextBlock block = measure("Hi", 16);
+    struct Case
+    {
+        SGImage::ETextAlign align;
+        float left, top; // where the text's box starts
+    } cases[] = {
+        {SGImage::kAlignBottomRight, 100 - block.width, 50 - block.height},
+        {SGImage::kAlignTopLeft, 0, 0},
+        {SGImage::kAlignCenter, (100 - block.width) / 2, (50 - block.height) / 2},
+    };
+    for (const Case& c : cases) {
+        ImageRef img;
+        ASSERT_TRUE(img->initWithString("Hi", 100, 50, c.align, "DejaVu Sans", 16));
+        EXPECT_EQ(img->getWidth(), 100);
+        EXPECT_EQ(img->getHeight(), 50);
+        Ink ink = inkOf(img.get());
+        EXPECT_GE(ink.left, int(c.left) - 1) << c.align;
+        EXPECT_LE(ink.right, int(c.left + block.width) + 1) << c.align;
+        EXPECT_GE(ink.top, int(c.top) - 1) << c.align;
+        EXPECT_LE(ink.bottom, int(c.top + block.height) + 1) << c.align;
+        EXPECT_LT(ink.left, int(c.left) + 4) << c.align;
+    }
+}
+
+TEST(TextRendering, TextTallerThanTheBoxGrowsItAndSitsAtTheTop)
+{
+    sg::sgTextBlock block = measure("A\nB\nC", 16);
+    ImageRef img;
+    ASSERT_TRUE(img->initWithString("A\nB\nC", 40, 10, SGImage::kAlignBottom, "DejaVu Sans", 16));
+    EXPECT_EQ(img->getWidth(), 40);
+    EXPECT_EQ(img->getHeight(), static_cast<int>(block.height));
+    EXPECT_LT(inkOf(img.get()).top, 6);
+
+    // A height without a width keeps the text's own width.
+    ImageRef tall;
+    ASSERT_TRUE(tall->initWithString("Hi", 0, 80, SGImage::kAlignCenter, "DejaVu Sans", 16));
+    EXPECT_EQ(tall->getWidth(), static_cast<int>(measure("Hi", 16).width));
+    EXPECT_EQ(tall->getHeight(), 80);
+}
+
+TEST(TextRendering, WrapsAtBreakCharactersWithoutBlankLines)
+{
+    const std::string text = "alpha beta gamma delta epsilon";
+    float lineHeight = measure("x", 16).height;
+    int width = static_cast<int>(measure("alpha beta", 16).width) + 2;
+    ImageRef img;
+    ASSERT_TRUE(
+        img->initWithString(text.c_str(), width, 0, SGImage::kAlignTopLeft, "DejaVu Sans", 16));
+    EXPECT_EQ(img->getWidth(), width);
+    int lines = img->getHeight() / static_cast<int>(lineHeight);
+    EXPECT_EQ(img->getHeight(), static_cast<int>(lines * lineHeight));
+    EXPECT_GE(lines, 3);
+    // Every line holds text: no break is used twice.
+    const unsigned char* p = img->getData();
+    for (int line = 0; line < lines; ++line) {
+        bool inked = false;
+        for (int y = int(line * lineHeight); y < int((line + 1) * lineHeight); ++y) {
+            for (int x = 0; x < width; ++x) {
+                inked = inked || p[(y * width + x) * 4 + 3] != 0;
+            }
+        }
+        EXPECT_TRUE(inked) << "line " << line;
+    }
+
+    // A word longer than the width is cut between characters.
+    ImageRef cut;
+    ASSERT_TRUE(cut->initWithString("abcdefghij", 30, 0, SGImage::kAlignLeft, "DejaVu Sans", 16));
+    EXPECT_GT(cut->getHeight(), static_cast<int>(2 * lineHeight));
+}
+
+TEST(TextRendering, FontFilesAreFoundAmongTheResources)
+{
+    sg::SGFileUtils* files = sg::SGFileUtils::sharedFileUtils();
+    std::vector<std::string> saved = files->getSearchPaths();
+    files->addSearchPath("/usr/share/fonts/truetype/dejavu/");
+    ImageRef mono, fallback;
+    ASSERT_TRUE(mono->initWithString("iiii", 0, 0, SGImage::kAlignLeft, "DejaVuSansMono.ttf", 16));
+    ASSERT_TRUE(fallback->initWithString("iiii", 0, 0, SGImage::kAlignLeft, "Missing.ttf", 16));
+    files->setSearchPaths(saved);
+    // The monospaced file's narrow "i" is as wide as any of its letters.
+    EXPECT_GT(mono->getWidth(), fallback->getWidth());
+}
+
+TEST(TextRendering, MissingFontFallsBackAndEmptyTextFails)
+{
+    ImageRef img;
+    EXPECT_TRUE(img->initWithString("Hi", 0, 0, SGImage::kAlignCenter, "No Such Family", 16));
+    EXPECT_TRUE(img->initWithString("Hi", 0, 0, SGImage::kAlignCenter, kFontFile, 16));
+    EXPECT_FALSE(img->initWithString("", 0, 0, SGImage::kAlignCenter, "DejaVu Sans", 16));
+    EXPECT_FALSE(img->initWithString("\n", 0, 0, SGImage::kAlignCenter, "DejaVu Sans", 16));
+
+    std::string saved = sg::sgpFallbackFontFamily();
+    sg::sgpSetFallbackFontFamily("Also Missing");
+    EXPECT_FALSE(img->initWithString("Hi", 0, 0, SGImage::kAlignCenter, "No Such Family", 16));
+    sg::sgpSetFallbackFontFamily(saved);
+    // A failed rendering leaves the earlier bitmap.
+    EXPECT_GT(img->getWidth(), 0);
+}

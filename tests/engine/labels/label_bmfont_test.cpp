@@ -1,0 +1,251 @@
+#include <string>
+#include <vector>
+
+#include "engine/base/SGArray.h"
+#include "engine/labels/SGBMFontConfiguration.h"
+#include "engine/labels/SGLabelBMFont.h"
+#include "engine/sprites/SGSprite.h"
+#include "engine/scene/SGDirector.h"
+#include "engine/scene/SGNodeRGBA.h"
+#include "support/sprite_test_support.h"
+
+using sg::SGLabelBMFont;
+using sg::SGPoint;
+using sg::SGSize;
+using sg::SGSprite;
+using namespace spritetest;
+
+namespace {
+
+// Line height 12; A, V and W are 8 x 8 (red, green, blue cells), W advancing only 6; a, b, c
+// and space are 10 wide with an advance of 10; A then V kerns by -2.
+const std::string kFont = std::string(PIBO_FIXTURES_DIR) + "/bmfont/test.fnt";
+
+class LabelBMFontTest : public DrawTest
+{
+protected:
+    void TearDown() override
+    {
+        sg::FNTConfigRemoveCache();
+        DrawTest::TearDown();
+    }
+
+    static SGLabelBMFont* make(const std::string& text, float width = -1,
+                               int alignment = SGLabelBMFont::kAlignmentLeft)
+    {
+        SGLabelBMFont* label = SGLabelBMFont::create(text.c_str(), kFont.c_str(), width, alignment);
+        EXPECT_NE(label, nullptr);
+        return label;
+    }
+    static SGPoint glyph(SGLabelBMFont* label, int tag)
+    {
+        sg::SGNode* node = label->getChildByTag(tag);
+        EXPECT_NE(node, nullptr) << "no glyph at " << tag;
+        return node ? node->getPosition() : SGPoint(-1000, -1000);
+    }
+    static unsigned int visibleGlyphs(SGLabelBMFont* label)
+    {
+        unsigned int n = 0;
+        for (sg::SGObject* child : *label->getChildren())
+            n += static_cast<sg::SGNode*>(child)->isVisible() ? 1 : 0;
+        return n;
+    }
+};
+
+} // namespace
+
+TEST_F(LabelBMFontTest, GlyphsArePlacedWithKerningAndLines)
+{
+    struct Case
+    {
+        const char* text;
+        int tag;     // a glyph to check
+        SGPoint at;  // its centre
+        SGSize size; // the label's content size
+    };
+    const Case cases[] = {
+        {"AV", 0, SGPoint(4, 6), SGSize(14, 12)},
+        // V two points further left with kerning, and the width two points shorter.
+        {"AV", 1, SGPoint(10, 6), SGSize(14, 12)},
+        {"VA", 1, SGPoint(12, 6), SGSize(16, 12)},
+        // No glyph for '?': it takes no space and V still kerns against A.
+        {"A?V", 2, SGPoint(10, 6), SGSize(14, 12)},
+        // W's image overhangs its advance.
+        {"AW", 1, SGPoint(12, 6), SGSize(16, 12)},
+        {"A\nV", 0, SGPoint(4, 18), SGSize(8, 24)},
+        {"A\nV", 2, SGPoint(2, 6), SGSize(8, 24)},
+        // A final line break adds no line.
+        {"AV\n", 0, SGPoint(4, 6), SGSize(14, 12)},
+    };
+    for (const Case& c : cases) {
+        SGLabelBMFont* label = make(c.text);
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(glyph(label, c.tag).equals(c.at))
+            << c.text << " glyph " << c.tag << " at " << glyph(label, c.tag).x << ", "
+            << glyph(label, c.tag).y;
+        EXPECT_TRUE(label->getContentSize().equals(c.size))
+            << c.text << ": " << label->getContentSize().width << " x "
+            << label->getContentSize().height;
+    }
+    SGLabelBMFont* empty = make("");
+    EXPECT_TRUE(empty->getContentSize().equals(SGSize(0, 0)));
+}
+
+TEST_F(LabelBMFontTest, WidthBreaksLines)
+{
+    struct Case
+    {
+        const char* text;
+        float width;
+        bool withoutSpaces;
+        std::u16string display;
+    };
+    const Case cases[] = {
+        {"aa bb cc", 45, false, u"aa\nbb\ncc"},
+        {"aa bb cc", 0, false, u"aa bb cc"},
+        // Blank lines and a final break survive the breaking.
+        {"aa\n\nbb", 45, false, u"aa\n\nbb"},
+        {"aa bb\n", 45, false, u"aa\nbb\n"},
+        {"abcabc", 25, true, u"ab\nca\nbc"},
+        // A glyph wider than the width stays on a line of its own instead of looping.
+        {"ab", 5, true, u"a\nb"},
+    };
+    for (const Case& c : cases) {
+        SGLabelBMFont* label = make(c.text);
+        label->setLineBreakWithoutSpace(c.withoutSpaces);
+        label->setWidth(c.width);
+        EXPECT_EQ(label->getDisplayString(), c.display) << c.text;
+        EXPECT_STREQ(label->getString(), c.text);
+    }
+
+    SGLabelBMFont* label = make("aa bb cc", 45);
+    EXPECT_TRUE(label->getContentSize().equals(SGSize(20, 36)));
+    EXPECT_TRUE(glyph(label, 0).equals(SGPoint(5, 30)));
+    EXPECT_TRUE(glyph(label, 3).equals(SGPoint(5, 18)));
+    EXPECT_TRUE(glyph(label, 7).equals(SGPoint(15, 6)));
+    // Line breaking measures scaled positions.
+    label->setScale(0.5f);
+    EXPECT_EQ(label->getDisplayString(), u"aa bb cc");
+}
+
+TEST_F(LabelBMFontTest, AlignmentShiftsEachLine)
+{
+    const std::string wide(20, 'a');   // 200 wide
+    const std::string narrow(12, 'a'); // last glyph ends at 120
+    struct Case
+    {
+        int alignment;
+        float firstOfSecondLine;
+    };
+    const Case cases[] = {
+        {SGLabelBMFont::kAlignmentLeft, 5},
+        {SGLabelBMFont::kAlignmentCenter, 45},
+        {SGLabelBMFont::kAlignmentRight, 85},
+    };
+    for (const Case& c : cases) {
+        SGLabelBMFont* label = make(wide + "\n" + narrow, -1, c.alignment);
+        EXPECT_FLOAT_EQ(label->getContentSize().width, 200);
+        EXPECT_FLOAT_EQ(glyph(label, 0).x, 5) << c.alignment;
+        EXPECT_FLOAT_EQ(glyph(label, 21).x, c.firstOfSecondLine) << c.alignment;
+        EXPECT_FLOAT_EQ(glyph(label, 32).x, c.firstOfSecondLine + 110) << c.alignment;
+    }
+    // Changing the alignment lays out again from the caller's text.
+    SGLabelBMFont* label = make("ab\nc", -1, SGLabelBMFont::kAlignmentRight);
+    EXPECT_FLOAT_EQ(glyph(label, 3).x, 15);
+    label->setAlignment(SGLabelBMFont::kAlignmentCenter);
+    EXPECT_FLOAT_EQ(glyph(label, 3).x, 10);
+    // A line whose last character has no glyph keeps its place, and the next line still
+    // finds its own glyphs.
+    label = make("ab\nc?\nc", -1, SGLabelBMFont::kAlignmentRight);
+    EXPECT_FLOAT_EQ(glyph(label, 3).x, 5);
+    EXPECT_FLOAT_EQ(glyph(label, 6).x, 15);
+}
+
+TEST_F(LabelBMFontTest, ShorterTextsHideAndLongerOnesReuseGlyphs)
+{
+    SGLabelBMFont* label = make("aaaa");
+    std::vector<sg::SGNode*> glyphs;
+    for (int i = 0; i < 4; ++i)
+        glyphs.push_back(label->getChildByTag(i));
+    label->setString("a");
+    EXPECT_EQ(label->getChildrenCount(), 4u);
+    EXPECT_EQ(visibleGlyphs(label), 1u);
+    EXPECT_TRUE(label->getContentSize().equals(SGSize(10, 12)));
+    label->setString("aaaa");
+    EXPECT_EQ(label->getChildrenCount(), 4u);
+    EXPECT_EQ(visibleGlyphs(label), 4u);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(label->getChildByTag(i), glyphs[size_t(i)]);
+}
+
+TEST_F(LabelBMFontTest, ColourFollowsTheStoredCascadeFlags)
+{
+    sg::SGNodeRGBA* parent = sg::SGNodeRGBA::create();
+    parent->setCascadeColorEnabled(true);
+    parent->setCascadeOpacityEnabled(true);
+    parent->setColor(sg::sgColor3B{128, 128, 128});
+    parent->setOpacity(128);
+    SGLabelBMFont* label = make("A");
+    parent->addChild(label);
+    auto* a = static_cast<SGSprite*>(label->getChildByTag(0));
+
+    label->setCascadeColorEnabled(true);
+    EXPECT_FALSE(label->isCascadeColorEnabled());
+    EXPECT_FALSE(label->isCascadeOpacityEnabled());
+    label->setColor(sg::sgColor3B{255, 0, 200});
+    label->setOpacity(255);
+    EXPECT_EQ(label->getDisplayedColor().r, 128);
+    EXPECT_EQ(label->getDisplayedColor().b, 100);
+    EXPECT_EQ(a->getDisplayedColor().r, 128);
+    EXPECT_EQ(a->getDisplayedOpacity(), 128);
+    EXPECT_EQ(label->getOpacity(), 255);
+
+    // Not following the parent, the glyphs still take the label's own colour.
+    label->setCascadeColorEnabled(false);
+    label->setColor(sg::sgColor3B{255, 0, 200});
+    EXPECT_EQ(label->getDisplayedColor().r, 255);
+    EXPECT_EQ(a->getDisplayedColor().r, 255);
+    EXPECT_EQ(a->getDisplayedColor().b, 200);
+    // New glyphs start from the label's displayed colour.
+    label->setString("AV");
+    auto* v = static_cast<SGSprite*>(label->getChildByTag(1));
+    EXPECT_EQ(v->getDisplayedColor().b, 200);
+    EXPECT_EQ(v->getDisplayedOpacity(), 128);
+}
+
+TEST_F(LabelBMFontTest, FailuresGiveNull)
+{
+    EXPECT_EQ(SGLabelBMFont::create("A", "/nonexistent/missing.fnt"), nullptr);
+    SGLabelBMFont* bare = SGLabelBMFont::create();
+    ASSERT_NE(bare, nullptr);
+    EXPECT_TRUE(bare->getContentSize().equals(SGSize(0, 0)));
+    // Glyphs need a font.
+    auto* label = new SGLabelBMFont();
+    EXPECT_FALSE(label->initWithString("A", nullptr, -1, 0, SGPoint(0, 0)));
+    label->release();
+    // An unloadable font leaves the label as it was.
+    SGLabelBMFont* kept = make("A");
+    kept->setFntFile("/nonexistent/missing.fnt");
+    EXPECT_EQ(kept->getFntFile(), kFont);
+}
+
+TEST_F(LabelBMFontTest, DrawsItsGlyphsInOneCall)
+{
+    SGLabelBMFont* label = make("AV");
+    label->setPosition(SGPoint(64, 64));
+    // The box spans x 57..71 and y 58..70; A covers x 57..65, V x 63..71, both y 60..68.
+    const unsigned int before = sg::g_drawCount;
+    label->visit();
+    EXPECT_EQ(sg::g_drawCount - before, 1u);
+    struct Probe
+    {
+        int x, y;
+        RGB colour;
+    };
+    const Probe probes[] = {
+        {58, 64, kRed},   {62, 61, kRed},   {64, 64, kGreen}, {70, 67, kGreen},
+        {56, 64, kClear}, {72, 64, kClear}, {60, 59, kClear}, {60, 68, kClear},
+    };
+    for (const Probe& p : probes)
+        EXPECT_EQ(at(p.x, p.y), p.colour) << p.x << ", " << p.y;
+}

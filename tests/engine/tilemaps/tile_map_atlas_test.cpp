@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "engine/base/SGAutoreleasePool.h"
+#include "engine/base/SGInteger.h"
+#include "engine/platform/SGConfiguration.h"
+#include "engine/gl/SGGLStateCache.h"
+#include "engine/textures/SGTextureAtlas.h"
+#include "engine/tilemaps/SGTileMapAtlas.h"
+#include "support/GLContext.h"
+
+using namespace sg;
+
+namespace {
+
+// An uncompressed TGA whose cells have the given red bytes, first row first.
+std::string writeTGA(const char* name, int w, int h, const std::vector<unsigned char>& reds,
+                     int depth = 24)
+{
+    std::string path = std::string("/tmp/pibo-") + std::to_string(getpid()) + "-" + name;
+    std::vector<unsigned char> bytes = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    bytes.push_back(static_cast<unsigned char>(w));
+    bytes.push_back(0);
+    bytes.push_back(static_cast<unsigned char>(h));
+    bytes.push_back(0);
+    bytes.push_back(static_cast<unsigned char>(depth));
+    bytes.push_back(0);
+    for (unsigned char r : reds) {
+        bytes.push_back(9); // blue
+        bytes.push_back(8); // green
+        bytes.push_back(r);
+        if (depth == 32)
+            bytes.push_back(255);
+    }
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    return path;
+}
+
+class TileMapAtlasTest : public pibo::test::GLTest
+{
+protected:
+    void SetUp() override
+    {
+        GLTest::SetUp();
+        SGPoolManager::sharedPoolManager()->push();
+        sgGLInvalidateStateCache();
+        SGConfiguration::sharedConfiguration()->gatherGPUInfo();
+    }
+    void TearDown() override
+    {
+        SGPoolManager::sharedPoolManager()->pop();
+        for (const std::string& p : m_files)
+            unlink(p.c_str());
+    }
+    std::vector<std::string> m_files;
+    const std::string m_tiles = std::string(PIBO_FIXTURES_DIR) + "/tiny.png"; // 4 x 2 pixels
+};
+
+int quadIndex(SGTileMapAtlas* node, const char* key)
+{
+    auto* value =
+        dynamic_cast<SGInteger*>(node->getPositionToAtlasIndex()->objectForKey(std::string(key)));
+    return value ? int(value->getValue()) : -1;
+}
+
+} // namespace
+
+TEST_F(TileMapAtlasTest, CellsBecomeQuadsColumnByColumn)
+{
+    m_files.push_back(writeTGA("map.tga", 4, 2, {1, 0, 0, 2, 0, 3, 0, 0}));
+    SGTileMapAtlas* node = SGTileMapAtlas::create(m_tiles.c_str(), m_files[0].c_str(), 1, 1);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->getItemsToRender(), 3);
+    SGTextureAtlas* atlas = node->getTextureAtlas();
+    EXPECT_EQ(atlas->getTotalQuads(), 3u);
+    EXPECT_EQ(node->getPositionToAtlasIndex()->count(), 3u);
+    EXPECT_EQ(quadIndex(node, "0,0"), 0);
+    EXPECT_EQ(quadIndex(node, "1,1"), 1);
+    EXPECT_EQ(quadIndex(node, "3,0"), 2);
+    EXPECT_FLOAT_EQ(node->getContentSize().width, 4);
+
+    // Cell (1, 1) with 1 x 1 items spans (1, 1) to (2, 2).
+    const sgV3F_C4B_T2F_Quad& q = atlas->getQuads()[1];
+    EXPECT_FLOAT_EQ(q.bl.vertices.x, 1);
+    EXPECT_FLOAT_EQ(q.bl.vertices.y, 1);
+    EXPECT_FLOAT_EQ(q.tr.vertices.x, 2);
+    EXPECT_FLOAT_EQ(q.tr.vertices.y, 2);
+    // Item 3 of four per row.
+    EXPECT_FLOAT_EQ(q.tl.texCoords.u, 0.75f);
+    EXPECT_FLOAT_EQ(q.tl.texCoords.v, 0);
+
+    sgColor3B cell = node->tileAt(SGPoint(3, 0));
+    EXPECT_EQ(cell.r, 2);
+    EXPECT_EQ(cell.g, 8);
+    EXPECT_EQ(cell.b, 9);
+
+    // Red 6 with four items per row: column 2 of item row 1.
+    node->setTile(sgColor3B{6, 0, 0}, SGPoint(3, 0));
+    EXPECT_EQ(node->tileAt(SGPoint(3, 0)).r, 6);
+    const sgV3F_C4B_T2F_Quad& changed = atlas->getQuads()[2];
+    EXPECT_FLOAT_EQ(changed.tl.texCoords.u, 0.5f);
+    EXPECT_FLOAT_EQ(changed.tl.texCoords.v, 0.5f);
+    EXPECT_FLOAT_EQ(changed.br.texCoords.v, 1.0f);
+
+    // Empty cells stay empty; a red of 0 selects item 0 and empties the cell for later calls.
+    node->setTile(sgColor3B{1, 0, 0}, SGPoint(1, 0));
+    EXPECT_EQ(node->tileAt(SGPoint(1, 0)).r, 0);
+    node->setTile(sgColor3B{0, 0, 0}, SGPoint(0, 0));
+    EXPECT_EQ(atlas->getTotalQuads(), 3u);
+    node->setTile(sgColor3B{2, 0, 0}, SGPoint(0, 0));
+    EXPECT_EQ(node->tileAt(SGPoint(0, 0)).r, 0);
+    EXPECT_FLOAT_EQ(atlas->getQuads()[0].tl.texCoords.u, 0);
+
+    // Positions outside the map, and any after releaseMap, read as empty and change nothing.
+    for (SGPoint outside : {SGPoint(4, 0), SGPoint(0, 2), SGPoint(-1, 0)}) {
+        EXPECT_EQ(node->tileAt(outside).r, 0);
+        node->setTile(sgColor3B{1, 1, 1}, outside);
+    }
+    node->releaseMap();
+    EXPECT_EQ(node->tileAt(SGPoint(3, 0)).r, 0);
+    node->setTile(sgColor3B{1, 0, 0}, SGPoint(3, 0));
+    EXPECT_EQ(atlas->getTotalQuads(), 3u);
+}
+
+TEST_F(TileMapAtlasTest, MapsThatAreNotThreeBytesACellAreRefused)
+{
+    m_files.push_back(writeTGA("deep.tga", 2, 1, {1, 2}, 32));
+    EXPECT_EQ(SGTileMapAtlas::create(m_tiles.c_str(), m_files[0].c_str(), 1, 1), nullptr);
+    EXPECT_EQ(SGTileMapAtlas::create(m_tiles.c_str(), "/nonexistent/map.tga", 1, 1), nullptr);
+}

@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/base/SGAutoreleasePool.h"
+#include "engine/platform/SGConfiguration.h"
+#include "engine/gl/SGGLStateCache.h"
+#include "engine/tilemaps/SGTMXTiledMap.h"
+#include "engine/textures/SGTextureAtlas.h"
+#include "support/GLContext.h"
+
+using namespace sg;
+
+namespace {
+
+// Tile data as base64 of little-endian GIDs (no compression).
+std::string base64Gids(const std::vector<std::uint32_t>& gids)
+{
+    static const char* abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::vector<unsigned char> in;
+    for (std::uint32_t g : gids)
+        for (int s = 0; s < 32; s += 8)
+            in.push_back(static_cast<unsigned char>(g >> s));
+    std::string out;
+    for (std::size_t i = 0; i < in.size(); i += 3) {
+        unsigned v = in[i] << 16;
+        if (i + 1 < in.size())
+            v |= in[i + 1] << 8;
+        if (i + 2 < in.size())
+            v |= in[i + 2];
+        out += abc[(v >> 18) & 63];
+        out += abc[(v >> 12) & 63];
+        out += i + 1 < in.size() ? abc[(v >> 6) & 63] : '=';
+        out += i + 2 < in.size() ? abc[v & 63] : '=';
+    }
+    return out;
+}
+
+// A map whose tileset is the 4 x 2 fixture image cut into two 2 x 2 tiles.
+std::string mapXML(const char* orientation, int w, int h, int tw, int th, const std::string& layers)
+{
+    return std::string("<map orientation=\"") + orientation + "\" width=\"" + std::to_string(w) +
+           "\" height=\"" + std::to_string(h) + "\" tilewidth=\"" + std::to_string(tw) +
+           "\" tileheight=\"" + std::to_string(th) +
+           "\"><properties><property name=\"title\" value=\"test\"/></properties>"
+           "<tileset firstgid=\"1\" name=\"t\" tilewidth=\"2\" tileheight=\"2\">"
+           "<image source=\"tiny.png\"/><tile id=\"1\"><properties>"
+           "<property name=\"solid\" value=\"yes\"/></properties></tile></tileset>" +
+           layers + "<objectgroup name=\"things\"/></map>";
+}
+
+std::string layerXML(const char* name, int w, int h, const std::vector<std::uint32_t>& gids,
+                     const char* extra = "", const char* properties = "")
+{
+    return std::string("<layer name=\"") + name + "\" width=\"" + std::to_string(w) +
+           "\" height=\"" + std::to_string(h) + "\" " + extra + "><properties>" + properties +
+           "</properties><data encoding=\"base64\">" + base64Gids(gids) + "</data></layer>";
+}
+
+class TMXMapTest : public pibo::test::GLTest
+{
+protected:
+    void SetUp() override
+    {
+        GLTest::SetUp();
+        SGPoolManager::sharedPoolManager()->push();
+        sgGLInvalidateStateCache();
+        SGConfiguration::sharedConfiguration()->gatherGPUInfo();
+    }
+    void TearDown() override { SGPoolManager::sharedPoolManager()->pop(); }
+
+    SGTMXTiledMap* load(const std::string& xml)
+    {
+        return SGTMXTiledMap::createWithXML(xml.c_str(), PIBO_FIXTURES_DIR);
+    }
+};
+
+void expectPoint(const SGPoint& p, float x, float y)
+{
+    EXPECT_FLOAT_EQ(p.x, x);
+    EXPECT_FLOAT_EQ(p.y, y);
+}
+
+} // namespace
+
+TEST_F(TMXMapTest, BuildsVisibleLayersWithTheirTiles)
+{
+    std::vector<std::uint32_t> gids(100, 0);
+    gids[0] = 1;
+    gids[99] = 2;
+    std::string layers = layerXML("hidden", 10, 10, gids, "visible=\"0\"") +
+                         layerXML("ground", 10, 10, gids, "opacity=\"0.5\"",
+                                  "<property name=\"depth\" value=\"far\"/>") +
+                         layerXML("empty", 10, 10, std::vector<std::uint32_t>(100, 0));
+    SGTMXTiledMap* map = load(mapXML("orthogonal", 10, 10, 32, 32, layers));
+    ASSERT_NE(map, nullptr);
+    // The hidden layer gets no node, and an all-empty one has no tileset to draw with.
+    ASSERT_EQ(map->getChildrenCount(), 1u);
+    EXPECT_EQ(map->layerNamed("hidden"), nullptr);
+    EXPECT_EQ(map->layerNamed("empty"), nullptr);
+    SGTMXLayer* layer = map->layerNamed("ground");
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->getTag(), 0);
+    EXPECT_EQ(layer->getZOrder(), 0);
+    EXPECT_FLOAT_EQ(map->getContentSize().width, 320);
+    EXPECT_FLOAT_EQ(layer->getContentSize().height, 320);
+    EXPECT_EQ(layer->getTextureAtlas()->getTotalQuads(), 2u);
+    EXPECT_EQ(layer->getMinGID(), 1u);
+    EXPECT_EQ(layer->getMaxGID(), 2u);
+    ASSERT_NE(layer->propertyNamed("depth"), nullptr);
+    EXPECT_STREQ(layer->propertyNamed("depth")->getCString(), "far");
+    ASSERT_NE(map->propertyNamed("title"), nullptr);
+    EXPECT_STREQ(map->propertyNamed("title")->getCString(), "test");
+    ASSERT_NE(map->propertiesForGID(2), nullptr);
+    EXPECT_EQ(map->propertiesForGID(1), nullptr);
+    EXPECT_NE(map->objectGroupNamed("things"), nullptr);
+    EXPECT_EQ(map->objectGroupNamed("other"), nullptr);
+
+    expectPoint(layer->positionAt(SGPoint(0, 0)), 0, 288);
+    expectPoint(layer->positionAt(SGPoint(9, 9)), 288, 0);
+    EXPECT_EQ(layer->tileGIDAt(SGPoint(9, 9)), 2u);
+
+    // Text that is no map still gives a node, an empty one.
+    SGTMXTiledMap* none = SGTMXTiledMap::createWithXML("", "");
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(none->getChildrenCount(), 0u);
+    EXPECT_EQ(SGTMXTiledMap::create("/nonexistent/map.tmx"), nullptr);
+}
+
+TEST_F(TMXMapTest, PositionsFollowTheOrientation)
+{
+    std::vector<std::uint32_t> gids(100, 0);
+    gids[0] = 1;
+    const struct
+    {
+        const char* orientation;
+        int tw, th;
+        SGPoint tile, expected;
+    } cases[] = {
+        {"isometric", 64, 32, SGPoint(0, 0), SGPoint(288, 288)},
+        {"hexagonal", 32, 32, SGPoint(1, 0), SGPoint(24, 272)},
+        {"hexagonal", 32, 32, SGPoint(2, 0), SGPoint(48, 288)},
+        {"orthogonal", 32, 32, SGPoint(3, 4), SGPoint(96, 160)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.orientation);
+        SGTMXTiledMap* map =
+            load(mapXML(c.orientation, 10, 10, c.tw, c.th, layerXML("l", 10, 10, gids)));
+        SGTMXLayer* layer = map->layerNamed("l");
+        ASSERT_NE(layer, nullptr);
+        expectPoint(layer->positionAt(c.tile), c.expected.x, c.expected.y);
+    }
+}
+
+TEST_F(TMXMapTest, VertexZAndFlipFlags)
+{
+    std::vector<std::uint32_t> gids(100, 1);
+    gids[1] = 1 | kSGTMXTileDiagonalFlag;
+    SGTMXTiledMap* map = load(mapXML(
+        "orthogonal", 10, 10, 32, 32,
+        layerXML("auto", 10, 10, gids, "", "<property name=\"sg_vertexz\" value=\"automatic\"/>") +
+            layerXML("fixed", 10, 10, gids, "", "<property name=\"sg_vertexz\" value=\"5\"/>")));
+    SGTMXLayer* automatic = map->layerNamed("auto");
+    SGTMXLayer* fixed = map->layerNamed("fixed");
+    ASSERT_NE(automatic, nullptr);
+    ASSERT_NE(fixed, nullptr);
+    EXPECT_FLOAT_EQ(automatic->tileAt(SGPoint(0, 0))->getVertexZ(), -10);
+    EXPECT_FLOAT_EQ(automatic->tileAt(SGPoint(0, 9))->getVertexZ(), -1);
+    EXPECT_FLOAT_EQ(fixed->tileAt(SGPoint(4, 4))->getVertexZ(), 5);
+    EXPECT_NE(automatic->getShaderProgram(), fixed->getShaderProgram());
+
+    std::uint32_t flags = 0;
+    EXPECT_EQ(fixed->tileGIDAt(SGPoint(1, 0), &flags), 1u);
+    EXPECT_EQ(flags, kSGTMXTileDiagonalFlag);
+    // Writing the diagonal flag again runs the sprite set-up with it.
+    SGSprite* sprite = fixed->tileAt(SGPoint(2, 0));
+    fixed->setTileGID(2, SGPoint(2, 0), kSGTMXTileDiagonalFlag);
+    EXPECT_FLOAT_EQ(sprite->getRotation(), 270);
+    EXPECT_TRUE(sprite->isFlipX());
+    expectPoint(sprite->getAnchorPoint(), 0.5f, 0.5f);
+}
+
+TEST_F(TMXMapTest, TilesAreReadChangedAndRemovedInOrder)
+{
+    std::vector<std::uint32_t> gids = {1, 0, 2, 0, 0, 0, 1, 0, 2};
+    SGTMXTiledMap* map = load(mapXML("orthogonal", 3, 3, 2, 2, layerXML("l", 3, 3, gids)));
+    SGTMXLayer* layer = map->layerNamed("l");
+    ASSERT_NE(layer, nullptr);
+    SGTextureAtlas* atlas = layer->getTextureAtlas();
+    EXPECT_EQ(atlas->getTotalQuads(), 4u);
+
+    SGSprite* last = layer->tileAt(SGPoint(2, 2));
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(layer->tileAt(SGPoint(2, 2)), last);
+    EXPECT_EQ(last->getAtlasIndex(), 3u);
+    EXPECT_EQ(layer->tileAt(SGPoint(1, 0)), nullptr);
+
+    // Same GID and flags: nothing changes.
+    layer->setTileGID(2, SGPoint(2, 2));
+    EXPECT_EQ(atlas->getTotalQuads(), 4u);
+
+    // A new tile before the sprite's quad moves the sprite's index along with its quad.
+    layer->setTileGID(2, SGPoint(1, 1));
+    EXPECT_EQ(atlas->getTotalQuads(), 5u);
+    EXPECT_EQ(layer->tileGIDAt(SGPoint(1, 1)), 2u);
+    EXPECT_EQ(last->getAtlasIndex(), 4u);
+    const std::vector<unsigned int> keys = {0, 2, 4, 6, 8};
+    EXPECT_EQ(layer->getAtlasIndexArray(), keys);
+
+    layer->setTileGID(1, SGPoint(2, 0)); // update in place
+    EXPECT_EQ(layer->tileGIDAt(SGPoint(2, 0)), 1u);
+    EXPECT_EQ(atlas->getTotalQuads(), 5u);
+
+    layer->setTileGID(0, SGPoint(0, 0)); // same as removing
+    EXPECT_EQ(layer->tileGIDAt(SGPoint(0, 0)), 0u);
+    EXPECT_EQ(atlas->getTotalQuads(), 4u);
+    EXPECT_EQ(last->getAtlasIndex(), 3u);
+
+    layer->removeTileAt(SGPoint(2, 2)); // the tile with a sprite
+    EXPECT_EQ(layer->getChildrenCount(), 0u);
+    EXPECT_EQ(atlas->getTotalQuads(), 3u);
+    const std::vector<unsigned int> left = {2, 4, 6};
+    EXPECT_EQ(layer->getAtlasIndexArray(), left);
+
+    // Coordinates outside the layer are empty tiles and change nothing.
+    for (SGPoint outside : {SGPoint(-1, 0), SGPoint(3, 0), SGPoint(0, 3), SGPoint(0, -0.5f)}) {
+        EXPECT_EQ(layer->tileGIDAt(outside), 0u);
+        EXPECT_EQ(layer->tileAt(outside), nullptr);
+        layer->setTileGID(1, outside);
+        layer->removeTileAt(outside);
+    }
+    EXPECT_EQ(atlas->getTotalQuads(), 3u);
+
+    layer->releaseMap();
+    EXPECT_EQ(layer->tileGIDAt(SGPoint(1, 1)), 0u);
+    layer->setTileGID(1, SGPoint(1, 1));
+    EXPECT_EQ(layer->tileAt(SGPoint(1, 1)), nullptr);
+}

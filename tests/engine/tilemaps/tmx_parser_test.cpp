@@ -1,0 +1,306 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+#include <zlib.h>
+
+#include "engine/base/SGAutoreleasePool.h"
+#include "engine/tilemaps/SGTMXObjectGroup.h"
+#include "engine/tilemaps/SGTMXXMLParser.h"
+
+using namespace sg;
+
+namespace {
+
+std::string base64(const std::vector<unsigned char>& in)
+{
+    static const char* abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (std::size_t i = 0; i < in.size(); i += 3) {
+        unsigned v = in[i] << 16;
+        if (i + 1 < in.size())
+            v |= in[i + 1] << 8;
+        if (i + 2 < in.size())
+            v |= in[i + 2];
+        out += abc[(v >> 18) & 63];
+        out += abc[(v >> 12) & 63];
+        out += i + 1 < in.size() ? abc[(v >> 6) & 63] : '=';
+        out += i + 2 < in.size() ? abc[v & 63] : '=';
+    }
+    return out;
+}
+
+std::vector<unsigned char> gidBytes(const std::vector<std::uint32_t>& gids)
+{
+    std::vector<unsigned char> out;
+    for (std::uint32_t g : gids)
+        for (int s = 0; s < 32; s += 8)
+            out.push_back(static_cast<unsigned char>(g >> s));
+    return out;
+}
+
+// windowBits 15 writes a zlib stream, 31 a gzip one.
+std::vector<unsigned char> deflateBytes(const std::vector<unsigned char>& in, int windowBits)
+{
+    z_stream z{};
+    deflateInit2(&z, 9, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
+    std::vector<unsigned char> out(in.size() + 128);
+    z.next_in = const_cast<unsigned char*>(in.data());
+    z.avail_in = static_cast<uInt>(in.size());
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+std::string dataElement(const std::vector<std::uint32_t>& gids, const char* compression)
+{
+    auto bytes = gidBytes(gids);
+    std::string attrs = "encoding=\"base64\"";
+    if (std::strcmp(compression, "zlib") == 0)
+        bytes = deflateBytes(bytes, 15);
+    else if (std::strcmp(compression, "gzip") == 0)
+        bytes = deflateBytes(bytes, 31);
+    if (*compression)
+        attrs += std::string(" compression=\"") + compression + "\"";
+    return "<data " + attrs + ">\n   " + base64(bytes) + "\n  </data>";
+}
+
+std::string text(SGDictionary* dict, const char* key)
+{
+    auto* s = dynamic_cast<SGString*>(dict->objectForKey(std::string(key)));
+    return s ? s->getCString() : "<none>";
+}
+
+class TMXParser : public ::testing::Test
+{
+protected:
+    void SetUp() override { SGPoolManager::sharedPoolManager()->push(); }
+    void TearDown() override { SGPoolManager::sharedPoolManager()->pop(); }
+};
+
+const std::vector<std::uint32_t> kGids = {1, 2, 0, 3 | kSGTMXTileHorizontalFlag, 4, 5};
+
+} // namespace
+
+TEST_F(TMXParser, ReadsAWholeMap)
+{
+    std::string xml =
+        "<?xml version=\"1.0\"?>\n"
+        "<map version=\"1.0\" orientation=\"isometric\" width=\"10\" height=\"10\" "
+        "tilewidth=\"32\" tileheight=\"32\">\n"
+        " <properties><property name=\"level\" value=\"7\"/></properties>\n"
+        " <tileset firstgid=\"10\" name=\"ground\" tilewidth=\"32\" tileheight=\"32\" "
+        "spacing=\"2\" margin=\"1\">\n"
+        "  <properties><property name=\"before\" value=\"map\"/></properties>\n"
+        "  <image source=\"ground.png\"/>\n"
+        "  <tile id=\"3\"><properties><property name=\"solid\" value=\"1\"/></properties></tile>\n"
+        " </tileset>\n"
+        " <layer name=\"raw\" width=\"3\" height=\"2\">" +
+        dataElement(kGids, "") +
+        "</layer>\n"
+        " <layer name=\"zl\" width=\"3\" height=\"2\" opacity=\"0.5\" x=\"1\" y=\"2\">\n"
+        "  <properties><property name=\"depth\" value=\"front\"/></properties>\n  " +
+        dataElement(kGids, "zlib") +
+        "\n </layer>\n"
+        " <layer name=\"gz\" width=\"3\" height=\"2\" visible=\"0\">" +
+        dataElement(kGids, "gzip") +
+        "</layer>\n"
+        " <objectgroup name=\"things\">\n"
+        "  <properties><property name=\"kind\" value=\"enemies\"/></properties>\n"
+        "  <object name=\"hero\" type=\"player\" x=\"32\" y=\"64\" width=\"8\" height=\"16\">\n"
+        "   <properties><property name=\"hp\" value=\"3\"/></properties>\n"
+        "  </object>\n"
+        "  <object name=\"wall\" x=\"0\" y=\"0\"><polygon points=\"0,0 32,0 32,-16\"/></object>\n"
+        " </objectgroup>\n"
+        " <objectgroup name=\"shifted\" x=\"1\" y=\"2\"><object x=\"5\" y=\"5\"/></objectgroup>\n"
+        "</map>\n";
+    SGTMXMapInfo* info = SGTMXMapInfo::formatWithXML(xml.c_str(), "maps");
+    ASSERT_NE(info, nullptr);
+
+    EXPECT_EQ(info->getOrientation(), SGTMXOrientationIso);
+    EXPECT_FLOAT_EQ(info->getMapSize().width, 10);
+    EXPECT_FLOAT_EQ(info->getTileSize().height, 32);
+    EXPECT_EQ(text(info->getProperties(), "level"), "7");
+    // A tileset's properties before its first tile still go to the map.
+    EXPECT_EQ(text(info->getProperties(), "before"), "map");
+
+    ASSERT_EQ(info->getTilesets()->count(), 1u);
+    auto* ts = static_cast<SGTMXTilesetInfo*>(info->getTilesets()->objectAtIndex(0));
+    EXPECT_EQ(ts->m_sName, "ground");
+    EXPECT_EQ(ts->m_uFirstGid, 10u);
+    EXPECT_EQ(ts->m_uSpacing, 2u);
+    EXPECT_EQ(ts->m_uMargin, 1u);
+    EXPECT_EQ(ts->m_sSourceImage, "maps/ground.png");
+    auto* tileProps =
+        dynamic_cast<SGDictionary*>(info->getTileProperties()->objectForKey(intptr_t(13)));
+    ASSERT_NE(tileProps, nullptr);
+    EXPECT_EQ(text(tileProps, "solid"), "1");
+
+    ASSERT_EQ(info->getLayers()->count(), 3u);
+    for (unsigned int i = 0; i < 3; ++i) {
+        auto* layer = static_cast<SGTMXLayerInfo*>(info->getLayers()->objectAtIndex(i));
+        SCOPED_TRACE(layer->m_sName);
+        ASSERT_NE(layer->m_pTiles, nullptr);
+        for (std::size_t t = 0; t < kGids.size(); ++t)
+            EXPECT_EQ(layer->m_pTiles[t], kGids[t]);
+    }
+    // Uncompressed first: a compression flag stays set for the layers after it.
+    auto* raw = static_cast<SGTMXLayerInfo*>(info->getLayers()->objectAtIndex(0));
+    auto* zl = static_cast<SGTMXLayerInfo*>(info->getLayers()->objectAtIndex(1));
+    auto* gz = static_cast<SGTMXLayerInfo*>(info->getLayers()->objectAtIndex(2));
+    EXPECT_EQ(zl->m_cOpacity, 127);
+    EXPECT_TRUE(zl->m_bVisible);
+    EXPECT_FLOAT_EQ(zl->m_tOffset.y, 2);
+    EXPECT_EQ(text(zl->getProperties(), "depth"), "front");
+    EXPECT_FALSE(gz->m_bVisible);
+    EXPECT_EQ(raw->m_cOpacity, 255);
+    EXPECT_EQ(info->getCurrentString(), "");
+
+    ASSERT_EQ(info->getObjectGroups()->count(), 2u);
+    auto* group = static_cast<SGTMXObjectGroup*>(info->getObjectGroups()->objectAtIndex(0));
+    EXPECT_EQ(group->getGroupName(), "things");
+    ASSERT_NE(group->propertyNamed("kind"), nullptr);
+    EXPECT_STREQ(group->propertyNamed("kind")->getCString(), "enemies");
+    EXPECT_EQ(group->propertyNamed("missing"), nullptr);
+    SGDictionary* hero = group->objectNamed("hero");
+    ASSERT_NE(hero, nullptr);
+    EXPECT_EQ(text(hero, "type"), "player");
+    EXPECT_EQ(text(hero, "x"), "32");
+    EXPECT_EQ(text(hero, "y"), "240"); // 320 - 64 - 16
+    EXPECT_EQ(text(hero, "gid"), "");
+    EXPECT_EQ(text(hero, "hp"), "3");
+    SGDictionary* wall = group->objectNamed("wall");
+    ASSERT_NE(wall, nullptr);
+    auto* points = dynamic_cast<SGArray*>(wall->objectForKey(std::string("points")));
+    ASSERT_NE(points, nullptr);
+    ASSERT_EQ(points->count(), 3u);
+    const char* ys[] = {"0", "0", "-16"};
+    for (unsigned int i = 0; i < 3; ++i)
+        EXPECT_EQ(text(static_cast<SGDictionary*>(points->objectAtIndex(i)), "y"), ys[i]);
+    EXPECT_EQ(group->objectNamed("nobody"), nullptr);
+
+    auto* shifted = static_cast<SGTMXObjectGroup*>(info->getObjectGroups()->objectAtIndex(1));
+    EXPECT_FLOAT_EQ(shifted->getPositionOffset().x, 32);
+    auto* moved = static_cast<SGDictionary*>(shifted->getObjects()->objectAtIndex(0));
+    EXPECT_EQ(text(moved, "x"), "37");
+    EXPECT_EQ(text(moved, "y"), "251"); // 320 - (5 + 64) - 0
+}
+
+TEST_F(TMXParser, OrientationNames)
+{
+    const struct
+    {
+        const char* name;
+        int expected;
+    } cases[] = {{"orthogonal", 0}, {"hexagonal", 1}, {"isometric", 2}};
+    for (const auto& c : cases) {
+        std::string xml = std::string("<map orientation=\"") + c.name + "\"/>";
+        SGTMXMapInfo* info = SGTMXMapInfo::formatWithXML(xml.c_str(), "");
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->getOrientation(), c.expected) << c.name;
+    }
+}
+
+TEST_F(TMXParser, TileRectangles)
+{
+    SGTMXTilesetInfo ts;
+    ts.m_uFirstGid = 1;
+    ts.m_tTileSize = SGSize(32, 32);
+    ts.m_uSpacing = 2;
+    ts.m_uMargin = 1;
+    ts.m_tImageSize = SGSize(137, 137);
+    SGRect r = ts.rectForGID(6 | kSGTMXTileVerticalFlag);
+    EXPECT_FLOAT_EQ(r.origin.x, 35);
+    EXPECT_FLOAT_EQ(r.origin.y, 35);
+    EXPECT_FLOAT_EQ(r.size.width, 32);
+    // An image narrower than one tile has no full column; the tiles stack in one column
+    // instead of dividing by zero.
+    ts.m_tImageSize = SGSize(10, 10);
+    r = ts.rectForGID(3);
+    EXPECT_FLOAT_EQ(r.origin.x, 1);
+    EXPECT_FLOAT_EQ(r.origin.y, 1 + 2 * 34);
+}
+
+TEST_F(TMXParser, ExternalTilesetTakesTheReferencingFirstGid)
+{
+    char dir[] = "/tmp/pibo-tmx-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    std::string base = dir;
+    auto write = [](const std::string& path, const std::string& body) {
+        FILE* f = std::fopen(path.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs(body.c_str(), f);
+        std::fclose(f);
+    };
+    write(base + "/set.tsx", "<tileset firstgid=\"99\" name=\"ext\" tilewidth=\"16\" "
+                             "tileheight=\"16\"><image source=\"ext.png\"/></tileset>");
+    // A tileset file that names itself must end, not recurse without bound.
+    write(base + "/loop.tsx", "<tileset source=\"loop.tsx\" firstgid=\"1\"/>");
+    write(base + "/map.tmx", "<map width=\"1\" height=\"1\"><tileset firstgid=\"5\" "
+                             "source=\"set.tsx\"/><tileset source=\"loop.tsx\" firstgid=\"3\"/>"
+                             "<tileset name=\"own\" firstgid=\"40\"/></map>");
+    SGTMXMapInfo* info = SGTMXMapInfo::formatWithTMXFile((base + "/map.tmx").c_str());
+    ASSERT_NE(info, nullptr);
+    ASSERT_EQ(info->getTilesets()->count(), 2u);
+    auto* ext = static_cast<SGTMXTilesetInfo*>(info->getTilesets()->objectAtIndex(0));
+    EXPECT_EQ(ext->m_sName, "ext");
+    EXPECT_EQ(ext->m_uFirstGid, 5u);
+    EXPECT_EQ(ext->m_sSourceImage, base + "/ext.png");
+    // The looping reference left a pending first GID, which the next tileset takes.
+    auto* own = static_cast<SGTMXTilesetInfo*>(info->getTilesets()->objectAtIndex(1));
+    EXPECT_EQ(own->m_sName, "own");
+    EXPECT_EQ(own->m_uFirstGid, 1u);
+    for (const char* name : {"/set.tsx", "/loop.tsx", "/map.tmx"})
+        unlink((base + name).c_str());
+    rmdir(dir);
+
+    EXPECT_EQ(SGTMXMapInfo::formatWithTMXFile((base + "/map.tmx").c_str()), nullptr);
+    EXPECT_EQ(SGTMXMapInfo::formatWithXML("", ""), nullptr);
+    EXPECT_EQ(SGTMXMapInfo::formatWithXML(nullptr, ""), nullptr);
+}
+
+// Malformed layer data never yields a tile array the layer node would read past.
+TEST_F(TMXParser, BadLayerDataLeavesNoTiles)
+{
+    const std::vector<std::uint32_t> shortGids = {1, 2, 3};
+    const struct
+    {
+        const char* what;
+        std::string data;
+    } cases[] = {
+        {"short raw", dataElement(shortGids, "")},
+        {"short zlib", dataElement(shortGids, "zlib")},
+        {"not zlib", "<data encoding=\"base64\" compression=\"zlib\">AAAAAAAAAAAA</data>"},
+        {"not base64", "<data encoding=\"base64\">=</data>"},
+        {"csv", "<data encoding=\"csv\">1,2,3,4,5,6</data>"},
+    };
+    for (const auto& c : cases) {
+        std::string xml = "<map width=\"3\" height=\"2\"><layer width=\"3\" height=\"2\">" +
+                          c.data + "</layer></map>";
+        SGTMXMapInfo* info = SGTMXMapInfo::formatWithXML(xml.c_str(), "");
+        ASSERT_NE(info, nullptr) << c.what;
+        auto* layer = static_cast<SGTMXLayerInfo*>(info->getLayers()->objectAtIndex(0));
+        EXPECT_EQ(layer->m_pTiles, nullptr) << c.what;
+    }
+}
+
+// Elements that refer to a tileset, layer or group that was never declared are ignored.
+TEST_F(TMXParser, OrphanElementsAreIgnored)
+{
+    const char* xml = "<map><tile id=\"1\"><properties><property name=\"a\" value=\"b\"/>"
+                      "</properties></tile><image source=\"x.png\"/>"
+                      "<object name=\"o\"><polygon points=\"1,1\"/></object>"
+                      "<data encoding=\"base64\">AQAAAA==</data></map>";
+    SGTMXMapInfo* info = SGTMXMapInfo::formatWithXML(xml, "");
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->getTileProperties()->count(), 0u);
+    EXPECT_EQ(info->getProperties()->count(), 0u);
+    EXPECT_EQ(info->getObjectGroups()->count(), 0u);
+}
