@@ -1,4 +1,5 @@
 #include "engine/base/SGAssert.h"
+#include <cstdio>
 #include <cstdlib>
 #include "engine/base/SGLog.h"
 
@@ -16,7 +17,9 @@ bool sgAssertFailed(const char* condition, const char* message, const char* file
                     bool* loggedOnce)
 {
     if (kStop) {
-        SGLog("assertion failed: %s (%s) at %s:%d", message ? message : "", condition, file, line);
+        // Standard error too: the log goes to standard output, which a dying process may not flush.
+        std::fprintf(stderr, "assertion failed: %s (%s) at %s:%d\n", message ? message : "",
+                     condition, file, line);
         std::abort();
     }
     if (!*loggedOnce) {
