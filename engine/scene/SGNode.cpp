@@ -1,5 +1,6 @@
 #include "engine/scene/SGNode.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -387,26 +388,38 @@ void SGNode::sortAllChildren()
     if (!m_bReorderChildDirty)
         return;
     unsigned int length = m_pChildren ? m_pChildren->count() : 0;
-    if (length >= 2) {
-        // Insertion sort: between frames the array is nearly sorted.
-        SGObject** items = m_pChildren->data->arr;
-        for (unsigned int i = 1; i < length; ++i) {
-            SGNode* moving = static_cast<SGNode*>(items[i]);
-            unsigned int j = i;
-            while (j > 0) {
-                SGNode* before = static_cast<SGNode*>(items[j - 1]);
-                bool after = moving->m_nZOrder < before->m_nZOrder ||
-                             (moving->m_nZOrder == before->m_nZOrder &&
-                              moving->m_uOrderOfArrival < before->m_uOrderOfArrival);
-                if (!after)
-                    break;
-                items[j] = items[j - 1];
-                --j;
-            }
-            items[j] = moving;
-        }
-    }
+    if (length >= 2)
+        sortByZOrderAndArrival(reinterpret_cast<SGNode**>(m_pChildren->data->arr), length);
     m_bReorderChildDirty = false;
+}
+
+void SGNode::sortByZOrderAndArrival(SGNode** items, unsigned int length)
+{
+    auto before = [](const SGNode* a, const SGNode* b) {
+        return a->m_nZOrder < b->m_nZOrder ||
+               (a->m_nZOrder == b->m_nZOrder && a->m_uOrderOfArrival < b->m_uOrderOfArrival);
+    };
+    // Between frames the array is nearly sorted and an insertion pass is linear. Once it has
+    // moved children more than a few times the length, the input is not nearly sorted: a
+    // stable sort finishes the job. Insertion keeps equal children in their order at every
+    // step, so the stable sort of the partly sorted array gives the same result.
+    size_t budget = size_t(length) * 2 + 16;
+    for (unsigned int i = 1; i < length; ++i) {
+        SGNode* moving = items[i];
+        unsigned int j = i;
+        while (j > 0 && before(moving, items[j - 1])) {
+            items[j] = items[j - 1];
+            --j;
+        }
+        items[j] = moving;
+        const size_t moved = i - j;
+        if (moved > budget) {
+            std::stable_sort(items + i + 1, items + length, before);
+            std::inplace_merge(items, items + i + 1, items + length, before);
+            return;
+        }
+        budget -= moved;
+    }
 }
 
 // --- lifecycle ---

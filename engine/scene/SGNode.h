@@ -221,6 +221,8 @@ protected:
     void childrenAlloc();
     void insertChild(SGNode* child, int z);
     void detachChild(SGNode* child, bool doCleanup);
+    // Stable: by z order, then order of arrival; equal children keep their order.
+    static void sortByZOrderAndArrival(SGNode** items, unsigned int length);
 
     // What every frame reads (transform inputs, flags, the cached transform, children) comes
     // first, so that a visit touches as few cache lines as it can.

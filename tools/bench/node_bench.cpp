@@ -5,7 +5,12 @@
 
 #include <sys/time.h>
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include "engine/actions/SGAction.h"
+#include "engine/base/SGArray.h"
 #include "engine/scene/SGDirector.h"
 #include "engine/scene/SGNode.h"
 #include "engine/scene/SGScene.h"
@@ -79,7 +84,99 @@ void BM_NodeTreeFrame(benchmark::State& state)
     director->mainLoop();
 }
 
+// A parent whose children can be put back in their order of addition between runs.
+class SortProbe : public SGNode
+{
+public:
+    static bool before(SGNode* x, SGNode* y)
+    {
+        auto* a = static_cast<SortProbe*>(x);
+        auto* b = static_cast<SortProbe*>(y);
+        return a->m_nZOrder < b->m_nZOrder ||
+               (a->m_nZOrder == b->m_nZOrder && a->m_uOrderOfArrival < b->m_uOrderOfArrival);
+    }
+    void restore(const std::vector<SGObject*>& order)
+    {
+        std::memcpy(m_pChildren->data->arr, order.data(), order.size() * sizeof(SGObject*));
+        m_bReorderChildDirty = true;
+    }
+};
+
+enum class Layout { MixedZ, Descending, Sorted };
+
+// Children added with z = i % 3 - 1 (or in descending z, or already in order), as a level or
+// tile layer adds them, then the first sort before their first visit.
+SortProbe* makeSortParent(int count, Layout layout, std::vector<SGObject*>& order)
+{
+    SortProbe* parent = new SortProbe();
+    for (int i = 0; i < count; ++i) {
+        SortProbe* child = new SortProbe();
+        const int z = layout == Layout::MixedZ ? i % 3 - 1
+                      : layout == Layout::Descending ? count - i
+                                                      : i * 3 / count - 1;
+        parent->addChild(child, z);
+        child->release();
+    }
+    order.assign(parent->getChildren()->begin(), parent->getChildren()->end());
+    return parent;
+}
+
+void BM_ChildrenFirstSort(benchmark::State& state, Layout layout)
+{
+    std::vector<SGObject*> order;
+    SortProbe* parent = makeSortParent(int(state.range(0)), layout, order);
+    for (auto _ : state) {
+        state.PauseTiming();
+        parent->restore(order);
+        state.ResumeTiming();
+        parent->sortAllChildren();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    parent->release();
+}
+
+// The same pointers through std::stable_sort with the same order: the reference.
+void BM_StdStableSort(benchmark::State& state, Layout layout)
+{
+    std::vector<SGObject*> order;
+    SortProbe* parent = makeSortParent(int(state.range(0)), layout, order);
+    std::vector<SGNode*> items;
+    for (auto _ : state) {
+        state.PauseTiming();
+        items.clear();
+        for (SGObject* o : order)
+            items.push_back(static_cast<SGNode*>(o));
+        state.ResumeTiming();
+        std::stable_sort(items.begin(), items.end(), SortProbe::before);
+        benchmark::DoNotOptimize(items.data());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    parent->release();
+}
+
 } // namespace
+
+BENCHMARK_CAPTURE(BM_ChildrenFirstSort, mixed_z, Layout::MixedZ)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_StdStableSort, mixed_z, Layout::MixedZ)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ChildrenFirstSort, descending, Layout::Descending)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_StdStableSort, descending, Layout::Descending)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ChildrenFirstSort, sorted, Layout::Sorted)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_StdStableSort, sorted, Layout::Sorted)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(BM_NodeTreeFrame)
     ->Arg(1000)

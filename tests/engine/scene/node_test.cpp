@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/base/SGArray.h"
 #include "engine/base/SGString.h"
@@ -176,6 +178,86 @@ TEST_F(NodeTest, VisitsChildrenByZOrderThenArrival)
     parent->visit();
     EXPECT_TRUE(log.empty());
     parent->release();
+}
+
+TEST_F(NodeTest, SortOrdersChildrenAsAStableSortDoes)
+{
+    // Keys (z order, order of arrival) with many equal pairs, so that stability shows.
+    struct Key
+    {
+        int z;
+        unsigned int arrival;
+    };
+    unsigned int seed = 7u;
+    auto next = [&seed](unsigned int range) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % range;
+    };
+    auto random = [&](int n) {
+        std::vector<Key> keys;
+        for (int i = 0; i < n; ++i)
+            keys.push_back({int(next(5)) - 2, next(4)});
+        return keys;
+    };
+    auto descending = [](int n) {
+        std::vector<Key> keys;
+        for (int i = 0; i < n; ++i)
+            keys.push_back({n / 2 - i / 2, 0});
+        return keys;
+    };
+    auto mixed = [](int n) {
+        std::vector<Key> keys;
+        for (int i = 0; i < n; ++i)
+            keys.push_back({i % 3 - 1, unsigned(i + 1)});
+        return keys;
+    };
+    // Drawn children (arrival 0) in order, then a few new arrivals anywhere in z.
+    auto nearlySorted = [&](int n) {
+        std::vector<Key> keys;
+        for (int i = 0; i < n; ++i)
+            keys.push_back({i * 4 / n - 2, 0});
+        for (int i = 0; i < 5; ++i)
+            keys.push_back({int(next(5)) - 2, unsigned(100 + i)});
+        return keys;
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<Key> keys;
+    } cases[] = {
+        {"two swapped", {{1, 0}, {0, 0}}},
+        {"equal keys", {{0, 0}, {0, 0}, {0, 0}}},
+        {"random small", random(9)},
+        {"random large", random(4000)},
+        {"descending small", descending(8)},
+        {"descending large", descending(4000)},
+        {"mixed z large", mixed(4000)},
+        {"nearly sorted small", nearlySorted(12)},
+        {"nearly sorted large", nearlySorted(4000)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SGNode* parent = new SGNode();
+        std::vector<SGObject*> want;
+        for (const Key& key : c.keys) {
+            SGNode* child = new SGNode();
+            parent->addChild(child, key.z);
+            child->setOrderOfArrival(key.arrival);
+            want.push_back(child);
+            child->release();
+        }
+        std::stable_sort(want.begin(), want.end(), [](SGObject* x, SGObject* y) {
+            auto* a = static_cast<SGNode*>(x);
+            auto* b = static_cast<SGNode*>(y);
+            return a->getZOrder() < b->getZOrder() ||
+                   (a->getZOrder() == b->getZOrder() &&
+                    a->getOrderOfArrival() < b->getOrderOfArrival());
+        });
+        parent->sortAllChildren();
+        std::vector<SGObject*> got(parent->getChildren()->begin(), parent->getChildren()->end());
+        EXPECT_TRUE(got == want);
+        parent->release();
+    }
 }
 
 TEST_F(NodeTest, VisitLeavesTheModelViewStackBalanced)
