@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include "engine/base/SGDictionary.h"
+#include "engine/base/SGLog.h"
 #include "engine/base/SGString.h"
 #include "engine/files/ZipMember.h"
 
@@ -24,6 +25,50 @@ void appendSlash(std::string& path)
 {
     if (!path.empty() && path.back() != '/')
         path += '/';
+}
+
+// The path with empty and "." steps dropped and each ".." taking away the step
+// before it. An absolute path stays absolute ("/.." is "/"); a relative one keeps
+// the ".." steps it cannot take away at its front.
+std::string lexicallyNormal(const std::string& path)
+{
+    const bool absolute = !path.empty() && path[0] == '/';
+    std::vector<std::string> steps;
+    std::string::size_type start = 0;
+    while (start <= path.size()) {
+        std::string::size_type slash = path.find('/', start);
+        std::string::size_type end = slash == std::string::npos ? path.size() : slash;
+        std::string step = path.substr(start, end - start);
+        if (step == "..") {
+            if (!steps.empty() && steps.back() != "..")
+                steps.pop_back();
+            else if (!absolute)
+                steps.push_back(step);
+        } else if (!step.empty() && step != ".") {
+            steps.push_back(step);
+        }
+        if (slash == std::string::npos)
+            break;
+        start = slash + 1;
+    }
+    std::string result = absolute ? "/" : "";
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        if (i > 0)
+            result += '/';
+        result += steps[i];
+    }
+    return result;
+}
+
+// Whether the normalised absolute path is the folder or lies below it.
+bool isInside(const std::string& path, const std::string& folder)
+{
+    if (folder.empty() || folder[0] != '/')
+        return false;
+    if (folder == "/")
+        return true;
+    return path.compare(0, folder.size(), folder) == 0 &&
+           (path.size() == folder.size() || path[folder.size()] == '/');
 }
 
 } // namespace
@@ -177,6 +222,44 @@ const char* SGFileUtils::fullPathFromRelativeFile(const std::string& fileName,
     std::string folder =
         slash == std::string::npos ? std::string() : relativeFile.substr(0, slash + 1);
     return SGString::create(folder + getNewFilename(fileName))->getCString();
+}
+
+std::string SGFileUtils::contentPathFromRelativeFile(const std::string& name,
+                                                     const std::string& contentFile)
+{
+    if (name.empty())
+        return std::string();
+    std::string newName = getNewFilename(name);
+    std::string::size_type slash = contentFile.rfind('/');
+    std::string folder = slash == std::string::npos ? std::string() : contentFile.substr(0, slash + 1);
+    std::string path = lexicallyNormal(isAbsolutePath(newName) ? newName : folder + newName);
+
+    bool inside = false;
+    if (!isAbsolutePath(path)) {
+        // Found through the search paths, below each of them unless it climbs out.
+        inside = !path.empty() && path != ".." && path.compare(0, 3, "../") != 0;
+    } else {
+        inside = !folder.empty() && isAbsolutePath(folder) && isInside(path, lexicallyNormal(folder));
+        const std::string root = getResourceRootFolder();
+        for (std::size_t i = 0; !inside && i < m_searchPathArray.size(); ++i) {
+            const std::string& searchPath = m_searchPathArray[i];
+            if (isAbsolutePath(searchPath))
+                inside = isInside(path, lexicallyNormal(searchPath));
+            else if (!root.empty())
+                inside = isInside(path, lexicallyNormal(root + "/" + searchPath));
+        }
+    }
+    if (!inside) {
+        SGLog("SGFileUtils: \"%s\" named in %s leaves the resource folders, refused",
+              name.c_str(), contentFile.empty() ? "a content file" : contentFile.c_str());
+        return std::string();
+    }
+    return path;
+}
+
+std::string SGFileUtils::getResourceRootFolder()
+{
+    return std::string();
 }
 
 void SGFileUtils::loadFilenameLookupDictionaryFromFile(const std::string& fileName)

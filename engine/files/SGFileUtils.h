@@ -51,6 +51,17 @@ public:
     virtual const char* fullPathFromRelativeFile(const std::string& fileName,
                                                  const std::string& relativeFile);
 
+    // The one rule for a name found inside a content file (a sheet's texture, a
+    // map's tileset, a font's page...): the name, after the lookup dictionary, is
+    // taken relative to the folder of `contentFile` (an absolute name as it is),
+    // with "." and ".." steps resolved. The result must stay inside the content
+    // file's own folder or inside a search path (the resource folder for relative
+    // ones); a relative result must not start with "..". Answers the resolved
+    // name, to be found with fullPathForFilename, or "" when the name is empty or
+    // leaves those folders (logged).
+    std::string contentPathFromRelativeFile(const std::string& name,
+                                            const std::string& contentFile);
+
     virtual void setSearchResolutionsOrder(const std::vector<std::string>& order);
     virtual void addSearchResolutionsOrder(const std::string& order);
     virtual const std::vector<std::string>& getSearchResolutionsOrder();
@@ -63,6 +74,9 @@ public:
     virtual std::string getWritablePath() = 0;
     virtual bool isFileExist(const std::string& path) = 0;
     virtual bool isAbsolutePath(const std::string& path);
+    // The folder relative search paths lie in, without a trailing "/"; "" when
+    // there is none.
+    virtual std::string getResourceRootFolder();
 
     virtual void setPopupNotify(bool notify);
     virtual bool isPopupNotify();
@@ -107,6 +121,7 @@ public:
     std::string getWritablePath() override;
     bool isFileExist(const std::string& path) override;
     bool isAbsolutePath(const std::string& path) override;
+    std::string getResourceRootFolder() override;
     std::string getFullPathForDirectoryAndFilename(const std::string& directory,
                                                    const std::string& fileName) override;
 

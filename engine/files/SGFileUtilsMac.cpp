@@ -40,6 +40,11 @@ bool SGFileUtilsMac::isAbsolutePath(const std::string& path)
     return !path.empty() && path[0] == '/';
 }
 
+std::string SGFileUtilsMac::getResourceRootFolder()
+{
+    return sgpResourceFolder();
+}
+
 std::string SGFileUtilsMac::getFullPathForDirectoryAndFilename(const std::string& directory,
                                                                const std::string& fileName)
 {

@@ -28,8 +28,10 @@ void jpegFail(j_common_ptr cinfo)
 void jpegMessage(j_common_ptr cinfo, int level)
 {
     auto* err = reinterpret_cast<JpegErrors*>(cinfo->err);
-    // A stream that ends early would be padded with grey: treat it as damaged.
-    if (level < 0 && err->mgr.msg_code == JWRN_JPEG_EOF) {
+    // A stream that runs out, or reaches a marker (its end marker, say) in the middle
+    // of a scan, would be padded with grey: treat it as damaged.
+    if (level < 0 &&
+        (err->mgr.msg_code == JWRN_JPEG_EOF || err->mgr.msg_code == JWRN_HIT_MARKER)) {
         err->truncated = true;
     }
 }

@@ -1,5 +1,7 @@
 #include "engine/labels/SGBMFontConfiguration.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
@@ -54,25 +56,6 @@ bool floatOf(const std::string& line, std::string_view key, float* out)
 std::uint32_t kerningKey(std::uint32_t first, std::uint32_t second)
 {
     return (first << 16) | (second & 0xFFFF);
-}
-
-// The texture a description names must stay below the description's folder: an absolute
-// name or a ".." step would let a font file read any image on the machine.
-bool isContainedName(const std::string& name)
-{
-    if (name.empty() || name[0] == '/')
-        return false;
-    std::string::size_type start = 0;
-    while (start <= name.size()) {
-        std::string::size_type slash = name.find('/', start);
-        std::string::size_type end = slash == std::string::npos ? name.size() : slash;
-        if (name.compare(start, end - start, "..") == 0)
-            return false;
-        if (slash == std::string::npos)
-            break;
-        start = slash + 1;
-    }
-    return true;
 }
 
 } // namespace
@@ -195,10 +178,12 @@ void SGBMFontConfiguration::parseImageFileName(const std::string& line, const ch
     if (close == std::string::npos)
         return;
     std::string name = line.substr(open + 1, close - open - 1);
-    if (!isContainedName(name))
-        return;
-    m_sAtlasName =
-        SGFileUtils::sharedFileUtils()->fullPathFromRelativeFile(name, fntFile ? fntFile : "");
+    // The same rule as every name inside a content file; a refused page leaves the
+    // font without an image.
+    std::string page =
+        SGFileUtils::sharedFileUtils()->contentPathFromRelativeFile(name, fntFile ? fntFile : "");
+    if (!page.empty())
+        m_sAtlasName = page;
 }
 
 bool SGBMFontConfiguration::parseCharacterDefinition(const std::string& line, sgBMFontDef* def)
@@ -225,6 +210,8 @@ void SGBMFontConfiguration::parseKerningEntry(const std::string& line)
     if (!longOf(line, "first=", &first) || !longOf(line, "second=", &second) ||
         !longOf(line, "amount=", &amount))
         return;
+    // Held to the range of the advances it shifts, so layout sums cannot overflow.
+    amount = std::min<long long>(std::max<long long>(amount, INT16_MIN), INT16_MAX);
     m_pKerningDictionary[kerningKey(static_cast<std::uint32_t>(first),
                                     static_cast<std::uint32_t>(second))] = static_cast<int>(amount);
 }

@@ -71,9 +71,8 @@ bool SGLabelAtlas::initWithString(const char* string, const char* fntFile)
     if (fntFile == nullptr) {
         return false;
     }
-    const std::string path = SGFileUtils::sharedFileUtils()->fullPathForFilename(fntFile);
-    const size_t slash = path.rfind('/');
-    const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    SGFileUtils* files = SGFileUtils::sharedFileUtils();
+    const std::string path = files->fullPathForFilename(fntFile);
 
     SGDictionary* dict = SGDictionary::createWithContentsOfFile(path.c_str());
     if (dict == nullptr) {
@@ -92,12 +91,22 @@ bool SGLabelAtlas::initWithString(const char* string, const char* fntFile)
         return false;
     }
 
-    const std::string textureFile = directory + textureFilename->getCString();
+    const std::string textureFile =
+        files->contentPathFromRelativeFile(textureFilename->getCString(), path);
+    if (textureFile.empty()) {
+        return false;
+    }
+    // Cells without size would make every character divide by zero; negative ones
+    // have no unsigned size at all.
+    const int widthInPixels = width->intValue();
+    const int heightInPixels = height->intValue();
+    if (widthInPixels <= 0 || heightInPixels <= 0) {
+        return false;
+    }
     const float scale = SGDirector::sharedDirector()->getContentScaleFactor();
-    const auto itemWidth = static_cast<unsigned int>(width->intValue() / scale);
-    const auto itemHeight = static_cast<unsigned int>(height->intValue() / scale);
+    const auto itemWidth = static_cast<unsigned int>(float(widthInPixels) / scale);
+    const auto itemHeight = static_cast<unsigned int>(float(heightInPixels) / scale);
     const unsigned int startChar = firstChar->uintValue();
-    // Cells without size would make every character divide by zero.
     if (itemWidth == 0 || itemHeight == 0) {
         return false;
     }

@@ -237,7 +237,7 @@ void SGLabelBMFont::createFontChars()
                         rect.size.height * 0.5f * scale;
         fontChar->setPosition(SGPoint(x / scale, y / scale));
 
-        nextFontPositionX += fontDef->xAdvance + kerningAmount;
+        nextFontPositionX += static_cast<long long>(fontDef->xAdvance) + kerningAmount;
         longestLine = std::max(longestLine, nextFontPositionX);
         prev = c;
         lastPlaced = fontDef;

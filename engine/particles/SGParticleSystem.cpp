@@ -20,6 +20,7 @@ namespace {
 
 const float kDegreesToRadians = 0.017453292f;
 const float kRadiansToDegrees = 57.29578f;
+const float kShortestStepLife = 1e-6f;
 
 // A fresh value in [-1, 1) per variance, from the standard generator so a seed replays.
 float randomMinus1To1()
@@ -306,7 +307,9 @@ void SGParticleSystem::initParticle(sgParticle* p)
     end.b = clampf(m_tEndColor.b + m_tEndColorVar.b * randomMinus1To1(), 0, 1);
     end.a = clampf(m_tEndColor.a + m_tEndColorVar.a * randomMinus1To1(), 0, 1);
 
-    const float ttl = p->timeToLive;
+    // Steps over a life next to zero would be infinite, and infinity times a frame of
+    // no time is not a number: no step is spread over less than a microsecond.
+    const float ttl = std::max(p->timeToLive, kShortestStepLife);
     p->color = start;
     p->deltaColor = {(end.r - start.r) / ttl, (end.g - start.g) / ttl, (end.b - start.b) / ttl,
                      (end.a - start.a) / ttl};

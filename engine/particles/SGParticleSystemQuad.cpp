@@ -33,7 +33,10 @@ template <typename Init> SGParticleSystemQuad* created(Init init)
 
 std::uint8_t colorByte(float v)
 {
-    // Truncate toward zero and keep the low 8 bits.
+    // Truncate toward zero and keep the low 8 bits; what no integer holds (not a
+    // number, or beyond 64 bits) gives 0 rather than an undefined conversion.
+    if (!(v > -9.2e18f && v < 9.2e18f))
+        return 0;
     return std::uint8_t(std::int64_t(v) & 0xFF);
 }
 

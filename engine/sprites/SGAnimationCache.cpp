@@ -114,8 +114,10 @@ void SGAnimationCache::addAnimationsWithDictionary(SGDictionary* dictionary, con
                     continue;
                 }
                 const std::string path =
-                    plist != nullptr ? files->fullPathFromRelativeFile(sheet->m_sString, plist)
-                                     : sheet->m_sString;
+                    files->contentPathFromRelativeFile(sheet->m_sString, plist ? plist : "");
+                if (path.empty()) {
+                    continue;
+                }
                 frameCache->addSpriteFramesWithFile(path.c_str());
             }
         }

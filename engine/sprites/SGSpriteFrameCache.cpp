@@ -42,10 +42,13 @@ SGSpriteFrame* frameFromRecord(SGDictionary* record, int format, SGTexture2D* te
         const SGRect rect(floatAt(record, "x"), floatAt(record, "y"), floatAt(record, "width"),
                           floatAt(record, "height"));
         const SGPoint offset(floatAt(record, "offsetX"), floatAt(record, "offsetY"));
-        const int originalWidth = std::abs(record->valueForKey("originalWidth")->intValue());
-        const int originalHeight = std::abs(record->valueForKey("originalHeight")->intValue());
+        // Magnitudes taken as floats: the smallest int has none as an int.
+        const float originalWidth =
+            std::fabs(float(record->valueForKey("originalWidth")->intValue()));
+        const float originalHeight =
+            std::fabs(float(record->valueForKey("originalHeight")->intValue()));
         frame->initWithTexture(texture, rect, false, offset,
-                               SGSize(float(originalWidth), float(originalHeight)));
+                               SGSize(originalWidth, originalHeight));
     } else if (format == 1 || format == 2) {
         const SGRect rect = SGRectFromString(textAt(record, "frame"));
         const bool rotated = format == 2 && record->valueForKey("rotated")->boolValue();
@@ -182,7 +185,8 @@ void SGSpriteFrameCache::addSpriteFramesWithFile(const char* plist)
     SGDictionary* metadata = dictionaryAt(dictionary, "metadata");
     const char* textureFileName = metadata != nullptr ? textAt(metadata, "textureFileName") : "";
     if (textureFileName[0] != '\0') {
-        texturePath = files->fullPathFromRelativeFile(textureFileName, plist);
+        // Refused names leave the path empty, so no texture and no frames.
+        texturePath = files->contentPathFromRelativeFile(textureFileName, plist);
     } else {
         texturePath = defaultTexturePath(plist);
     }

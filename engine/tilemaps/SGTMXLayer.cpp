@@ -1,6 +1,7 @@
 #include "engine/tilemaps/SGTMXLayer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/gl/SGGL.h"
 #include "engine/gl/SGGLProgram.h"
@@ -11,6 +12,15 @@
 #include "engine/scene/SGDirector.h"
 
 namespace sg {
+
+namespace {
+
+float wholeTiles(float size)
+{
+    return std::floor(std::min(std::max(0.0f, size), 1e9f));
+}
+
+} // namespace
 
 SGTMXLayer::SGTMXLayer()
     : m_pTiles(nullptr), m_pTileSet(nullptr), m_uLayerOrientation(0), m_pProperties(nullptr),
@@ -43,7 +53,10 @@ bool SGTMXLayer::initWithTilesetInfo(SGTMXTilesetInfo* tilesetInfo, SGTMXLayerIn
 {
     if (!layerInfo || !mapInfo)
         return false;
-    SGSize size = layerInfo->m_tLayerSize;
+    // The tile array holds whole rows and columns: a fractional size would let
+    // coordinates past its end pass the bounds test.
+    SGSize size(wholeTiles(layerInfo->m_tLayerSize.width),
+                wholeTiles(layerInfo->m_tLayerSize.height));
     float total = size.width * size.height;
     SGTexture2D* texture = nullptr;
     if (tilesetInfo)
@@ -220,16 +233,23 @@ void SGTMXLayer::setupTileSprite(SGSprite* sprite, const SGPoint& pos, std::uint
 
 long long SGTMXLayer::keyFor(const SGPoint& pos) const
 {
-    if (!m_pTiles || !(pos.x >= 0.0f) || !(pos.y >= 0.0f) || !(pos.x < m_tLayerSize.width) ||
-        !(pos.y < m_tLayerSize.height))
+    if (!m_pTiles || !(pos.x >= 0.0f) || !(pos.y >= 0.0f))
         return -1;
-    return static_cast<long long>(pos.x + pos.y * m_tLayerSize.width);
+    // Whole columns and rows, as the tile array holds them; a coordinate names the
+    // tile it falls in.
+    const auto w = static_cast<long long>(wholeTiles(m_tLayerSize.width));
+    const auto h = static_cast<long long>(wholeTiles(m_tLayerSize.height));
+    const auto x = static_cast<long long>(std::min(pos.x, 1e9f));
+    const auto y = static_cast<long long>(std::min(pos.y, 1e9f));
+    if (x >= w || y >= h)
+        return -1;
+    return x + y * w;
 }
 
 void SGTMXLayer::appendTileForGID(std::uint32_t gid, const SGPoint& pos)
 {
     SGRect rect = tileRectInPoints(gid);
-    auto z = static_cast<unsigned int>(pos.x + pos.y * m_tLayerSize.width);
+    auto z = static_cast<unsigned int>(keyFor(pos));
     SGSprite* tile = reusedTileWithRect(rect);
     setupTileSprite(tile, pos, gid);
     auto index = static_cast<unsigned int>(m_atlasIndexArray.size());
@@ -333,7 +353,7 @@ void SGTMXLayer::setTileGID(std::uint32_t gid, const SGPoint& pos, std::uint32_t
 void SGTMXLayer::insertTileForGID(std::uint32_t gid, const SGPoint& pos)
 {
     SGRect rect = tileRectInPoints(gid);
-    auto z = static_cast<unsigned int>(pos.x + pos.y * m_tLayerSize.width);
+    auto z = static_cast<unsigned int>(keyFor(pos));
     SGSprite* tile = reusedTileWithRect(rect);
     setupTileSprite(tile, pos, gid);
     unsigned int index = atlasIndexForNewZ(z);
@@ -351,7 +371,7 @@ void SGTMXLayer::insertTileForGID(std::uint32_t gid, const SGPoint& pos)
 
 void SGTMXLayer::updateTileForGID(std::uint32_t gid, const SGPoint& pos)
 {
-    auto z = static_cast<unsigned int>(pos.x + pos.y * m_tLayerSize.width);
+    auto z = static_cast<unsigned int>(keyFor(pos));
     long long index = atlasIndexForExistantZ(z);
     if (index < 0)
         return;

@@ -2,7 +2,37 @@
 
 #include <algorithm>
 
+#include "engine/base/SGLog.h"
+#include "engine/tilemaps/SGTileMapLimits.h"
+
 namespace sg {
+
+namespace {
+
+// The non-empty tiles of the layers that will get a node, stopping past the limit.
+unsigned long long tilesToPlace(SGTMXMapInfo* mapInfo)
+{
+    unsigned long long placed = 0;
+    SGArray* layers = mapInfo->getLayers();
+    for (unsigned int i = 0; layers && i < layers->count(); ++i) {
+        auto* layer = dynamic_cast<SGTMXLayerInfo*>(layers->objectAtIndex(i));
+        if (!layer)
+            break;
+        if (!layer->m_bVisible || !layer->m_pTiles)
+            continue;
+        const auto w =
+            static_cast<long long>(std::min(std::max(0.0f, layer->m_tLayerSize.width), 1e9f));
+        const auto h =
+            static_cast<long long>(std::min(std::max(0.0f, layer->m_tLayerSize.height), 1e9f));
+        for (long long t = 0; t < w * h; ++t) {
+            if (layer->m_pTiles[t] != 0 && ++placed > kSGMaxMapTiles)
+                return placed;
+        }
+    }
+    return placed;
+}
+
+} // namespace
 
 SGTMXTiledMap::SGTMXTiledMap()
     : m_tMapSize(0, 0), m_tTileSize(0, 0), m_nMapOrientation(0), m_pObjectGroups(nullptr),
@@ -41,8 +71,7 @@ bool SGTMXTiledMap::initWithTMXFile(const char* tmxFile)
     SGTMXMapInfo* mapInfo = SGTMXMapInfo::formatWithTMXFile(tmxFile);
     if (!mapInfo)
         return false;
-    buildWithMapInfo(mapInfo);
-    return true;
+    return buildWithMapInfo(mapInfo);
 }
 
 bool SGTMXTiledMap::initWithXML(const char* tmxString, const char* resourcePath)
@@ -51,8 +80,7 @@ bool SGTMXTiledMap::initWithXML(const char* tmxString, const char* resourcePath)
     SGTMXMapInfo* mapInfo = SGTMXMapInfo::formatWithXML(tmxString, resourcePath);
     if (!mapInfo)
         return false;
-    buildWithMapInfo(mapInfo);
-    return true;
+    return buildWithMapInfo(mapInfo);
 }
 
 void SGTMXTiledMap::setObjectGroups(SGArray* groups)
@@ -106,8 +134,12 @@ SGTMXLayer* SGTMXTiledMap::parseLayer(SGTMXLayerInfo* layerInfo, SGTMXMapInfo* m
     return layer;
 }
 
-void SGTMXTiledMap::buildWithMapInfo(SGTMXMapInfo* mapInfo)
+bool SGTMXTiledMap::buildWithMapInfo(SGTMXMapInfo* mapInfo)
 {
+    if (tilesToPlace(mapInfo) > kSGMaxMapTiles) {
+        SGLog("SGTMXTiledMap: the map places more than %u tiles, refused", kSGMaxMapTiles);
+        return false;
+    }
     m_tMapSize = mapInfo->getMapSize();
     m_tTileSize = mapInfo->getTileSize();
     m_nMapOrientation = mapInfo->getOrientation();
@@ -136,6 +168,7 @@ void SGTMXTiledMap::buildWithMapInfo(SGTMXMapInfo* mapInfo)
         setContentSize(SGSize(std::max(current.width, layerSize.width),
                               std::max(current.height, layerSize.height)));
     }
+    return true;
 }
 
 SGTMXLayer* SGTMXTiledMap::layerNamed(const char* layerName)

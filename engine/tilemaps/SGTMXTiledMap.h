@@ -41,7 +41,8 @@ public:
     virtual void setProperties(SGDictionary* properties);
 
 private:
-    void buildWithMapInfo(SGTMXMapInfo* mapInfo);
+    // False, with nothing built, when the map places more tiles than allowed.
+    bool buildWithMapInfo(SGTMXMapInfo* mapInfo);
     SGTMXLayer* parseLayer(SGTMXLayerInfo* layerInfo, SGTMXMapInfo* mapInfo);
     SGTMXTilesetInfo* tilesetForLayer(SGTMXLayerInfo* layerInfo, SGTMXMapInfo* mapInfo);
 

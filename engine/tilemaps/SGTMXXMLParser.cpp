@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/base/SGBase64.h"
+#include "engine/base/SGLog.h"
 #include "engine/files/SGFileUtils.h"
 #include "engine/files/ZipUtils.h"
 #include "engine/tilemaps/SGTMXObjectGroup.h"
@@ -21,6 +22,8 @@ namespace {
 
 // External tileset files may name further files; a file naming itself must not recurse forever.
 const int kMaxExternalDepth = 8;
+// More tilesets than any real map has; the rest of a map's tilesets are ignored.
+const unsigned int kMaxTilesets = 256;
 
 using AttributeMap = std::map<std::string, std::string>;
 
@@ -182,6 +185,9 @@ void SGTMXMapInfo::internalInit(const char* tmxFileName, const char* resourcePat
     m_nLayerAttribs = SGTMXLayerAttribNone;
     m_nParentElement = SGTMXPropertyNone;
     m_uCurrentFirstGID = 0;
+    m_uTilesetsSeen = 0;
+    m_ullTileBytes = 0;
+    m_externalFilesRead.clear();
 }
 
 bool SGTMXMapInfo::initWithTMXFile(const char* tmxFile)
@@ -295,11 +301,26 @@ void SGTMXMapInfo::startElement(void*, const char* name, const char** atts)
         m_nParentElement = SGTMXPropertyMap;
     } else if (element == "tileset") {
         const std::string& source = valueForKey("source", attributes);
+        // Every tileset, in the map or in the files it names, counts towards the limit.
+        if (++m_uTilesetsSeen > kMaxTilesets) {
+            if (m_uTilesetsSeen == kMaxTilesets + 1)
+                SGLog("SGTMXMapInfo: more than %u tilesets, the rest are ignored", kMaxTilesets);
+            return;
+        }
         if (!source.empty()) {
             if (m_nExternalDepth >= kMaxExternalDepth)
                 return;
-            std::string path =
-                SGFileUtils::sharedFileUtils()->fullPathForFilename(relativeBase() + source);
+            SGFileUtils* files = SGFileUtils::sharedFileUtils();
+            std::string name = files->contentPathFromRelativeFile(source, relativeBase());
+            if (name.empty())
+                return;
+            std::string path = files->fullPathForFilename(name);
+            // One read per file and map: a file naming itself, or named again and
+            // again, costs one read only.
+            if (!m_externalFilesRead.insert(path).second) {
+                SGLog("SGTMXMapInfo: tileset file %s was read already, ignored", path.c_str());
+                return;
+            }
             m_uCurrentFirstGID =
                 static_cast<std::uint32_t>(toInt(valueForKey("firstgid", attributes)));
             ++m_nExternalDepth;
@@ -363,8 +384,11 @@ void SGTMXMapInfo::startElement(void*, const char* name, const char** atts)
         m_nParentElement = SGTMXPropertyObjectGroup;
     } else if (element == "image") {
         auto* tileset = lastOf<SGTMXTilesetInfo>(m_pTilesets);
-        if (tileset)
-            tileset->m_sSourceImage = relativeBase() + valueForKey("source", attributes);
+        if (tileset) {
+            // A refused name leaves the tileset without an image, so no layer uses it.
+            tileset->m_sSourceImage = SGFileUtils::sharedFileUtils()->contentPathFromRelativeFile(
+                valueForKey("source", attributes), relativeBase());
+        }
     } else if (element == "data") {
         const std::string& encoding = valueForKey("encoding", attributes);
         const std::string& compression = valueForKey("compression", attributes);
@@ -479,7 +503,12 @@ void SGTMXMapInfo::decodeLayerData()
     unsigned long long count =
         (width > 0 && height > 0) ? (unsigned long long)width * (unsigned long long)height : 0;
     unsigned long long needed = count * 4;
-    if (needed > ZipUtils::kMaxInflatedSize) {
+    // The inflater's limit holds for all of a map's layers together, or a file of
+    // many small compressed layers could still ask for any amount.
+    if (needed > ZipUtils::kMaxInflatedSize ||
+        m_ullTileBytes + needed > ZipUtils::kMaxInflatedSize) {
+        SGLog("SGTMXMapInfo: layer %s needs more tile data than a map may hold, no tiles",
+              layer->m_sName.c_str());
         delete[] decoded;
         return;
     }
@@ -513,6 +542,7 @@ void SGTMXMapInfo::decodeLayerData()
                 delete[] layer->m_pTiles;
             layer->m_pTiles = tiles;
             layer->m_bOwnTiles = true;
+            m_ullTileBytes += needed;
             stored = true;
         }
     }

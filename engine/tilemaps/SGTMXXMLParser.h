@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include "engine/base/SGArray.h"
@@ -158,6 +159,11 @@ protected:
     std::uint32_t m_uCurrentFirstGID;
     // How many external tileset files are being read inside each other.
     int m_nExternalDepth;
+    // Tileset elements met so far, and the external tileset files already read.
+    unsigned int m_uTilesetsSeen = 0;
+    // Bytes of tile data stored for all layers so far.
+    unsigned long long m_ullTileBytes = 0;
+    std::set<std::string> m_externalFilesRead;
 };
 
 } // namespace sg

@@ -4,10 +4,12 @@
 #include <string>
 
 #include "engine/base/SGInteger.h"
+#include "engine/base/SGLog.h"
 #include "engine/files/SGFileUtils.h"
 #include "engine/textures/SGTexture2D.h"
 #include "engine/textures/SGTextureAtlas.h"
 #include "engine/scene/SGDirector.h"
+#include "engine/tilemaps/SGTileMapLimits.h"
 
 namespace sg {
 
@@ -43,6 +45,10 @@ bool SGTileMapAtlas::initWithTileFile(const char* tile, const char* mapFile, int
         m_pTGAInfo->pixelDepth != 24)
         return false;
     calculateItemsToRender();
+    if (static_cast<unsigned int>(m_nItemsToRender) > kSGMaxMapTiles) {
+        SGLog("SGTileMapAtlas: %s places more than %u tiles, refused", mapFile, kSGMaxMapTiles);
+        return false;
+    }
     if (!SGAtlasNode::initWithTileFile(tile, static_cast<unsigned int>(tileWidth),
                                        static_cast<unsigned int>(tileHeight),
                                        static_cast<unsigned int>(m_nItemsToRender)))
@@ -66,10 +72,12 @@ void SGTileMapAtlas::calculateItemsToRender()
 {
     m_nItemsToRender = 0;
     const auto* cells = reinterpret_cast<const sgColor3B*>(m_pTGAInfo->imageData);
+    // Counting stops just past the most a map may place.
     for (int x = 0; x < m_pTGAInfo->width; ++x)
         for (int y = 0; y < m_pTGAInfo->height; ++y)
-            if (cells[x + y * m_pTGAInfo->width].r)
-                ++m_nItemsToRender;
+            if (cells[x + y * m_pTGAInfo->width].r &&
+                static_cast<unsigned int>(++m_nItemsToRender) > kSGMaxMapTiles)
+                return;
 }
 
 long long SGTileMapAtlas::cellIndex(const SGPoint& pos) const

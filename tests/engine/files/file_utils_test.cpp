@@ -225,3 +225,54 @@ TEST_F(FileUtilsTest, WritablePathIsTheProgramsCacheFolder)
         EXPECT_EQ(files()->getWritablePath(), home.folder() / ".cache/pibo/");
     }
 }
+
+// Names inside content files resolve against the file's folder and may not leave the
+// folders resources are read from: the file's own folder and the search paths.
+TEST(SGFileUtilsContentNames, StayInsideTheFileFolderOrASearchPath)
+{
+    class Files : public RecordingFileUtils
+    {
+    public:
+        std::string getResourceRootFolder() override { return "/res"; }
+    } files;
+    files.setSearchPaths({"/abs/packs", "hd"}); // /abs/packs/, /res/hd/, /res/
+
+    const struct
+    {
+        const char* name;
+        const char* file;
+        const char* expected; // "" when refused
+    } cases[] = {
+        {"tex.png", "/res/sheets/a.plist", "/res/sheets/tex.png"},
+        {"../tiles/t.png", "/res/maps/a.tmx", "/res/tiles/t.png"},
+        {"./x/../t.png", "/res/maps/a.tmx", "/res/maps/t.png"},
+        {"../../etc/passwd", "/res/maps/a.tmx", ""},
+        {"x/../../../y.png", "/res/a/b.plist", ""},
+        {"../../res2/x.png", "/res/a/b.plist", ""},
+        {"/etc/passwd", "/res/a.plist", ""},
+        {"/res/hd/x.png", "/elsewhere/a.plist", "/res/hd/x.png"},
+        {"/abs/packs/p/x.png", "/res/a.plist", "/abs/packs/p/x.png"},
+        {"/abs/packsX/x.png", "/res/a.plist", ""},
+        {"/abs/packs/../x.png", "/res/a.plist", ""},
+        // A file read from outside the search paths may name what lies below its folder.
+        {"b.png", "/tmp/t/a.fnt", "/tmp/t/b.png"},
+        {"sub/b.png", "/tmp/t/a.fnt", "/tmp/t/sub/b.png"},
+        {"../b.png", "/tmp/t/a.fnt", ""},
+        // Relative files are found through the search paths; climbing above them is refused.
+        {"./a//b.png", "sheets/a.plist", "sheets/a/b.png"},
+        {"../b.png", "sheets/a.plist", "b.png"},
+        {"../../b.png", "sheets/a.plist", ""},
+        {"b.png", "a.plist", "b.png"},
+        {"..", "a.plist", ""},
+        {"", "/res/a.plist", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(files.contentPathFromRelativeFile(c.name, c.file), c.expected)
+            << c.name << " in " << c.file;
+
+    testing::internal::CaptureStdout();
+    files.contentPathFromRelativeFile("../../../etc/shadow", "/res/maps/a.tmx");
+    std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("../../../etc/shadow"), std::string::npos) << log;
+    EXPECT_NE(log.find("refused"), std::string::npos) << log;
+}

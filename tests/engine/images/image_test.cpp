@@ -51,7 +51,7 @@ const unsigned char kFixturePixels[32] = {
 };
 
 std::vector<unsigned char> encodeJpeg(int w, int h, unsigned char r, unsigned char g,
-                                      unsigned char b)
+                                      unsigned char b, bool progressive = false)
 {
     jpeg_compress_struct cinfo;
     jpeg_error_mgr err;
@@ -66,6 +66,8 @@ std::vector<unsigned char> encodeJpeg(int w, int h, unsigned char r, unsigned ch
     cinfo.in_color_space = JCS_RGB;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, 95, TRUE);
+    if (progressive)
+        jpeg_simple_progression(&cinfo);
     jpeg_start_compress(&cinfo, TRUE);
     std::vector<unsigned char> row(size_t(w) * 3);
     for (int x = 0; x < w; ++x) {
@@ -226,6 +228,32 @@ TEST(ImageDecoding, JpegIsOpaqueAndNotPremultiplied)
     // Cut short, it is damaged rather than padded with grey.
     ImageRef cut;
     EXPECT_FALSE(cut->initWithImageData(jpeg.data(), jpeg.size() / 2, SGImage::kFmtJpg));
+}
+
+// A frame header that promises more rows and columns than the scans hold: the data
+// reaches its end marker long before the image is complete.
+TEST(ImageDecoding, JpegWhoseScansEndBeforeTheImageFails)
+{
+    for (bool progressive : {false, true}) {
+        auto jpeg = encodeJpeg(16, 16, 30, 160, 220, progressive);
+        bool patched = false;
+        for (size_t i = 0; i + 9 < jpeg.size(); ++i) {
+            if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
+                // Height then width, big-endian, after length and precision.
+                jpeg[i + 5] = 0x02;
+                jpeg[i + 6] = 0x00;
+                jpeg[i + 7] = 0x02;
+                jpeg[i + 8] = 0x00;
+                patched = true;
+                break;
+            }
+        }
+        ASSERT_TRUE(patched);
+        ImageRef img;
+        EXPECT_FALSE(img->initWithImageData(jpeg.data(), jpeg.size(), SGImage::kFmtJpg))
+            << (progressive ? "progressive" : "baseline");
+        EXPECT_EQ(img->getData(), nullptr);
+    }
 }
 
 TEST(ImageDecoding, TiffDecodesToPremultipliedRGBA)

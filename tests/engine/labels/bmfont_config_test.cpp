@@ -108,7 +108,7 @@ TEST_F(BMFontConfigTest, LinesAreClassifiedByTheirBeginning)
     EXPECT_EQ(config->getCommonHeight(), 20);
 }
 
-TEST_F(BMFontConfigTest, AtlasNameStaysBesideTheDescription)
+TEST_F(BMFontConfigTest, AtlasNameStaysInsideTheResourceFolders)
 {
     struct Case
     {
@@ -121,15 +121,37 @@ TEST_F(BMFontConfigTest, AtlasNameStaysBesideTheDescription)
         {"font.fnt", "page id=0 file=\"glyphs.png\"", "glyphs.png"},
         // No closing quote: no name.
         {"data/font", "page id=0 file=\"glyphs.png", ""},
-        // Names that leave the description's folder are refused.
-        {"data/font", "page id=0 file=\"../secret.png\"", ""},
-        {"data/font", "page id=0 file=\"a/../../secret.png\"", ""},
+        // Steps up that stay inside the resource folders are fine; names that leave
+        // them are refused.
+        {"data/font", "page id=0 file=\"../secret.png\"", "secret.png"},
+        {"data/font", "page id=0 file=\"../../secret.png\"", ""},
+        {"data/font", "page id=0 file=\"a/../../../secret.png\"", ""},
         {"data/font", "page id=0 file=\"/etc/secret.png\"", ""},
         {"data/font", "page id=0 file=\"..png\"", "data/..png"},
     };
     for (const Case& c : cases) {
         SGBMFontConfiguration* config = parse(c.line, c.file);
         EXPECT_EQ(config->getAtlasName(), c.atlas) << c.line;
+    }
+}
+
+// Kerning is a pixel shift like the 16-bit advances; amounts beyond that range are
+// held at its ends so no layout sum can overflow.
+TEST_F(BMFontConfigTest, KerningAmountsAreHeldToTheAdvanceRange)
+{
+    const struct
+    {
+        const char* amount;
+        int expected;
+    } cases[] = {
+        {"-2", -2},         {"32767", 32767},        {"-32768", -32768},
+        {"40000", 32767},   {"-2147483648", -32768}, {"2147483647", 32767},
+        {"99999999999999", 32767},
+    };
+    for (const auto& c : cases) {
+        SGBMFontConfiguration* config =
+            parse(std::string("kerning first=65 second=86 amount=") + c.amount + "\n");
+        EXPECT_EQ(config->kerningAmount('A', 'V'), c.expected) << c.amount;
     }
 }
 

@@ -201,6 +201,17 @@ TEST_F(LabelAtlasTest, UnusableCharacterMapsFail)
         {"zero_width.plist", entry("textureFilename", "digits.png") + entry("itemWidth", "0") +
                                  entry("itemHeight", "8") + entry("firstChar", "48")},
         {"not_a_plist.plist", "<dict"},
+        // Negative sizes have no unsigned cell size.
+        {"negative_width.plist", entry("textureFilename", "digits.png") +
+                                     entry("itemWidth", "-8") + entry("itemHeight", "8") +
+                                     entry("firstChar", "48")},
+        {"smallest_height.plist", entry("textureFilename", "digits.png") +
+                                      entry("itemWidth", "8") +
+                                      entry("itemHeight", "-2147483648") + entry("firstChar", "48")},
+        // The image exists, but only by climbing out of the folders resources come from.
+        {"climbing_name.plist", entry("textureFilename", "../" + kLabels + "digits.png") +
+                                    entry("itemWidth", "8") + entry("itemHeight", "8") +
+                                    entry("firstChar", "48")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -201,3 +201,30 @@ TEST_F(ParticleQuadTest, EmbeddedTextureFromAListIsDrawable)
     EXPECT_EQ(at(64, 64), (spritetest::RGB{255, 255, 255}));
     EXPECT_EQ(at(64, 80), spritetest::kClear);
 }
+
+// A lifespan next to zero must not turn the colour steps infinite (a step of infinity
+// over no time is not a number), and colours beyond any byte still give one.
+TEST_F(ParticleQuadTest, ExtremeLifespansAndColoursGiveDefinedBytes)
+{
+    SGParticleSystemQuad* s = emitter(2, 4);
+    s->setTexture(whiteTexture());
+    s->setLife(1e-45f);
+    s->setLifeVar(0);
+    s->setStartColor({0.5f, 0.5f, 0.5f, 0.5f});
+    s->setEndColor({1, 1, 1, 1});
+    s->addParticle();
+    s->updateWithNoTime();
+    ASSERT_EQ(s->getParticleIndex(), 1u);
+    sg::sgColor4B c = s->getQuads()[0].tl.colors;
+    EXPECT_EQ(c.r, 127);
+    EXPECT_EQ(c.a, 127);
+
+    s->getParticles()[0].color = {std::nanf(""), INFINITY, -1e30f, 0.25f};
+    s->getParticles()[0].deltaColor = {0, 0, 0, 0};
+    s->updateWithNoTime();
+    c = s->getQuads()[0].tl.colors;
+    EXPECT_EQ(c.r, 0);
+    EXPECT_EQ(c.g, 0);
+    EXPECT_EQ(c.b, 0);
+    EXPECT_EQ(c.a, 63);
+}

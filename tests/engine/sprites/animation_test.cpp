@@ -110,6 +110,29 @@ TEST_F(AnimationTest, PropertiesWithoutFormatLoadSheetsButNoAnimation)
     EXPECT_NE(SGSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName("red.png"), nullptr);
 }
 
+// Sheet names in an animation list follow the one rule for names in content files.
+TEST_F(AnimationTest, SheetNamesLeavingTheResourceFoldersAreRefused)
+{
+    const std::string folder =
+        (std::filesystem::temp_directory_path() / "pibo-anim-names").string();
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/anims.plist";
+    // Reaches the real sheet, but only by climbing out of the list's folder.
+    const std::string sheet = "../.." + kSprites + "cells.plist";
+    ASSERT_TRUE(std::filesystem::exists(folder + "/" + sheet));
+    std::ofstream(path) << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+                           "<key>properties</key><dict><key>format</key><integer>1</integer>"
+                           "<key>spritesheets</key><array><string>"
+                        << sheet
+                        << "</string></array></dict><key>animations</key><dict/></dict></plist>";
+    testing::internal::CaptureStdout();
+    cache->addAnimationsWithFile(path.c_str());
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(SGSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName("red.png"), nullptr);
+    EXPECT_NE(log.find("refused"), std::string::npos) << log;
+    std::filesystem::remove_all(folder);
+}
+
 TEST_F(AnimationTest, DurationFollowsAddsNotLaterFrameChanges)
 {
     sg::SGTexture2D* texture = spritetest::cellsTexture();

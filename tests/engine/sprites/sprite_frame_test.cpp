@@ -204,3 +204,46 @@ TEST_F(SpriteFrameTest, FramesByFileNameFetchTheirTextureEachTime)
     EXPECT_EQ(SGSpriteFrame::create((kSprites + "none.png").c_str(), SGRect())->getTexture(),
               nullptr);
 }
+
+// The smallest integer has no magnitude as an int; the original size still comes out
+// as one.
+TEST_F(SpriteFrameTest, ExtremeOriginalSizesStayMagnitudes)
+{
+    cache->addSpriteFramesWithFile(
+        writeSheet(0, "<key>width</key><real>3</real><key>height</key><real>4</real>"
+                      "<key>originalWidth</key><integer>-2147483648</integer>"
+                      "<key>originalHeight</key><integer>2147483647</integer>")
+            .c_str(),
+        spritetest::cellsTexture());
+    SGSpriteFrame* frame = cache->spriteFrameByName("f");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FLOAT_EQ(frame->getOriginalSizeInPixels().width, 2147483648.0f);
+    EXPECT_FLOAT_EQ(frame->getOriginalSizeInPixels().height, 2147483647.0f);
+}
+
+// A sheet's texture name is taken beside the sheet and may not leave the folders
+// resources come from, even to reach an image that exists.
+TEST_F(SpriteFrameTest, TextureNamesLeavingTheResourceFoldersAreRefused)
+{
+    const std::string folder =
+        (std::filesystem::temp_directory_path() / "pibo-sheet-names").string();
+    std::filesystem::create_directories(folder);
+    const std::string climb = ".." + std::string(PIBO_FIXTURES_DIR) + "/sprites/cells.png";
+    const std::string path = folder + "/sheet.plist";
+    for (const std::string& image : {"../" + climb, std::string("/etc/passwd")}) {
+        std::ofstream(path) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\">"
+                               "<dict><key>metadata</key><dict><key>format</key><integer>1"
+                               "</integer><key>textureFileName</key><string>"
+                            << image
+                            << "</string></dict><key>frames</key><dict><key>f</key><dict>"
+                               "<key>frame</key><string>{{0,0},{8,8}}</string></dict></dict>"
+                               "</dict></plist>";
+        ASSERT_TRUE(std::filesystem::exists(folder + "/" + "../" + climb));
+        testing::internal::CaptureStdout();
+        cache->addSpriteFramesWithFile(path.c_str());
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(cache->spriteFrameByName("f"), nullptr) << image;
+        EXPECT_NE(log.find("refused"), std::string::npos) << log;
+    }
+    std::filesystem::remove_all(folder);
+}

@@ -135,3 +135,31 @@ TEST_F(TileMapAtlasTest, MapsThatAreNotThreeBytesACellAreRefused)
     EXPECT_EQ(SGTileMapAtlas::create(m_tiles.c_str(), m_files[0].c_str(), 1, 1), nullptr);
     EXPECT_EQ(SGTileMapAtlas::create(m_tiles.c_str(), "/nonexistent/map.tga", 1, 1), nullptr);
 }
+
+// A small run-length TGA can name millions of cells; a map placing more tiles than
+// the limit is refused before any quad is made.
+TEST_F(TileMapAtlasTest, MapPlacingTooManyTilesIsRefused)
+{
+    const int side = 2048; // 4 Mi cells, all filled
+    std::vector<unsigned char> bytes = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (int v : {side, side})
+        for (int s : {0, 8})
+            bytes.push_back(static_cast<unsigned char>(v >> s));
+    bytes.push_back(24);
+    bytes.push_back(0);
+    for (int run = 0; run < side * side / 128; ++run) {
+        bytes.push_back(0x80 | 127); // 128 copies of the next pixel
+        bytes.insert(bytes.end(), {9, 8, 1});
+    }
+    std::string path = std::string("/tmp/pibo-") + std::to_string(getpid()) + "-big.tga";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    m_files.push_back(path);
+
+    testing::internal::CaptureStdout();
+    SGTileMapAtlas* node = SGTileMapAtlas::create(m_tiles.c_str(), path.c_str(), 1, 1);
+    std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(node, nullptr);
+    EXPECT_NE(log.find("tiles, refused"), std::string::npos) << log;
+}

@@ -10,18 +10,27 @@
 #include "engine/textures/SGTextureAtlas.h"
 #include "support/GLContext.h"
 
+#include <zlib.h>
+
 using namespace sg;
 
 namespace {
 
-// Tile data as base64 of little-endian GIDs (no compression).
-std::string base64Gids(const std::vector<std::uint32_t>& gids)
+// Tile data as base64 of little-endian GIDs, zlib-compressed when asked.
+std::string base64Gids(const std::vector<std::uint32_t>& gids, bool zlib = false)
 {
     static const char* abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::vector<unsigned char> in;
     for (std::uint32_t g : gids)
         for (int s = 0; s < 32; s += 8)
             in.push_back(static_cast<unsigned char>(g >> s));
+    if (zlib) {
+        uLongf size = compressBound(uLong(in.size()));
+        std::vector<unsigned char> packed(size);
+        compress2(packed.data(), &size, in.data(), uLong(in.size()), 9);
+        packed.resize(size);
+        in.swap(packed);
+    }
     std::string out;
     for (std::size_t i = 0; i < in.size(); i += 3) {
         unsigned v = in[i] << 16;
@@ -236,4 +245,61 @@ TEST_F(TMXMapTest, TilesAreReadChangedAndRemovedInOrder)
     EXPECT_EQ(layer->tileGIDAt(SGPoint(1, 1)), 0u);
     layer->setTileGID(1, SGPoint(1, 1));
     EXPECT_EQ(layer->tileAt(SGPoint(1, 1)), nullptr);
+}
+
+// The tile array holds whole rows and columns only: a fractional layer size or
+// coordinate must not reach past it, and a coordinate names the tile it falls in.
+TEST_F(TMXMapTest, FractionalSizesAndCoordinatesStayInsideTheTiles)
+{
+    std::vector<std::uint32_t> gids = {1, 2, 2, 1};
+    std::string layer = "<layer name=\"l\" width=\"2.5\" height=\"2.5\"><data encoding=\"base64\">" +
+                        base64Gids(gids) + "</data></layer>";
+    SGTMXTiledMap* map = load(mapXML("orthogonal", 2, 2, 2, 2, layer));
+    SGTMXLayer* l = map->layerNamed("l");
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->getLayerSize().width, 2.0f);
+    EXPECT_EQ(l->getLayerSize().height, 2.0f);
+    EXPECT_EQ(l->getTextureAtlas()->getTotalQuads(), 4u);
+
+    struct Case
+    {
+        SGPoint at;
+        std::uint32_t gid;
+    } cases[] = {
+        {SGPoint(0, 0), 1}, {SGPoint(1, 0), 2},     {SGPoint(0, 1), 2},       {SGPoint(1, 1), 1},
+        {SGPoint(1.9f, 0.5f), 2}, {SGPoint(0.5f, 1.9f), 2}, {SGPoint(1.9f, 1.9f), 1},
+        {SGPoint(2, 0), 0}, {SGPoint(2, 2), 0}, {SGPoint(0, 2.2f), 0}, {SGPoint(2.4f, 2.4f), 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(l->tileGIDAt(c.at), c.gid) << c.at.x << "," << c.at.y;
+        EXPECT_EQ(l->tileAt(c.at) != nullptr, c.gid != 0) << c.at.x << "," << c.at.y;
+    }
+
+    // Changing a tile through a fractional coordinate changes the tile it falls in.
+    l->setTileGID(1, SGPoint(0.5f, 1.5f));
+    EXPECT_EQ(l->tileGIDAt(SGPoint(0, 1)), 1u);
+    l->removeTileAt(SGPoint(1.5f, 1.5f));
+    EXPECT_EQ(l->tileGIDAt(SGPoint(1, 1)), 0u);
+    EXPECT_EQ(l->getTextureAtlas()->getTotalQuads(), 3u);
+    const std::vector<unsigned int> keys = {0, 1, 2};
+    EXPECT_EQ(l->getAtlasIndexArray(), keys);
+}
+
+// A few KiB of compressed data can fill millions of cells; a map that would place more
+// tiles than the limit is refused before any quad is made.
+TEST_F(TMXMapTest, MapPlacingTooManyTilesIsRefused)
+{
+    const int side = 2048;
+    std::vector<std::uint32_t> full(std::size_t(side) * side, 1);
+    std::string layer = "<layer name=\"big\" width=\"2048\" height=\"2048\"><data "
+                        "encoding=\"base64\" compression=\"zlib\">" +
+                        base64Gids(full, true) + "</data></layer>";
+    std::string xml = mapXML("orthogonal", side, side, 2, 2, layer);
+    testing::internal::CaptureStdout();
+    SGTMXTiledMap* map = load(xml);
+    std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_NE(map, nullptr); // a map from text is an empty node when it cannot be built
+    EXPECT_EQ(map->getChildrenCount(), 0u);
+    EXPECT_EQ(map->layerNamed("big"), nullptr);
+    EXPECT_NE(log.find("tiles, refused"), std::string::npos) << log;
 }

@@ -253,10 +253,11 @@ TEST_F(TMXParser, ExternalTilesetTakesTheReferencingFirstGid)
     EXPECT_EQ(ext->m_sName, "ext");
     EXPECT_EQ(ext->m_uFirstGid, 5u);
     EXPECT_EQ(ext->m_sSourceImage, base + "/ext.png");
-    // The looping reference left a pending first GID, which the next tileset takes.
+    // The reference to the looping file left a pending first GID (its self-reference is
+    // ignored), which the next tileset takes.
     auto* own = static_cast<SGTMXTilesetInfo*>(info->getTilesets()->objectAtIndex(1));
     EXPECT_EQ(own->m_sName, "own");
-    EXPECT_EQ(own->m_uFirstGid, 1u);
+    EXPECT_EQ(own->m_uFirstGid, 3u);
     for (const char* name : {"/set.tsx", "/loop.tsx", "/map.tmx"})
         unlink((base + name).c_str());
     rmdir(dir);
@@ -264,6 +265,106 @@ TEST_F(TMXParser, ExternalTilesetTakesTheReferencingFirstGid)
     EXPECT_EQ(SGTMXMapInfo::formatWithTMXFile((base + "/map.tmx").c_str()), nullptr);
     EXPECT_EQ(SGTMXMapInfo::formatWithXML("", ""), nullptr);
     EXPECT_EQ(SGTMXMapInfo::formatWithXML(nullptr, ""), nullptr);
+}
+
+// External tileset files are read once per map however often they are named, and a
+// map pulls in a bounded number of tilesets.
+TEST_F(TMXParser, TilesetsAreBoundedAndEachFileIsReadOnce)
+{
+    char dir[] = "/tmp/pibo-tmx-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    std::string base = dir;
+    auto write = [](const std::string& path, const std::string& body) {
+        FILE* f = std::fopen(path.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs(body.c_str(), f);
+        std::fclose(f);
+    };
+    // A file that names itself four times: depth alone would allow 4^8 reads.
+    std::string fan = "<x><tileset name=\"fan\" firstgid=\"1\"/>";
+    for (int i = 0; i < 4; ++i)
+        fan += "<tileset source=\"fan.tsx\"/><tileset source=\"./sub/../fan.tsx\"/>";
+    write(base + "/fan.tsx", fan + "</x>");
+    write(base + "/map.tmx", "<map><tileset source=\"fan.tsx\" firstgid=\"1\"/>"
+                             "<tileset source=\"fan.tsx\" firstgid=\"9\"/></map>");
+    testing::internal::CaptureStdout();
+    SGTMXMapInfo* info = SGTMXMapInfo::formatWithTMXFile((base + "/map.tmx").c_str());
+    std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->getTilesets()->count(), 1u);
+    EXPECT_NE(log.find("read already"), std::string::npos) << log;
+
+    std::string many = "<map>";
+    for (int i = 0; i < 300; ++i)
+        many += "<tileset name=\"t" + std::to_string(i) + "\" firstgid=\"1\"/>";
+    many += "</map>";
+    testing::internal::CaptureStdout();
+    info = SGTMXMapInfo::formatWithXML(many.c_str(), base.c_str());
+    log = testing::internal::GetCapturedStdout();
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->getTilesets()->count(), 256u);
+    EXPECT_NE(log.find("tilesets"), std::string::npos) << log;
+
+    for (const char* name : {"/fan.tsx", "/map.tmx"})
+        unlink((base + name).c_str());
+    rmdir(dir);
+}
+
+// Image and tileset names that leave the resource folders are refused.
+TEST_F(TMXParser, NamesLeavingTheResourceFoldersAreRefused)
+{
+    char dir[] = "/tmp/pibo-tmx-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    std::string base = dir;
+    std::string outside = base + "-outside.tsx";
+    FILE* f = std::fopen(outside.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("<tileset name=\"outside\" firstgid=\"1\"/>", f);
+    std::fclose(f);
+    std::string leaf = outside.substr(outside.rfind('/') + 1);
+
+    std::string xml = "<map><tileset source=\"../" + leaf +
+                      "\" firstgid=\"1\"/>"
+                      "<tileset name=\"a\" firstgid=\"1\"><image source=\"../../etc/a.png\"/>"
+                      "</tileset><tileset name=\"b\" firstgid=\"2\">"
+                      "<image source=\"sub/../b.png\"/></tileset></map>";
+    testing::internal::CaptureStdout();
+    SGTMXMapInfo* info = SGTMXMapInfo::formatWithXML(xml.c_str(), base.c_str());
+    std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_NE(info, nullptr);
+    ASSERT_EQ(info->getTilesets()->count(), 2u);
+    auto* a = static_cast<SGTMXTilesetInfo*>(info->getTilesets()->objectAtIndex(0));
+    auto* b = static_cast<SGTMXTilesetInfo*>(info->getTilesets()->objectAtIndex(1));
+    EXPECT_EQ(a->m_sName, "a");
+    EXPECT_EQ(a->m_sSourceImage, "");
+    EXPECT_EQ(b->m_sSourceImage, base + "/b.png");
+    EXPECT_NE(log.find("refused"), std::string::npos) << log;
+    unlink(outside.c_str());
+    rmdir(dir);
+}
+
+// Each layer is bounded by the inflater's limit, and so are all of a map's layers
+// together: small compressed layers cannot add up to any amount of memory.
+TEST_F(TMXParser, AllLayersTogetherStayWithinTheInflaterLimit)
+{
+    const int side = 2048; // 16 MiB of tile data per layer
+    const std::string data = dataElement(std::vector<std::uint32_t>(side * side, 0), "zlib");
+    std::string xml = "<map>";
+    const int layers = 17; // 16 fit in 256 MiB
+    for (int i = 0; i < layers; ++i)
+        xml += "<layer name=\"l" + std::to_string(i) + "\" width=\"2048\" height=\"2048\">" +
+               data + "</layer>";
+    xml += "</map>";
+    testing::internal::CaptureStdout();
+    SGTMXMapInfo* info = SGTMXMapInfo::formatWithXML(xml.c_str(), "");
+    std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_NE(info, nullptr);
+    ASSERT_EQ(info->getLayers()->count(), unsigned(layers));
+    for (int i = 0; i < layers; ++i) {
+        auto* layer = static_cast<SGTMXLayerInfo*>(info->getLayers()->objectAtIndex(i));
+        EXPECT_EQ(layer->m_pTiles != nullptr, i < layers - 1) << i;
+    }
+    EXPECT_NE(log.find("l16"), std::string::npos) << log;
 }
 
 // Malformed layer data never yields a tile array the layer node would read past.
