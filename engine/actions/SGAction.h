@@ -74,9 +74,10 @@ public:
 
     float getElapsed() const { return m_fElapsed; }
 
-    // Only grid actions keep an amplitude rate; these do nothing here.
-    void setAmplitudeRate(float rate);
-    float getAmplitudeRate();
+    // Only grid effects keep an amplitude rate; here these do nothing and answer 0. Virtual so
+    // that the amplitude wrappers reach the effect's own rate.
+    virtual void setAmplitudeRate(float rate);
+    virtual float getAmplitudeRate();
 
 protected:
     float m_fElapsed = 0.0f;

@@ -537,6 +537,18 @@ void SGReverseTime::update(float t)
     }
 }
 
+void SGReverseTime::setAmplitudeRate(float rate)
+{
+    if (auto* interval = dynamic_cast<SGActionInterval*>(m_pOther))
+        interval->setAmplitudeRate(rate);
+}
+
+float SGReverseTime::getAmplitudeRate()
+{
+    auto* interval = dynamic_cast<SGActionInterval*>(m_pOther);
+    return interval ? interval->getAmplitudeRate() : 0.0f;
+}
+
 SGActionInterval* SGReverseTime::reverse()
 {
     SGFiniteTimeAction* other = autoreleasedCopy(m_pOther);

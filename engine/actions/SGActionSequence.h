@@ -176,6 +176,9 @@ public:
     void startWithTarget(SGNode* target) override;
     void stop() override;
     SGActionInterval* reverse() override;
+    // Passed on to the inner action, so that an amplitude wrapper reaches a reversed effect.
+    void setAmplitudeRate(float rate) override;
+    float getAmplitudeRate() override;
 
 protected:
     SGFiniteTimeAction* m_pOther = nullptr;

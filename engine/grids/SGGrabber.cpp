@@ -1,5 +1,6 @@
 #include "engine/grids/SGGrabber.h"
 
+#include "engine/base/SGLog.h"
 #include "engine/gl/SGGL.h"
 #include "engine/textures/SGTexture2D.h"
 
@@ -15,15 +16,19 @@ SGGrabber::~SGGrabber()
     glDeleteFramebuffers(1, &m_uFBO);
 }
 
-void SGGrabber::grab(SGTexture2D* texture)
+bool SGGrabber::grab(SGTexture2D* texture)
 {
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &m_nOldFBO);
     glBindFramebuffer(GL_FRAMEBUFFER, m_uFBO);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->getName(),
                            0);
-    // An incomplete framebuffer only shows as a blank picture.
-    glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(m_nOldFBO));
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        SGLog("grabber: framebuffer incomplete (0x%x)", unsigned(status));
+        return false;
+    }
+    return true;
 }
 
 void SGGrabber::beforeRender(SGTexture2D*)

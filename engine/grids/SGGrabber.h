@@ -14,7 +14,8 @@ public:
     ~SGGrabber() override;
 
     // Attaches the texture as the framebuffer's colour; leaves the previous binding in place.
-    void grab(SGTexture2D* texture);
+    // False (and logged) when the framebuffer is not complete with it.
+    bool grab(SGTexture2D* texture);
     // Binds the framebuffer and clears it to transparent black.
     void beforeRender(SGTexture2D* texture);
     // Binds the framebuffer that was bound before and restores the clear colour.

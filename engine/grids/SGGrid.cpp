@@ -74,9 +74,9 @@ bool SGGridBase::initWithSize(const SGSize& gridSize)
     texture->initWithData(data, kSGTexture2DPixelFormat_RGBA8888, potWide, potHigh, s);
     free(data);
 
-    initWithSize(gridSize, texture, false);
+    const bool ok = initWithSize(gridSize, texture, false);
     texture->release();
-    return true;
+    return ok;
 }
 
 bool SGGridBase::initWithSize(const SGSize& gridSize, SGTexture2D* texture, bool flipped)
@@ -94,7 +94,8 @@ bool SGGridBase::initWithSize(const SGSize& gridSize, SGTexture2D* texture, bool
 
     SG_SAFE_RELEASE(m_pGrabber);
     m_pGrabber = new SGGrabber();
-    m_pGrabber->grab(m_pTexture);
+    if (!m_pGrabber->grab(m_pTexture))
+        return false;
 
     m_pShaderProgram = SGShaderCache::sharedShaderCache()->programForKey(kSGShader_PositionTexture);
     calculateVertexPoints();

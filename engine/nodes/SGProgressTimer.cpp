@@ -251,11 +251,14 @@ void SGProgressTimer::updateRadial()
             SGPoint a = boundaryTexCoord(i % kProgressTextureCoordsCount, m_bReverseDirection);
             SGPoint b =
                 boundaryTexCoord((i + 3) % kProgressTextureCoordsCount, m_bReverseDirection);
-            // The top edge is split at twelve o'clock: its right half first, its left last.
+            // The top edge is split at twelve o'clock, (midpoint.x, 1): the half the sweep
+            // starts along first, the other half last. Clockwise the edge runs from the top
+            // right corner, reversed from the top left, so the split fraction differs.
+            const float split = m_bReverseDirection ? m_tMidpoint.x : 1.0f - m_tMidpoint.x;
             if (i == 0) {
-                b = sgpLerp(a, b, 1.0f - m_tMidpoint.x);
+                b = sgpLerp(a, b, split);
             } else if (i == kProgressTextureCoordsCount) {
-                a = sgpLerp(a, b, 1.0f - m_tMidpoint.x);
+                a = sgpLerp(a, b, split);
             }
             float s = 0.0f;
             float t = 0.0f;

@@ -9,6 +9,7 @@
 #include "engine/math/mxMat4.h"
 #include "engine/platform/SGConfiguration.h"
 #include "engine/files/SGFileUtils.h"
+#include "engine/base/SGLog.h"
 #include "engine/images/SGImage.h"
 #include "engine/gl/SGGL.h"
 #include "engine/grids/SGGrid.h"
@@ -112,8 +113,18 @@ bool SGRenderTexture::initWithWidthAndHeight(int width, int height, SGTexture2DP
                                       m_uDepthRenderBuffer);
     }
 
-    // An incomplete framebuffer only shows as a blank texture.
-    glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    // Drawing into an incomplete framebuffer fails silently; refuse it here instead.
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        SGLog("render texture: framebuffer of %u x %u incomplete (0x%x)", powW, powH,
+              unsigned(status));
+        glBindRenderbuffer(GL_RENDERBUFFER, GLuint(oldRBO));
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(m_nOldFBO));
+        m_pTexture->release();
+        m_pTexture = nullptr;
+        free(data);
+        return false;
+    }
     m_pTexture->setAliasTexParameters();
 
     setSprite(SGSprite::createWithTexture(m_pTexture));

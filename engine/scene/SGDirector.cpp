@@ -27,6 +27,7 @@
 #include "engine/scene/SGScene.h"
 #include "engine/scene/SGScheduler.h"
 #include "engine/scene/SGTouchDispatcher.h"
+#include "engine/transitions/SGTransitionScene.h"
 
 namespace sg {
 
@@ -36,12 +37,10 @@ namespace {
 
 SGDirector* s_SharedDirector = nullptr;
 
-// Scene transitions take over the exit and entry of the scenes they join; they arrive with
-// the transition scenes.
+// Scene transitions take over the exit and entry of the scenes they join.
 bool isTransitionScene(SGScene* scene)
 {
-    (void)scene;
-    return false;
+    return dynamic_cast<SGTransitionScene*>(scene) != nullptr;
 }
 
 float secondsBetween(const struct timeval& from, const struct timeval& to)

@@ -173,3 +173,18 @@ TEST_F(GridTest, SwitchingOffReappliesTheDirectorsProjection)
     EXPECT_FALSE(grid->isActive());
     GLSnapshot::take().expectEqual(before);
 }
+
+// The grabber checks the framebuffer it builds: a texture it cannot render into fails the
+// grid instead of leaving it drawing into nothing.
+TEST_F(GridTest, AGridOverATextureTheGrabberCannotUseFailsTheCreate)
+{
+    auto* empty = new sg::SGTexture2D();
+    std::uint8_t pixel[4] = {0, 0, 0, 0};
+    empty->initWithData(pixel, sg::kSGTexture2DPixelFormat_RGBA8888, 0, 0, SGSize(0, 0));
+    empty->autorelease();
+    const GLSnapshot before = GLSnapshot::take();
+    EXPECT_EQ(SGGrid3D::create(SGSize(2, 2), empty, false), nullptr);
+    EXPECT_EQ(SGTiledGrid3D::create(SGSize(2, 2), empty, false), nullptr);
+    GLSnapshot::take().expectEqual(before);
+    EXPECT_NE(SGGrid3D::create(SGSize(2, 2)), nullptr);
+}

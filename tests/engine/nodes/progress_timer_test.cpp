@@ -300,3 +300,51 @@ TEST_F(ProgressTimerTest, NullSpriteGivesNoTimer)
 {
     EXPECT_EQ(SGProgressTimer::create(nullptr), nullptr);
 }
+
+// A reversed sweep turns counter-clockwise from twelve o'clock, which lies above the midpoint
+// wherever it is: about an off-centre midpoint the fan still covers the slice swept so far
+// (here a 64 x 64 picture, drawn 1:1 over the window's middle).
+TEST_F(ProgressTimerTest, ReversedSweepAboutAnOffCentreMidpointCoversTheSweptSlice)
+{
+    std::vector<std::uint8_t> white(64 * 64 * 4, 255);
+    auto* texture = new sg::SGTexture2D();
+    texture->initWithData(white.data(), sg::kSGTexture2DPixelFormat_RGBA8888, 64, 64,
+                          sg::SGSize(64, 64));
+    texture->autorelease();
+    const struct
+    {
+        SGPoint midpoint;
+        float percent;
+        int records;
+        float hitX;
+        float minCover, maxCover;
+    } cases[] = {
+        // The sweep stops 18 degrees short of twelve o'clock, right of it.
+        {{0.25f, 0.5f}, 95, 7, 0.25f + 0.5f * 0.3249197f, 0.93f, 0.98f},
+        // The sweep has gone 18 degrees, left of twelve o'clock.
+        {{0.8f, 0.6f}, 5, 3, 0.8f - 0.4f * 0.3249197f, 0.01f, 0.05f},
+    };
+    for (const auto& c : cases) {
+        const std::string what = std::to_string(int(c.percent)) + " %";
+        SGProgressTimer* timer = SGProgressTimer::create(sg::SGSprite::createWithTexture(texture));
+        timer->setPosition(SGPoint(64, 64));
+        timer->setMidpoint(c.midpoint);
+        timer->setReverseProgress(true);
+        timer->setPercentage(c.percent);
+        ASSERT_EQ(timer->getVertexCount(), c.records) << what;
+        const sg::sgV2F_C4B_T2F& hit = timer->getVertexData()[c.records - 1];
+        EXPECT_NEAR(hit.vertices.x / 64, c.hitX, 1e-4f) << what;
+        EXPECT_NEAR(hit.vertices.y / 64, 1.0f, 1e-6f) << what;
+
+        clear();
+        timer->visit();
+        const std::vector<std::uint8_t> rgba = frame();
+        int covered = 0;
+        for (int y = 32; y < 96; ++y)
+            for (int x = 32; x < 96; ++x)
+                covered += rgba[(size_t(y) * kW + x) * 4] > 128 ? 1 : 0;
+        const float cover = float(covered) / (64 * 64);
+        EXPECT_GE(cover, c.minCover) << what;
+        EXPECT_LE(cover, c.maxCover) << what;
+    }
+}

@@ -126,3 +126,14 @@ TEST_F(RenderTextureTest, AutoDrawRendersChildrenAndTheSpriteShowsThemUpright)
         EXPECT_EQ(at(32 + 11, 16 + 21), kClear) << what;
     }
 }
+
+// A framebuffer that cannot be completed (here one without area) is refused at creation, not
+// handed out to draw into nothing.
+TEST_F(RenderTextureTest, AnIncompleteFramebufferFailsTheCreate)
+{
+    const GLSnapshot before = GLSnapshot::take();
+    EXPECT_EQ(SGRenderTexture::create(0, 0), nullptr);
+    EXPECT_EQ(SGRenderTexture::create(0, 16), nullptr);
+    GLSnapshot::take().expectEqual(before);
+    EXPECT_NE(SGRenderTexture::create(16, 16), nullptr);
+}
