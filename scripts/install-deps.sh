@@ -10,6 +10,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # engine dependencies
   libbox2d-dev libtinyxml2-dev zlib1g-dev libminizip-dev uthash-dev libwebp-dev
+  # layout sources for the layout compiler
+  nlohmann-json3-dev
   # platform layer: window, GL, sound, images, text
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libpng-dev libjpeg-dev libtiff-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core

@@ -1,0 +1,621 @@
+#include "tools/layout-compiler/LayoutCompiler.h"
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+namespace layout {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Where an error is: the file, the node and the property, as far as they are known.
+struct Place
+{
+    std::string file;
+    std::string node;
+    std::string property;
+
+    [[noreturn]] void fail(const std::string& message) const
+    {
+        std::string text = file;
+        if (!node.empty())
+            text += ": node '" + node + "'";
+        if (!property.empty())
+            text += ": property '" + property + "'";
+        throw CompileError(text + ": " + message);
+    }
+};
+
+int lookup(const Place& at, const Json& value, const std::map<std::string, int>& names,
+           const char* what)
+{
+    if (value.is_number_integer())
+        return value.get<int>();
+    if (value.is_string()) {
+        auto it = names.find(value.get<std::string>());
+        if (it != names.end())
+            return it->second;
+    }
+    std::string known;
+    for (const auto& entry : names)
+        known += (known.empty() ? "" : ", ") + entry.first;
+    at.fail(std::string("unknown ") + what + " " + value.dump() + " (one of: " + known + ")");
+}
+
+const std::map<std::string, int> kPositionTypes = {
+    {"bottomLeft", 0}, {"topLeft", 1}, {"topRight", 2}, {"bottomRight", 3},
+    {"percent", 4},    {"scaled", 5},
+};
+const std::map<std::string, int> kSizeTypes = {
+    {"absolute", 0},          {"percent", 1},         {"relativeContainer", 2},
+    {"horizontalPercent", 3}, {"verticalPercent", 4}, {"scaled", 5},
+};
+const std::map<std::string, int> kScaleTypes = {{"absolute", 0}, {"scaled", 1}};
+const std::map<std::string, int> kTargets = {{"none", 0}, {"root", 1}, {"owner", 2}};
+const std::map<std::string, int> kEasings = {
+    {"instant", 0},      {"linear", 1},     {"in", 2},          {"out", 3},
+    {"inOut", 4},        {"elasticIn", 5},  {"elasticOut", 6},  {"elasticInOut", 7},
+    {"bounceIn", 8},     {"bounceOut", 9},  {"bounceInOut", 10}, {"backIn", 11},
+    {"backOut", 12},     {"backInOut", 13},
+};
+const std::map<std::string, int> kBlendFactors = {
+    {"GL_ZERO", 0},
+    {"GL_ONE", 1},
+    {"GL_SRC_COLOR", 0x0300},
+    {"GL_ONE_MINUS_SRC_COLOR", 0x0301},
+    {"GL_SRC_ALPHA", 0x0302},
+    {"GL_ONE_MINUS_SRC_ALPHA", 0x0303},
+    {"GL_DST_ALPHA", 0x0304},
+    {"GL_ONE_MINUS_DST_ALPHA", 0x0305},
+    {"GL_DST_COLOR", 0x0306},
+    {"GL_ONE_MINUS_DST_COLOR", 0x0307},
+};
+const std::map<std::string, int> kControlEvents = {
+    {"touchDown", 1},       {"dragInside", 2},     {"dragOutside", 4},
+    {"dragEnter", 8},       {"dragExit", 16},      {"touchUpInside", 32},
+    {"touchUpOutside", 64}, {"cancel", 128},       {"valueChanged", 256},
+};
+
+// The type a property has by its name, for the classes that know it.
+int typeByName(const std::string& className, const std::string& name)
+{
+    static const std::map<std::string, int> common = {
+        {"position", Position},
+        {"contentSize", Size},
+        {"anchorPoint", Point},
+        {"scale", ScaleLock},
+        {"rotation", Degrees},
+        {"rotationX", Degrees},
+        {"rotationY", Degrees},
+        {"tag", Integer},
+        {"visible", Check},
+        {"ignoreAnchorPointForPosition", Check},
+        {"skew", FloatXY},
+        {"color", Color3},
+        {"opacity", Byte},
+        {"blendFunc", BlendFunc},
+        {"displayFrame", SpriteFrame},
+        {"flip", Flip},
+        {"fntFile", FntFile},
+        {"string", Text},
+        {"fontName", FontTTF},
+        {"fontSize", FloatScale},
+        {"dimensions", Size},
+        {"horizontalAlignment", IntegerLabeled},
+        {"verticalAlignment", IntegerLabeled},
+        {"isTouchEnabled", Check},
+        {"isAccelerometerEnabled", Check},
+        {"isMouseEnabled", Check},
+        {"isKeyboardEnabled", Check},
+        {"startColor", Color3},
+        {"endColor", Color3},
+        {"startOpacity", Byte},
+        {"endOpacity", Byte},
+        {"vector", Point},
+        {"block", Block},
+        {"isEnabled", Check},
+        {"normalSpriteFrame", SpriteFrame},
+        {"selectedSpriteFrame", SpriteFrame},
+        {"disabledSpriteFrame", SpriteFrame},
+        {"sgbFile", SGBFile},
+        // Controls.
+        {"enabled", Check},
+        {"selected", Check},
+        {"sgControl", BlockSGControl},
+        {"zoomOnTouchDown", Check},
+        {"labelAnchorPoint", Point},
+        {"preferedSize", Size},
+        {"spriteFrame", SpriteFrame},
+        {"insetLeft", Float},
+        {"insetTop", Float},
+        {"insetRight", Float},
+        {"insetBottom", Float},
+        {"container", SGBFile},
+        {"clipsToBounds", Check},
+        {"bounces", Check},
+        {"direction", IntegerLabeled},
+    };
+    static const std::map<std::string, int> particles = {
+        {"emitterMode", IntegerLabeled}, {"posVar", Point},        {"gravity", Point},
+        {"emissionRate", Float},         {"duration", Float},      {"totalParticles", Integer},
+        {"life", FloatVar},              {"startSize", FloatVar},  {"endSize", FloatVar},
+        {"startSpin", FloatVar},         {"endSpin", FloatVar},    {"angle", FloatVar},
+        {"speed", FloatVar},             {"tangentialAccel", FloatVar},
+        {"radialAccel", FloatVar},       {"startRadius", FloatVar}, {"endRadius", FloatVar},
+        {"rotatePerSecond", FloatVar},   {"startColor", Color4FVar}, {"endColor", Color4FVar},
+        {"texture", Texture},
+    };
+    if (className == "SGParticleSystemQuad") {
+        auto it = particles.find(name);
+        if (it != particles.end())
+            return it->second;
+    }
+    if (className == "SGScrollView" && name == "scale")
+        return Float;
+    const std::size_t bar = name.find('|');
+    if (bar != std::string::npos) {
+        static const std::map<std::string, int> perState = {
+            {"title", String},
+            {"titleTTF", FontTTF},
+            {"titleTTFSize", FloatScale},
+            {"titleColor", Color3},
+            {"backgroundSpriteFrame", SpriteFrame},
+        };
+        auto it = perState.find(name.substr(0, bar));
+        if (it != perState.end())
+            return it->second;
+    }
+    auto it = common.find(name);
+    return it == common.end() ? -1 : it->second;
+}
+
+float number(const Place& at, const Json& v, const char* what)
+{
+    if (!v.is_number())
+        at.fail(std::string(what) + " must be a number, not " + v.dump());
+    const double d = v.get<double>();
+    if (!std::isfinite(d))
+        at.fail(std::string(what) + " must be finite");
+    return float(d);
+}
+
+int integer(const Place& at, const Json& v, const char* what)
+{
+    if (!v.is_number_integer())
+        at.fail(std::string(what) + " must be a whole number, not " + v.dump());
+    return v.get<int>();
+}
+
+std::string text(const Place& at, const Json& v, const char* what)
+{
+    if (!v.is_string())
+        at.fail(std::string(what) + " must be a text, not " + v.dump());
+    return v.get<std::string>();
+}
+
+bool boolean(const Place& at, const Json& v, const char* what)
+{
+    if (!v.is_boolean())
+        at.fail(std::string(what) + " must be true or false, not " + v.dump());
+    return v.get<bool>();
+}
+
+// [x, y] with an optional third element naming the kind of the pair.
+void pair(const Place& at, const Json& v, float* x, float* y, const char* what)
+{
+    if (!v.is_array() || v.size() < 2)
+        at.fail(std::string(what) + " must be [x, y], not " + v.dump());
+    *x = number(at, v[0], what);
+    *y = number(at, v[1], what);
+}
+
+Value color3(const Place& at, const Json& v)
+{
+    if (v.is_string()) {
+        const std::string s = v.get<std::string>();
+        if (s.size() == 7 && s[0] == '#') {
+            const unsigned long rgb = std::stoul(s.substr(1), nullptr, 16);
+            return Value::color3(int((rgb >> 16) & 255), int((rgb >> 8) & 255), int(rgb & 255));
+        }
+    }
+    if (!v.is_array() || v.size() != 3)
+        at.fail("a colour must be [r, g, b] or \"#rrggbb\", not " + v.dump());
+    Value value = Value::color3(integer(at, v[0], "a colour channel"),
+                                integer(at, v[1], "a colour channel"),
+                                integer(at, v[2], "a colour channel"));
+    for (int c : value.i) {
+        if (c < 0 || c > 255)
+            at.fail("a colour channel must be 0 to 255, not " + std::to_string(c));
+    }
+    return value;
+}
+
+Value spriteFrame(const Place& at, const Json& v)
+{
+    if (v.is_string())
+        return Value::spriteFrame("", v.get<std::string>());
+    if (v.is_array() && v.size() == 2)
+        return Value::spriteFrame(text(at, v[0], "a sprite sheet"), text(at, v[1], "a frame name"));
+    at.fail("a sprite frame must be \"image.png\" or [\"sheet.plist\", \"frame.png\"], not " +
+            v.dump());
+}
+
+// A property's value in the source, by its type.
+Value propertyValue(const Place& at, int type, const Json& v)
+{
+    float x = 0;
+    float y = 0;
+    switch (type) {
+    case Position:
+        pair(at, v, &x, &y, "a position");
+        return Value::position(x, y, v.size() > 2 ? lookup(at, v[2], kPositionTypes, "position type") : 0);
+    case Size:
+        pair(at, v, &x, &y, "a size");
+        return Value::size(x, y, v.size() > 2 ? lookup(at, v[2], kSizeTypes, "size type") : 0);
+    case Point:
+    case PointLock:
+        pair(at, v, &x, &y, "a point");
+        return Value::point(x, y);
+    case FloatXY:
+        pair(at, v, &x, &y, "a pair");
+        return Value::point(x, y);
+    case ScaleLock:
+        if (v.is_number())
+            return Value::scaleLock(number(at, v, "a scale"), number(at, v, "a scale"));
+        pair(at, v, &x, &y, "a scale");
+        return Value::scaleLock(x, y, v.size() > 2 ? lookup(at, v[2], kScaleTypes, "scale type") : 0);
+    case Degrees:
+    case Float:
+        return Value::number(number(at, v, "the value"));
+    case FloatScale:
+        if (v.is_array() && v.size() == 2)
+            return Value::floatScale(number(at, v[0], "the value"),
+                                     lookup(at, v[1], kScaleTypes, "scale type"));
+        return Value::floatScale(number(at, v, "the value"));
+    case FloatVar:
+        pair(at, v, &x, &y, "a value and its variance");
+        return Value::floatVar(x, y);
+    case Integer:
+    case IntegerLabeled:
+        return Value::integer(integer(at, v, "the value"));
+    case Check:
+        return Value::check(boolean(at, v, "the value"));
+    case Byte: {
+        const int b = integer(at, v, "the value");
+        if (b < 0 || b > 255)
+            at.fail("a byte must be 0 to 255, not " + std::to_string(b));
+        return Value::byte(b);
+    }
+    case Color3:
+        return color3(at, v);
+    case Color4FVar: {
+        if (!v.is_array() || v.size() != 2 || !v[0].is_array() || !v[1].is_array() ||
+            v[0].size() != 4 || v[1].size() != 4)
+            at.fail("a colour with variance must be [[r, g, b, a], [r, g, b, a]], not " + v.dump());
+        std::vector<float> values;
+        for (int i = 0; i < 2; ++i)
+            for (int c = 0; c < 4; ++c)
+                values.push_back(number(at, v[std::size_t(i)][std::size_t(c)], "a colour channel"));
+        return Value::color4FVar(values);
+    }
+    case Flip:
+        if (!v.is_array() || v.size() != 2)
+            at.fail("a flip must be [x, y], not " + v.dump());
+        return Value::flip(boolean(at, v[0], "a flip"), boolean(at, v[1], "a flip"));
+    case BlendFunc:
+        if (!v.is_array() || v.size() != 2)
+            at.fail("a blend function must be [source, destination], not " + v.dump());
+        return Value::blendFunc(lookup(at, v[0], kBlendFactors, "blend factor"),
+                                lookup(at, v[1], kBlendFactors, "blend factor"));
+    case SpriteFrame:
+        return spriteFrame(at, v);
+    case Animation:
+        if (!v.is_array() || v.size() != 2)
+            at.fail("an animation must be [\"file.plist\", \"name\"], not " + v.dump());
+        return Value::animation(text(at, v[0], "an animation file"), text(at, v[1], "an animation name"));
+    case Texture:
+    case FntFile:
+    case Text:
+    case FontTTF:
+    case SGBFile:
+    case String:
+        return Value::text(text(at, v, "the value"));
+    case Block:
+    case BlockSGControl: {
+        if (!v.is_object() || !v.contains("selector"))
+            at.fail("a selector must be {\"selector\": name, \"target\": \"root\" or \"owner\"}");
+        const std::string selector = text(at, v["selector"], "the selector");
+        const int target = lookup(at, v.value("target", Json("root")), kTargets, "target");
+        if (type == Block)
+            return Value::block(selector, target);
+        int events = 32;
+        if (v.contains("events")) {
+            const Json& e = v["events"];
+            if (e.is_array()) {
+                events = 0;
+                for (const Json& name : e)
+                    events |= lookup(at, name, kControlEvents, "control event");
+            } else {
+                events = lookup(at, e, kControlEvents, "control event");
+            }
+        }
+        return Value::blockControl(selector, target, events);
+    }
+    default:
+        at.fail("unknown property type " + std::to_string(type));
+    }
+}
+
+Property property(const Place& at, const std::string& className, const std::string& name,
+                  const Json& source)
+{
+    Property p;
+    p.name = name;
+    Json value = source;
+    int type = -1;
+    if (source.is_object() && source.contains("type")) {
+        const std::string typeName = text(at, source["type"], "the type");
+        type = propTypeFromName(typeName);
+        if (type < 0)
+            at.fail("unknown property type '" + typeName + "'");
+        if (!source.contains("value"))
+            at.fail("a typed property needs a \"value\"");
+        value = source["value"];
+        p.platform = source.contains("platform") ? integer(at, source["platform"], "the platform") : 0;
+    } else {
+        type = typeByName(className, name);
+        if (type < 0) {
+            // A custom property: its kind says its type.
+            if (source.is_boolean())
+                type = Check;
+            else if (source.is_number_integer())
+                type = Integer;
+            else if (source.is_number())
+                type = Float;
+            else if (source.is_string())
+                type = String;
+            else
+                at.fail("cannot tell the type of this property: give {\"type\": ..., \"value\": ...}");
+        }
+    }
+    p.type = type;
+    p.value = propertyValue(at, type, value);
+    return p;
+}
+
+Value keyframeValue(const Place& at, int type, const Json& v)
+{
+    float x = 0;
+    float y = 0;
+    switch (type) {
+    case Position:
+    case ScaleLock:
+    case FloatXY:
+        if (type == ScaleLock && v.is_number())
+            return Value::point(number(at, v, "a scale"), number(at, v, "a scale"));
+        pair(at, v, &x, &y, "a keyframe value");
+        return Value::point(x, y);
+    case Degrees:
+        return Value::number(number(at, v, "a keyframe value"));
+    case Check:
+        return Value::check(boolean(at, v, "a keyframe value"));
+    case Byte:
+        return propertyValue(at, Byte, v);
+    case Color3:
+        return color3(at, v);
+    case SpriteFrame:
+        return spriteFrame(at, v);
+    default:
+        at.fail(std::string("a property of type ") + propTypeName(type) + " cannot be animated");
+    }
+}
+
+struct Context
+{
+    std::string file;
+    bool scriptControlled = false;
+    std::map<std::string, int> timelineIds;
+};
+
+Node node(const Context& context, const Json& source, const std::string& path)
+{
+    Place at{context.file, path, ""};
+    if (!source.is_object())
+        at.fail("a node must be an object");
+    Node n;
+    if (!source.contains("class"))
+        at.fail("a node needs a \"class\"");
+    n.className = text(at, source["class"], "the class");
+    if (source.contains("member")) {
+        n.memberName = text(at, source["member"], "the member name");
+        n.memberType = lookup(at, source.value("memberOf", Json("root")), kTargets, "member target");
+    }
+    if (source.contains("controller"))
+        n.controllerName = text(at, source["controller"], "the controller");
+
+    for (const char* key : {"properties", "extraProperties"}) {
+        if (!source.contains(key))
+            continue;
+        const Json& properties = source[key];
+        if (!properties.is_object())
+            at.fail(std::string("\"") + key + "\" must be an object of name: value");
+        for (auto it = properties.begin(); it != properties.end(); ++it) {
+            Place propertyAt{context.file, path, it.key()};
+            Property p = property(propertyAt, n.className, it.key(), it.value());
+            (std::string(key) == "properties" ? n.properties : n.extraProperties).push_back(p);
+        }
+    }
+
+    if (source.contains("animations")) {
+        const Json& animations = source["animations"];
+        if (!animations.is_object())
+            at.fail("\"animations\" must be an object of timeline name: properties");
+        for (auto t = animations.begin(); t != animations.end(); ++t) {
+            auto id = context.timelineIds.find(t.key());
+            if (id == context.timelineIds.end())
+                at.fail("no timeline named '" + t.key() + "'");
+            NodeTimeline timeline;
+            timeline.sequenceId = id->second;
+            for (auto p = t.value().begin(); p != t.value().end(); ++p) {
+                Place propertyAt{context.file, path, p.key()};
+                AnimatedProperty animated;
+                animated.name = p.key();
+                Json keyframes = p.value();
+                int type = typeByName(n.className, p.key());
+                if (keyframes.is_object()) {
+                    type = propTypeFromName(text(propertyAt, keyframes.value("type", Json("")), "the type"));
+                    keyframes = keyframes.value("keyframes", Json::array());
+                }
+                if (type < 0)
+                    propertyAt.fail("cannot tell the type of this animated property");
+                if (!keyframes.is_array())
+                    propertyAt.fail("keyframes must be a list");
+                animated.type = type;
+                float lastTime = -1;
+                for (const Json& k : keyframes) {
+                    Keyframe keyframe;
+                    keyframe.time = number(propertyAt, k.value("time", Json()), "a keyframe time");
+                    if (keyframe.time < lastTime)
+                        propertyAt.fail("keyframes must be in time order");
+                    lastTime = keyframe.time;
+                    keyframe.easing = lookup(propertyAt, k.value("easing", Json("linear")), kEasings, "easing");
+                    if (k.contains("option"))
+                        keyframe.easingOption = number(propertyAt, k["option"], "the easing option");
+                    if (!k.contains("value"))
+                        propertyAt.fail("a keyframe needs a \"value\"");
+                    keyframe.value = keyframeValue(propertyAt, type, k["value"]);
+                    animated.keyframes.push_back(keyframe);
+                }
+                timeline.properties.push_back(animated);
+            }
+            n.timelines.push_back(timeline);
+        }
+    }
+
+    if (source.contains("children")) {
+        const Json& children = source["children"];
+        if (!children.is_array())
+            at.fail("\"children\" must be a list");
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            const Json& child = children[i];
+            std::string label = std::to_string(i) + ":" +
+                                (child.is_object() && child.contains("class") && child["class"].is_string()
+                                     ? child["class"].get<std::string>()
+                                     : std::string("?"));
+            if (child.is_object() && child.contains("member") && child["member"].is_string())
+                label += "(" + child["member"].get<std::string>() + ")";
+            n.children.push_back(node(context, child, path + "/" + label));
+        }
+    }
+    return n;
+}
+
+} // namespace
+
+Document compileSource(const std::string& source, const std::string& fileName)
+{
+    Place at{fileName, "", ""};
+    Json json;
+    try {
+        json = Json::parse(source);
+    } catch (const Json::parse_error& error) {
+        at.fail(std::string("not valid JSON: ") + error.what());
+    }
+    if (!json.is_object())
+        at.fail("a layout source must be an object");
+
+    Context context;
+    context.file = fileName;
+    Document document;
+    document.scriptControlled = json.value("scriptControlled", false);
+    context.scriptControlled = document.scriptControlled;
+
+    const Json timelines = json.value("timelines", Json::array());
+    if (!timelines.is_array())
+        at.fail("\"timelines\" must be a list");
+    int nextId = 0;
+    for (const Json& t : timelines) {
+        Sequence sequence;
+        sequence.name = text(at, t.value("name", Json()), "a timeline name");
+        Place timelineAt{fileName, "", "timeline " + sequence.name};
+        sequence.id = t.contains("id") ? integer(timelineAt, t["id"], "the timeline id") : nextId;
+        if (sequence.id < 0)
+            timelineAt.fail("a timeline id must not be negative");
+        nextId = std::max(nextId, sequence.id + 1);
+        sequence.duration = number(timelineAt, t.value("duration", Json()), "the duration");
+        if (context.timelineIds.count(sequence.name))
+            timelineAt.fail("two timelines have this name");
+        context.timelineIds[sequence.name] = sequence.id;
+        for (const Json& c : t.value("callbacks", Json::array())) {
+            CallbackKeyframe callback;
+            callback.time = number(timelineAt, c.value("time", Json()), "a callback time");
+            callback.name = text(timelineAt, c.value("selector", Json()), "a callback selector");
+            callback.targetType = lookup(timelineAt, c.value("target", Json("root")), kTargets, "target");
+            sequence.callbacks.push_back(callback);
+        }
+        for (const Json& s : t.value("sounds", Json::array())) {
+            SoundKeyframe sound;
+            sound.time = number(timelineAt, s.value("time", Json()), "a sound time");
+            sound.file = text(timelineAt, s.value("file", Json()), "a sound file");
+            sound.pitch = s.contains("pitch") ? number(timelineAt, s["pitch"], "the pitch") : 1.0f;
+            sound.pan = s.contains("pan") ? number(timelineAt, s["pan"], "the pan") : 0.0f;
+            sound.gain = s.contains("gain") ? number(timelineAt, s["gain"], "the gain") : 1.0f;
+            sequence.sounds.push_back(sound);
+        }
+        document.sequences.push_back(sequence);
+    }
+    // Chains name timelines, so they resolve once all are known.
+    for (std::size_t i = 0; i < timelines.size(); ++i) {
+        if (!timelines[i].contains("chain"))
+            continue;
+        Place timelineAt{fileName, "", "timeline " + document.sequences[i].name};
+        const std::string chain = text(timelineAt, timelines[i]["chain"], "the chained timeline");
+        auto id = context.timelineIds.find(chain);
+        if (id == context.timelineIds.end())
+            timelineAt.fail("no timeline named '" + chain + "' to chain to");
+        document.sequences[i].chainedId = id->second;
+    }
+    if (json.contains("autoPlay")) {
+        const std::string name = text(at, json["autoPlay"], "the auto-play timeline");
+        auto id = context.timelineIds.find(name);
+        if (id == context.timelineIds.end())
+            at.fail("no timeline named '" + name + "' to play automatically");
+        document.autoPlaySequenceId = id->second;
+    }
+
+    if (!json.contains("root"))
+        at.fail("a layout source needs a \"root\" node");
+    document.root = node(context, json["root"], "root");
+    return document;
+}
+
+std::vector<std::uint8_t> compileToBytes(const std::string& source, const std::string& fileName)
+{
+    const Document document = compileSource(source, fileName);
+    try {
+        return writeDocument(document);
+    } catch (const WriteError& error) {
+        throw CompileError(fileName + ": " + error.what());
+    }
+}
+
+void compileFile(const std::string& sourcePath, const std::string& outputPath)
+{
+    std::ifstream in(sourcePath, std::ios::binary);
+    if (!in)
+        throw CompileError(sourcePath + ": cannot be read");
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    const std::vector<std::uint8_t> bytes = compileToBytes(buffer.str(), sourcePath);
+    std::ofstream out(outputPath, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (!out)
+        throw CompileError(outputPath + ": cannot be written");
+}
+
+} // namespace layout
