@@ -1,0 +1,56 @@
+#pragma once
+// One Box2D joint between the bodies of two level sprites, read from a joint entry of the
+// level document.
+#include <box2d/box2d.h>
+
+#include <string>
+
+#include "engine/base/SGObject.h"
+
+class LVSprite;
+class LevelLoader;
+namespace sg {
+class SGDictionary;
+}
+
+class LVJoint : public sg::SGObject
+{
+public:
+    LVJoint() = default;
+    ~LVJoint() override;
+
+    // Autoreleased; null when the world is null.
+    static LVJoint* jointWithDictionary(sg::SGDictionary* dictionary, b2World* world,
+                                        LevelLoader* loader);
+    virtual bool initWithDictionary(sg::SGDictionary* dictionary, b2World* world,
+                                    LevelLoader* loader);
+    void createBox2dJoint(sg::SGDictionary* dictionary);
+    bool removeJointFromWorld();
+    // Deferred while the world is locked.
+    void removeSelf();
+    LVSprite* spriteA();
+    LVSprite* spriteB();
+    static bool isLVJoint(sg::SGObject* object);
+    static LVJoint* jointFromBox2dJoint(b2Joint* joint);
+    static int tagOfBox2dJoint(b2Joint* joint);
+    static int typeOfBox2dJoint(b2Joint* joint);
+    static std::string uniqueNameOfBox2dJoint(b2Joint* joint);
+
+    b2Joint* joint() const { return m_joint; }
+    b2World* world() const { return m_world; }
+    const std::string& uniqueName() const { return m_uniqueName; }
+    int tag() const { return m_tag; }
+    int type() const { return m_type; }
+    bool shouldDestroyJoint() const { return m_shouldDestroyJoint; }
+    void setShouldDestroyJoint(bool destroy) { m_shouldDestroyJoint = destroy; }
+    LevelLoader* loader() const { return m_loader; }
+
+protected:
+    b2Joint* m_joint = nullptr;
+    b2World* m_world = nullptr;
+    std::string m_uniqueName;
+    int m_tag = 0;
+    int m_type = 0;
+    LevelLoader* m_loader = nullptr;
+    bool m_shouldDestroyJoint = true;
+};
