@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # toolchain
-  build-essential cmake ninja-build pkg-config clang
+  build-essential cmake ninja-build pkg-config clang python3
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # engine dependencies

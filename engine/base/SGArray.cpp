@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "engine/base/SGDataVisitor.h"
-#include "engine/files/SGFileUtils.h"
 
 namespace sg {
 
@@ -69,20 +68,6 @@ SGArray* SGArray::createWithArray(SGArray* otherArray)
     SGObject* copy = otherArray->copy();
     copy->autorelease();
     return static_cast<SGArray*>(copy);
-}
-
-SGArray* SGArray::createWithContentsOfFileThreadSafe(const char* pFileName)
-{
-    return SGFileUtils::sharedFileUtils()->createSGArrayWithContentsOfFile(pFileName ? pFileName
-                                                                                     : "");
-}
-
-SGArray* SGArray::createWithContentsOfFile(const char* pFileName)
-{
-    SGArray* array = createWithContentsOfFileThreadSafe(pFileName);
-    if (array)
-        array->autorelease();
-    return array;
 }
 
 bool SGArray::init()

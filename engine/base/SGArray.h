@@ -23,7 +23,8 @@ public:
     static SGArray* createWithCapacity(unsigned int capacity);
     // A deep copy of the other array, autoreleased.
     static SGArray* createWithArray(SGArray* otherArray);
-    // The property-list file (root array) read through the file utilities; never null (empty
+    // The property-list file (root array) read through the file utilities (defined with them,
+    // in engine/files/SGContainerFiles.cpp); never null (empty
     // when the file cannot be read). The first is not autoreleased: the caller owns it.
     static SGArray* createWithContentsOfFileThreadSafe(const char* pFileName);
     static SGArray* createWithContentsOfFile(const char* pFileName);

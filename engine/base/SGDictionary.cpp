@@ -3,9 +3,8 @@
 #include "engine/base/SGArray.h"
 #include "engine/base/SGDataVisitor.h"
 #include "engine/base/SGInteger.h"
-#include "engine/base/SGString.h"
-#include "engine/files/SGFileUtils.h"
 #include "engine/base/SGLog.h"
+#include "engine/base/SGString.h"
 
 namespace sg {
 
@@ -44,25 +43,6 @@ SGDictionary* SGDictionary::createWithDictionary(SGDictionary* srcDict)
     SGObject* copy = srcDict->copy();
     copy->autorelease();
     return static_cast<SGDictionary*>(copy);
-}
-
-SGDictionary* SGDictionary::createWithContentsOfFileThreadSafe(const char* pFileName)
-{
-    return SGFileUtils::sharedFileUtils()->createSGDictionaryWithContentsOfFile(
-        pFileName ? pFileName : "");
-}
-
-SGDictionary* SGDictionary::createWithContentsOfFile(const char* pFileName)
-{
-    SGDictionary* dictionary = createWithContentsOfFileThreadSafe(pFileName);
-    if (dictionary)
-        dictionary->autorelease();
-    return dictionary;
-}
-
-bool SGDictionary::writeToFile(const char* fullPath)
-{
-    return SGFileUtils::sharedFileUtils()->writeToFile(this, fullPath ? fullPath : "");
 }
 
 unsigned int SGDictionary::count() const

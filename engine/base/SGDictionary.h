@@ -53,7 +53,8 @@ public:
     static SGDictionary* create();
     // A deep copy of the source, autoreleased.
     static SGDictionary* createWithDictionary(SGDictionary* srcDict);
-    // The property-list file read through the file utilities; never null (empty when the
+    // The property-list file read through the file utilities (defined with them, in
+    // engine/files/SGContainerFiles.cpp); never null (empty when the
     // file cannot be read). The first is not autoreleased: the caller owns its reference.
     static SGDictionary* createWithContentsOfFileThreadSafe(const char* pFileName);
     static SGDictionary* createWithContentsOfFile(const char* pFileName);

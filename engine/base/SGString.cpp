@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "engine/base/SGDataVisitor.h"
-#include "engine/files/SGFileUtils.h"
 
 namespace sg {
 
@@ -129,18 +128,6 @@ SGString* SGString::createWithData(const unsigned char* data, unsigned long nLen
     SGString* string = new SGString(static_cast<const char*>(buf));
     string->autorelease();
     std::free(buf);
-    return string;
-}
-
-SGString* SGString::createWithContentsOfFile(const char* fileName)
-{
-    std::uint64_t size = 0;
-    unsigned char* bytes = SGFileUtils::sharedFileUtils()->getFileData(fileName, "rb", &size);
-    if (!bytes) {
-        return nullptr;
-    }
-    SGString* string = createWithData(bytes, static_cast<unsigned long>(size));
-    delete[] bytes;
     return string;
 }
 

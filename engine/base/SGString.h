@@ -46,6 +46,7 @@ public:
     // A string of the bytes up to the first zero byte; null when bytes is null.
     static SGString* createWithData(const unsigned char* data, unsigned long nLen);
     // The whole file (name resolved by the file utilities) as text; null when unreadable.
+    // Defined with the file utilities, in engine/files/SGContainerFiles.cpp.
     static SGString* createWithContentsOfFile(const char* fileName);
 
     std::string m_sString;

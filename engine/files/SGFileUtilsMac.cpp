@@ -1,7 +1,7 @@
 #include <sys/stat.h>
 
 #include "engine/files/SGFileUtils.h"
-#include "engine/platform/SGPlatformFolders.h"
+#include "engine/files/SGPlatformFolders.h"
 #include "engine/files/SGPropertyList.h"
 
 namespace sg {

@@ -7,7 +7,7 @@
 #include <tinyxml2.h>
 
 #include "engine/files/SGFileUtils.h"
-#include "engine/platform/SGPlatformFolders.h"
+#include "engine/files/SGPlatformFolders.h"
 #include "engine/files/SGUserDefaultStore.h"
 
 namespace sg {

@@ -15,7 +15,7 @@
 #include <tinyxml2.h>
 
 #include "engine/base/SGLog.h"
-#include "engine/platform/SGPlatformFolders.h"
+#include "engine/files/SGPlatformFolders.h"
 #include "engine/files/SGPropertyList.h"
 
 namespace sg {

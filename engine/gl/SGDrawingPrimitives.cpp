@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/actions/SGActionCatmullRom.h"
+#include "engine/base/SGPointArray.h"
 #include "engine/gl/SGGL.h"
 #include "engine/gl/SGGLProgram.h"
 #include "engine/gl/SGGLStateCache.h"

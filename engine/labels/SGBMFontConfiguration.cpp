@@ -8,6 +8,7 @@
 #include "engine/base/SGDictionary.h"
 #include "engine/base/SGString.h"
 #include "engine/files/SGFileUtils.h"
+#include "engine/scene/SGDirector.h"
 
 namespace sg {
 
@@ -241,8 +242,11 @@ SGBMFontConfiguration* FNTConfigLoadFile(const char* fntFile)
 {
     if (!fntFile)
         return nullptr;
-    if (!s_pConfigurations)
+    if (!s_pConfigurations) {
         s_pConfigurations = new SGDictionary();
+        SGDirector::registerPurge(kSGPurgeFontConfigurations, FNTConfigRemoveCache,
+                                  FNTConfigRemoveCache);
+    }
     auto* config = static_cast<SGBMFontConfiguration*>(s_pConfigurations->objectForKey(fntFile));
     if (!config) {
         config = SGBMFontConfiguration::create(fntFile);

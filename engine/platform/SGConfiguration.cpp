@@ -23,6 +23,7 @@ SGConfiguration* SGConfiguration::sharedConfiguration()
     if (!s_sharedConfiguration) {
         s_sharedConfiguration = new SGConfiguration();
         s_sharedConfiguration->init();
+        SGDirector::registerPurge(kSGPurgeConfiguration, purgeConfiguration);
     }
     return s_sharedConfiguration;
 }

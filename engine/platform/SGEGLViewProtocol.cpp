@@ -8,6 +8,7 @@
 #include "engine/base/SGInteger.h"
 #include "engine/base/SGSet.h"
 #include "engine/gl/SGGL.h"
+#include "engine/scene/SGDirector.h"
 #include "engine/scene/SGTouch.h"
 #include "engine/scene/SGTouchDelegateProtocol.h"
 

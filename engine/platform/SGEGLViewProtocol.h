@@ -6,7 +6,7 @@
 // it, and it turns the window shell's pointer reports into touches in design
 // points for its touch delegate. Main thread only.
 #include "engine/base/SGGeometry.h"
-#include "engine/scene/SGDirector.h"
+#include "engine/scene/SGDirectorBackend.h"
 
 namespace sg {
 

@@ -2,31 +2,28 @@
 
 #include <cctype>
 #include <cstring>
+#include <map>
 #include <typeinfo>
 
 #include "engine/base/SGArray.h"
 #include "engine/base/SGAutoreleasePool.h"
+#include "engine/files/SGFileUtils.h"
+#include "engine/files/SGUserDefault.h"
+#include "engine/gl/SGDrawingPrimitives.h"
+#include "engine/gl/SGGLStateCache.h"
+#include "engine/gl/SGShaderCache.h"
+#include "engine/labels/SGLabelAtlas.h"
 #include "engine/math/mxGLMatrix.h"
 #include "engine/math/mxVec3.h"
 #include "engine/platform/SGApplication.h"
 #include "engine/platform/SGConfiguration.h"
-#include "engine/files/SGFileUtils.h"
-#include "engine/files/SGUserDefault.h"
-#include "engine/sprites/SGAnimationCache.h"
-#include "engine/gl/SGDrawingPrimitives.h"
-#include "engine/gl/SGGLStateCache.h"
-#include "engine/labels/SGLabelAtlas.h"
-#include "engine/labels/SGLabelBMFont.h"
-#include "engine/gl/SGShaderCache.h"
-#include "engine/sprites/SGSpriteFrameCache.h"
-#include "engine/textures/SGTexture2D.h"
-#include "engine/textures/SGTextureCache.h"
 #include "engine/scene/SGActionManager.h"
 #include "engine/scene/SGKeypadDispatcher.h"
 #include "engine/scene/SGNotificationCenter.h"
 #include "engine/scene/SGScene.h"
 #include "engine/scene/SGScheduler.h"
 #include "engine/scene/SGTouchDispatcher.h"
+#include "engine/textures/SGTexture2D.h"
 #include "engine/transitions/SGTransitionScene.h"
 
 namespace sg {
@@ -514,12 +511,40 @@ void SGDirector::drawScene()
         calculateMPF();
 }
 
+namespace {
+
+struct SGPurge
+{
+    void (*purgeAll)() = nullptr;
+    void (*purgeCached)() = nullptr;
+};
+
+std::map<int, SGPurge>& registeredPurges()
+{
+    static std::map<int, SGPurge> purges;
+    return purges;
+}
+
+void purgeFileLookups()
+{
+    SGFileUtils::sharedFileUtils()->purgeCachedEntries();
+}
+
+} // namespace
+
+void SGDirector::registerPurge(SGPurgeOrder order, void (*purgeAll)(), void (*purgeCached)())
+{
+    registeredPurges()[order] = SGPurge{purgeAll, purgeCached};
+}
+
 void SGDirector::purgeCachedData()
 {
-    SGLabelBMFont::purgeCachedData();
-    if (m_pobOpenGLView)
-        SGTextureCache::sharedTextureCache()->removeUnusedTextures();
-    SGFileUtils::sharedFileUtils()->purgeCachedEntries();
+    std::map<int, SGPurge> purges = registeredPurges();
+    purges[kSGPurgeFileUtils].purgeCached = purgeFileLookups;
+    for (const auto& entry : purges) {
+        if (entry.second.purgeCached)
+            entry.second.purgeCached();
+    }
 }
 
 void SGDirector::purgeDirector()
@@ -544,18 +569,18 @@ void SGDirector::purgeDirector()
     SG_SAFE_RELEASE_NULL(m_pSPFLabel);
     SG_SAFE_RELEASE_NULL(m_pDrawsLabel);
 
-    // Caches and singletons, in a fixed order.
-    SGLabelBMFont::purgeCachedData();
-    sgDrawFree();
-    SGAnimationCache::purgeSharedAnimationCache();
-    SGSpriteFrameCache::purgeSharedSpriteFrameCache();
-    SGTextureCache::purgeSharedTextureCache();
-    SGShaderCache::purgeSharedShaderCache();
-    SGFileUtils::purgeFileUtils();
-    SGConfiguration::purgeConfiguration();
-    SGUserDefault::purgeSharedUserDefault();
-    SGNotificationCenter::purgeNotificationCenter();
-    sgGLInvalidateStateCache();
+    // Caches and singletons, in a fixed order: the registered ones and the director's own.
+    std::map<int, SGPurge> purges = registeredPurges();
+    purges[kSGPurgeDrawingPrimitives].purgeAll = sgDrawFree;
+    purges[kSGPurgeShaderCache].purgeAll = SGShaderCache::purgeSharedShaderCache;
+    purges[kSGPurgeFileUtils].purgeAll = SGFileUtils::purgeFileUtils;
+    purges[kSGPurgeUserDefault].purgeAll = SGUserDefault::purgeSharedUserDefault;
+    purges[kSGPurgeNotificationCenter].purgeAll = SGNotificationCenter::purgeNotificationCenter;
+    purges[kSGPurgeGLStateCache].purgeAll = sgGLInvalidateStateCache;
+    for (const auto& entry : purges) {
+        if (entry.second.purgeAll)
+            entry.second.purgeAll();
+    }
 
     if (m_pobOpenGLView) {
         m_pobOpenGLView->end();

@@ -7,6 +7,7 @@
 
 #include "engine/base/SGGeometry.h"
 #include "engine/base/SGObject.h"
+#include "engine/scene/SGDirectorBackend.h"
 
 namespace sg {
 
@@ -14,7 +15,6 @@ namespace sg {
 // statistics show it and reset it once per drawn frame.
 extern unsigned int g_drawCount;
 
-class EGLTouchDelegate;
 class SGActionManager;
 class SGEGLViewProtocol;
 class SGArray;
@@ -45,33 +45,21 @@ public:
 class SGAccelerometer
 {};
 
-// The GL side of the director: the GL view it draws into and the GL state it sets. The
-// window code attaches one with setOpenGLView; without one the director runs scenes, the
-// scheduler and the per-frame pool drain with no GL context at all.
-class SGDirectorBackend
-{
-public:
-    virtual ~SGDirectorBackend() = default;
-
-    // Whether the view's GL context exists.
-    virtual bool isOpenGLReady() = 0;
-    // The view's sizes, in points.
-    virtual SGSize getDesignResolutionSize() = 0;
-    virtual SGSize getVisibleSize() = 0;
-    virtual SGPoint getVisibleOrigin() = 0;
-    virtual void setViewPortInPoints(float x, float y, float w, float h) = 0;
-    // Receives the view's touches.
-    virtual void setTouchDelegate(EGLTouchDelegate* delegate) = 0;
-    virtual void swapBuffers() = 0;
-    // Ends the view when the director is purged; the backend may destroy itself here.
-    virtual void end() = 0;
-
-    // GL state.
-    virtual void setAlphaBlending(bool on) = 0;
-    virtual void setDepthTest(bool on) = 0;
-    virtual void setClearColor(float r, float g, float b, float a) = 0;
-    // Colour and depth buffers.
-    virtual void clearBuffers() = 0;
+// Where each cache is emptied when the director is purged, lowest first. The director
+// purges what lies below it itself; caches in the folders above register theirs
+// (SGDirector::registerPurge) when they are first created.
+enum SGPurgeOrder {
+    kSGPurgeFontConfigurations = 10,
+    kSGPurgeDrawingPrimitives = 20,
+    kSGPurgeAnimationCache = 30,
+    kSGPurgeSpriteFrameCache = 40,
+    kSGPurgeTextureCache = 50,
+    kSGPurgeShaderCache = 60,
+    kSGPurgeFileUtils = 70,
+    kSGPurgeConfiguration = 80,
+    kSGPurgeUserDefault = 90,
+    kSGPurgeNotificationCenter = 100,
+    kSGPurgeGLStateCache = 110,
 };
 
 // The system clock as the director reads it.
@@ -186,6 +174,10 @@ public:
     void purgeDirector();
     // Drops what can be loaded again: font configurations, unused textures, file lookups.
     void purgeCachedData();
+    // Registers (again: replaces) the purge at this place: purgeAll runs in purgeDirector,
+    // purgeCached (may be null) in purgeCachedData. Main thread only; kept for the process.
+    static void registerPurge(SGPurgeOrder order, void (*purgeAll)(),
+                              void (*purgeCached)() = nullptr);
     // The built-in digits image of the frame statistics.
     void getFPSImageData(const unsigned char** data, unsigned int* length);
 

@@ -6,6 +6,7 @@
 #include "engine/base/SGDictionary.h"
 #include "engine/base/SGString.h"
 #include "engine/files/SGFileUtils.h"
+#include "engine/scene/SGDirector.h"
 #include "engine/sprites/SGAnimation.h"
 #include "engine/sprites/SGSpriteFrame.h"
 #include "engine/sprites/SGSpriteFrameCache.h"
@@ -49,6 +50,7 @@ SGAnimationCache* SGAnimationCache::sharedAnimationCache()
     if (s_sharedAnimationCache == nullptr) {
         s_sharedAnimationCache = new SGAnimationCache();
         s_sharedAnimationCache->init();
+        SGDirector::registerPurge(kSGPurgeAnimationCache, purgeSharedAnimationCache);
     }
     return s_sharedAnimationCache;
 }

@@ -8,6 +8,7 @@
 #include "engine/base/SGGeometry.h"
 #include "engine/base/SGString.h"
 #include "engine/files/SGFileUtils.h"
+#include "engine/scene/SGDirector.h"
 #include "engine/sprites/SGSpriteFrame.h"
 #include "engine/textures/SGTexture2D.h"
 #include "engine/textures/SGTextureCache.h"
@@ -103,6 +104,7 @@ SGSpriteFrameCache* SGSpriteFrameCache::sharedSpriteFrameCache()
     if (s_sharedSpriteFrameCache == nullptr) {
         s_sharedSpriteFrameCache = new SGSpriteFrameCache();
         s_sharedSpriteFrameCache->init();
+        SGDirector::registerPurge(kSGPurgeSpriteFrameCache, purgeSharedSpriteFrameCache);
     }
     return s_sharedSpriteFrameCache;
 }

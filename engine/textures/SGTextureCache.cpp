@@ -9,10 +9,10 @@
 #include "engine/base/SGString.h"
 #include "engine/files/SGFileUtils.h"
 #include "engine/images/SGImage.h"
-#include "engine/textures/SGTexture2D.h"
-#include "engine/textures/SGTextureLoader.h"
 #include "engine/scene/SGDirector.h"
 #include "engine/scene/SGScheduler.h"
+#include "engine/textures/SGTexture2D.h"
+#include "engine/textures/SGTextureLoader.h"
 
 namespace sg {
 
@@ -86,10 +86,23 @@ SGTextureCache::~SGTextureCache()
     SG_SAFE_RELEASE(m_pTextures);
 }
 
+namespace {
+
+// Unused textures go only while a view's GL context can delete them.
+void removeUnusedTexturesWithView()
+{
+    if (s_sharedTextureCache && SGDirector::sharedDirector()->getOpenGLView())
+        s_sharedTextureCache->removeUnusedTextures();
+}
+
+} // namespace
+
 SGTextureCache* SGTextureCache::sharedTextureCache()
 {
     if (!s_sharedTextureCache) {
         s_sharedTextureCache = new SGTextureCache();
+        SGDirector::registerPurge(kSGPurgeTextureCache, purgeSharedTextureCache,
+                                  removeUnusedTexturesWithView);
     }
     return s_sharedTextureCache;
 }

@@ -8,8 +8,8 @@
 #include "engine/base/SGDictionary.h"
 #include "engine/base/SGGeometry.h"
 #include "engine/base/SGObject.h"
-#include "engine/base/SGSAXParser.h"
 #include "engine/base/SGString.h"
+#include "engine/files/SGSAXParser.h"
 
 namespace sg {
 

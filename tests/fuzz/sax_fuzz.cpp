@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/base/SGSAXParser.h"
+#include "engine/files/SGSAXParser.h"
 
 namespace {
 

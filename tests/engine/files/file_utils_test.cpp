@@ -11,7 +11,7 @@
 
 #include "engine/base/SGDictionary.h"
 #include "engine/base/SGString.h"
-#include "engine/platform/SGPlatformFolders.h"
+#include "engine/files/SGPlatformFolders.h"
 #include "support/platform_test_support.h"
 
 using sg::SGFileUtils;

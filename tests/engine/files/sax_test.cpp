@@ -1,4 +1,4 @@
-#include "engine/base/SGSAXParser.h"
+#include "engine/files/SGSAXParser.h"
 
 #include <string>
 #include <vector>

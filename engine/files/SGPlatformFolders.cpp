@@ -1,4 +1,4 @@
-#include "engine/platform/SGPlatformFolders.h"
+#include "engine/files/SGPlatformFolders.h"
 
 #include <cerrno>
 #include <climits>
