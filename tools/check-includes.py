@@ -22,6 +22,7 @@ ALLOWED = {
 ENGINE_ORDER = [
     "base", "math", "files", "images", "gl", "scene", "platform", "textures", "grids",
     "sprites", "actions", "labels", "layers", "menus", "nodes", "particles", "tilemaps",
+    "transitions",
 ]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 SOURCES = (".h", ".hpp", ".cpp", ".c", ".inl")
@@ -83,8 +84,7 @@ def upward(parts, target):
     mine, theirs = parts[1], target[1]
     for folder in (mine, theirs):
         if folder not in ENGINE_ORDER:
-            return f"engine/{folder}/ has no place in the engine's folder order " \
-                   "(tools/check-includes.py)"
+            return f"engine/{folder}/ has no place in ENGINE_ORDER (tools/check-includes.py)"
     if ENGINE_ORDER.index(theirs) > ENGINE_ORDER.index(mine):
         return f"engine/{theirs}/ lies above engine/{mine}/"
     return None

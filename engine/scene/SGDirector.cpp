@@ -24,7 +24,6 @@
 #include "engine/scene/SGScheduler.h"
 #include "engine/scene/SGTouchDispatcher.h"
 #include "engine/textures/SGTexture2D.h"
-#include "engine/transitions/SGTransitionScene.h"
 
 namespace sg {
 
@@ -34,10 +33,9 @@ namespace {
 
 SGDirector* s_SharedDirector = nullptr;
 
-// Scene transitions take over the exit and entry of the scenes they join.
 bool isTransitionScene(SGScene* scene)
 {
-    return dynamic_cast<SGTransitionScene*>(scene) != nullptr;
+    return scene && scene->isTransition();
 }
 
 float secondsBetween(const struct timeval& from, const struct timeval& to)

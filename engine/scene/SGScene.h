@@ -14,6 +14,9 @@ public:
 
     static SGScene* create();
     bool init() override;
+
+    // A transition takes over the exit and entry of the scenes it joins.
+    virtual bool isTransition() const { return false; }
 };
 
 } // namespace sg

@@ -29,6 +29,7 @@ public:
     // Takes the running scene (or a new empty one) as the outgoing scene.
     virtual bool initWithDuration(float duration, SGScene* scene);
 
+    bool isTransition() const override { return true; }
     void onEnter() override;
     void onExit() override;
     void cleanup() override;
