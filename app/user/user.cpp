@@ -1,0 +1,376 @@
+#include "app/user/user.h"
+
+#include <cmath>
+#include <limits>
+
+#include "app/context/QZApplicationContext.h"
+#include "engine/base/SGArray.h"
+#include "engine/base/SGDictionary.h"
+#include "engine/base/SGLog.h"
+#include "engine/base/SGString.h"
+#include "engine/files/SGUserDefault.h"
+
+namespace pibo {
+
+namespace {
+
+const char* const kInitialized = "initialized";
+const char* const kWorld = "world.id";
+const char* const kStage = "stage.id";
+// Stage ids are world * 100 + stage: a 100th stage would take the next world's ids.
+const unsigned int kStagesPerWorld = 99;
+
+} // namespace
+
+constexpr unsigned int user::kNeverFinished;
+
+namespace {
+
+std::string settingKey(const std::string& name)
+{
+    return "settings." + name;
+}
+
+std::string text(sg::SGDictionary* dictionary, const char* key)
+{
+    auto* value = dynamic_cast<sg::SGString*>(dictionary->objectForKey(key));
+    return value != nullptr ? std::string(value->getCString()) : std::string();
+}
+
+unsigned int number(sg::SGDictionary* dictionary, const char* key)
+{
+    auto* value = dynamic_cast<sg::SGString*>(dictionary->objectForKey(key));
+    return value != nullptr ? static_cast<unsigned int>(value->intValue()) : 0u;
+}
+
+sg::SGArray* list(sg::SGDictionary* dictionary, const char* key)
+{
+    return dictionary != nullptr ? dynamic_cast<sg::SGArray*>(dictionary->objectForKey(key))
+                                 : nullptr;
+}
+
+sg::SGDictionary* catalogue()
+{
+    quenza::QZApplicationContext* context = quenza::QZApplicationContext::instance();
+    return context != nullptr ? context->getProperties() : nullptr;
+}
+
+} // namespace
+
+user& user::instance()
+{
+    static user s_user;
+    return s_user;
+}
+
+user::user()
+{
+    if (!store()->getBoolForKey(kInitialized, false)) {
+        reset();
+    }
+}
+
+// Taken at each use: the director's purge replaces the shared store.
+sg::SGUserDefault* user::store() const
+{
+    return sg::SGUserDefault::sharedUserDefault();
+}
+
+std::string user::stageKey(unsigned int stage, const char* field)
+{
+    return "stage." + std::to_string(stage) + "." + field;
+}
+
+unsigned int user::getWorld() const
+{
+    return static_cast<unsigned int>(store()->getIntegerForKey(kWorld, 0));
+}
+
+void user::setWorld(unsigned int world)
+{
+    store()->setIntegerForKey(kWorld, static_cast<int>(world));
+    store()->flush();
+}
+
+unsigned int user::getStage() const
+{
+    return static_cast<unsigned int>(store()->getIntegerForKey(kStage, 0));
+}
+
+void user::setStage(const unsigned int& stage)
+{
+    store()->setIntegerForKey(kStage, static_cast<int>(stage));
+    store()->flush();
+}
+
+unsigned int user::getScore(unsigned int stage) const
+{
+    return static_cast<unsigned int>(store()->getIntegerForKey(stageKey(stage, "score").c_str(), 0));
+}
+
+void user::setScore(unsigned int stage, unsigned int score)
+{
+    store()->setIntegerForKey(stageKey(stage, "score").c_str(), static_cast<int>(score));
+    store()->flush();
+}
+
+unsigned int user::getTime(const unsigned int& stage) const
+{
+    return static_cast<unsigned int>(store()->getIntegerForKey(
+        stageKey(stage, "time").c_str(), static_cast<int>(kNeverFinished)));
+}
+
+void user::setTime(const unsigned int& stage, unsigned int time)
+{
+    store()->setIntegerForKey(stageKey(stage, "time").c_str(), static_cast<int>(time));
+    store()->flush();
+}
+
+bool user::hasAtoms(unsigned int stage) const
+{
+    return store()->getBoolForKey(stageKey(stage, "atoms").c_str(), false);
+}
+
+void user::setAtoms(unsigned int stage, bool value)
+{
+    store()->setBoolForKey(stageKey(stage, "atoms").c_str(), value);
+    store()->flush();
+}
+
+bool user::hasMolecules(unsigned int stage) const
+{
+    return store()->getBoolForKey(stageKey(stage, "molecules").c_str(), false);
+}
+
+void user::setMolecules(unsigned int stage, bool value)
+{
+    store()->setBoolForKey(stageKey(stage, "molecules").c_str(), value);
+    store()->flush();
+}
+
+unsigned int user::getCheckpoint(const unsigned int& stage) const
+{
+    return static_cast<unsigned int>(
+        store()->getIntegerForKey(stageKey(stage, "checkpoint").c_str(), 0));
+}
+
+void user::setCheckpoint(const unsigned int& stage, unsigned int checkpoint)
+{
+    store()->setIntegerForKey(stageKey(stage, "checkpoint").c_str(), static_cast<int>(checkpoint));
+    store()->flush();
+}
+
+bool user::getSetting(const std::string& name) const
+{
+    return store()->getBoolForKey(settingKey(name).c_str(), true);
+}
+
+void user::setSetting(const std::string& name, bool value)
+{
+    store()->setBoolForKey(settingKey(name).c_str(), value);
+    store()->flush();
+}
+
+bool user::recordCheckpoint(const unsigned int& checkpoint)
+{
+    const unsigned int stage = getStage();
+    if (checkpoint <= getCheckpoint(stage)) {
+        return false;
+    }
+    setCheckpoint(stage, checkpoint);
+    return true;
+}
+
+void user::resetCheckpoint()
+{
+    setCheckpoint(getStage(), 0);
+}
+
+unsigned int user::recordResult(int atoms, int atomsTotal, int time, int target, int molecules,
+                                int moleculesTotal, bool* newRecord)
+{
+    const unsigned int stage = getStage();
+    const long long difference = static_cast<long long>(target) - static_cast<long long>(time);
+    const float bonus = difference >= 1 ? 10.0f * static_cast<float>(difference) : 0.0f;
+    // 2^molecules in single precision; ldexp keeps large counts defined.
+    const float factor = std::ldexp(1.0f, molecules);
+    const float value = factor * (2.0f * static_cast<float>(atoms) + bonus);
+    unsigned int score = 0;
+    if (value >= static_cast<float>(std::numeric_limits<unsigned int>::max())) {
+        score = std::numeric_limits<unsigned int>::max();
+    } else if (value > 0.0f) {
+        score = static_cast<unsigned int>(value);
+    }
+
+    // All of the run's changes go to disk in one flush.
+    sg::SGUserDefault* defaults = store();
+    const bool record = getScore(stage) < score;
+    if (record) {
+        defaults->setIntegerForKey(stageKey(stage, "score").c_str(), static_cast<int>(score));
+    }
+    if (time >= 0 && getTime(stage) > static_cast<unsigned int>(time)) {
+        defaults->setIntegerForKey(stageKey(stage, "time").c_str(), time);
+    }
+    if (atoms == atomsTotal) {
+        defaults->setBoolForKey(stageKey(stage, "atoms").c_str(), true);
+    }
+    if (molecules == moleculesTotal) {
+        defaults->setBoolForKey(stageKey(stage, "molecules").c_str(), true);
+    }
+    defaults->flush();
+    if (newRecord != nullptr) {
+        *newRecord = record;
+    }
+    return score;
+}
+
+void user::visit(visitor& v)
+{
+    totals sums;
+    bool carried = true;
+    sg::SGDictionary* properties = catalogue();
+    // A copy, so a visitor that changes the catalogue cannot upset the walk.
+    sg::SGDictionary* copy =
+        properties != nullptr ? sg::SGDictionary::createWithDictionary(properties) : nullptr;
+    sg::SGArray* worlds = list(copy, "worlds");
+    const unsigned int savedWorld = getWorld();
+    const unsigned int savedStage = getStage();
+    const unsigned int worldCount = worlds != nullptr ? worlds->count() : 0;
+    for (unsigned int w = 0; w < worldCount; ++w) {
+        auto* world = dynamic_cast<sg::SGDictionary*>(worlds->objectAtIndex(w));
+        if (world == nullptr) {
+            continue;
+        }
+        world_record worldRecord;
+        worldRecord.world = w + 1;
+        worldRecord.name = text(world, "name");
+        worldRecord.requiredBadges = number(world, "badges");
+        worldRecord.current = worldRecord.world == savedWorld;
+        worldRecord.previousPlayed = carried;
+        sg::SGArray* stages = list(world, "stages");
+        const unsigned int stageCount = stages != nullptr ? stages->count() : 0;
+        for (unsigned int s = 0; s < stageCount; ++s) {
+            auto* stage = dynamic_cast<sg::SGDictionary*>(stages->objectAtIndex(s));
+            if (stage == nullptr) {
+                continue;
+            }
+            if (s + 1 > kStagesPerWorld) {
+                sg::SGLog("user: world %u stage %u skipped: a world holds at most %u stages",
+                          worldRecord.world, s + 1, kStagesPerWorld);
+                continue;
+            }
+            stage_record r;
+            r.id = worldRecord.world * 100 + s + 1;
+            r.filename = text(stage, "filename");
+            r.background = text(stage, "background");
+            r.name = text(stage, "name");
+            r.time = number(stage, "time");
+            r.atomsBadge = hasAtoms(r.id);
+            const unsigned int best = getTime(r.id);
+            r.timeBadge = best != 0 && best <= r.time;
+            r.moleculesBadge = hasMolecules(r.id);
+            r.score = getScore(r.id);
+            r.checkpoint = getCheckpoint(r.id);
+            r.current = r.id == savedStage;
+            r.played = r.score != 0;
+            r.badges = r.played ? unsigned(r.atomsBadge) + unsigned(r.timeBadge) +
+                                      unsigned(r.moleculesBadge)
+                                : 0u;
+            r.world = worldRecord.world;
+            r.currentWorld = worldRecord.current;
+            r.previousPlayed = carried;
+            v.onStage(r);
+            sums.score += r.score;
+            worldRecord.badges += r.badges;
+            carried = r.played;
+        }
+        sums.badges += worldRecord.badges;
+        worldRecord.unlocked = sums.badges >= worldRecord.requiredBadges;
+        v.onWorld(worldRecord);
+    }
+    sums.lastPlayed = carried;
+    v.onEnd(sums);
+}
+
+std::string user::getFilename()
+{
+    struct filename : visitor
+    {
+        void onStage(const stage_record& r) override
+        {
+            if (r.current) {
+                result = r.filename;
+            }
+        }
+        std::string result;
+    } found;
+    visit(found);
+    return found.result;
+}
+
+std::string user::getBackground()
+{
+    struct filename : visitor
+    {
+        void onStage(const stage_record& r) override
+        {
+            if (r.current) {
+                result = r.background;
+            }
+        }
+        std::string result;
+    } found;
+    visit(found);
+    return found.result;
+}
+
+std::string user::getNotice(const std::string& key)
+{
+    const unsigned int worldNumber = getWorld();
+    const unsigned int stageNumber = getStage() % 100;
+    sg::SGArray* worlds = list(catalogue(), "worlds");
+    if (worlds == nullptr || worldNumber == 0 || worldNumber > worlds->count() ||
+        stageNumber == 0) {
+        return std::string();
+    }
+    auto* world = dynamic_cast<sg::SGDictionary*>(worlds->objectAtIndex(worldNumber - 1));
+    sg::SGArray* stages = list(world, "stages");
+    if (stages == nullptr || stageNumber > stages->count()) {
+        return std::string();
+    }
+    auto* stage = dynamic_cast<sg::SGDictionary*>(stages->objectAtIndex(stageNumber - 1));
+    auto* notices =
+        stage != nullptr ? dynamic_cast<sg::SGDictionary*>(stage->objectForKey("notices")) : nullptr;
+    return notices != nullptr ? text(notices, key.c_str()) : std::string();
+}
+
+void user::reset()
+{
+    // One flush at the end: a reset cut short leaves the store as it was.
+    sg::SGUserDefault* defaults = store();
+    defaults->setBoolForKey(settingKey("effects").c_str(), true);
+    defaults->setBoolForKey(settingKey("music").c_str(), true);
+    defaults->setIntegerForKey(kWorld, 0);
+    defaults->setIntegerForKey(kStage, 0);
+    struct reset_visitor : visitor
+    {
+        explicit reset_visitor(sg::SGUserDefault* d) : defaults(d) {}
+        void onStage(const stage_record& r) override
+        {
+            defaults->setIntegerForKey(kWorld, 0);
+            defaults->setIntegerForKey(kStage, 0);
+            defaults->setIntegerForKey(stageKey(r.id, "time").c_str(),
+                                       static_cast<int>(kNeverFinished));
+            defaults->setIntegerForKey(stageKey(r.id, "checkpoint").c_str(), 0);
+            defaults->setBoolForKey(stageKey(r.id, "atoms").c_str(), false);
+            defaults->setBoolForKey(stageKey(r.id, "molecules").c_str(), false);
+            defaults->setIntegerForKey(stageKey(r.id, "score").c_str(), 0);
+        }
+        sg::SGUserDefault* defaults;
+    } walker(defaults);
+    visit(walker);
+    defaults->setBoolForKey(kInitialized, true);
+    defaults->flush();
+}
+
+} // namespace pibo

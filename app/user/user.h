@@ -1,0 +1,126 @@
+#pragma once
+
+// The saved progress: the current world and stage, the sound settings and,
+// per stage, the best score and time, the atoms and molecules flags and the
+// last checkpoint, all in the user-defaults store under keys such as
+// "stage.101.time". The same class walks the world and stage catalogue (the
+// "worlds" list of the localised properties), joins each stage with its saved
+// values and hands the records to a visitor. Every write reaches the disk at
+// once. Main thread only.
+#include <string>
+
+namespace sg {
+class SGUserDefault;
+}
+
+namespace pibo {
+
+class user
+{
+public:
+    // The best time a stage that was never finished reads as (and is reset to).
+    static constexpr unsigned int kNeverFinished = 100000000u;
+
+    struct stage_record
+    {
+        unsigned int world = 0;
+        bool currentWorld = false;
+        unsigned int id = 0;
+        unsigned int time = 0; // the catalogue's target time
+        bool atomsBadge = false;
+        bool timeBadge = false;
+        bool moleculesBadge = false;
+        unsigned int badges = 0; // 0 while the stage has no score
+        unsigned int score = 0;
+        unsigned int checkpoint = 0;
+        bool current = false;
+        bool previousPlayed = false;
+        bool played = false;
+        std::string filename;
+        std::string background;
+        std::string name;
+    };
+
+    struct world_record
+    {
+        unsigned int badges = 0;
+        bool unlocked = false;
+        unsigned int world = 0;
+        unsigned int requiredBadges = 0;
+        bool current = false;
+        std::string name;
+        bool previousPlayed = false;
+    };
+
+    struct totals
+    {
+        unsigned int score = 0;
+        unsigned int badges = 0;
+        bool lastPlayed = true;
+    };
+
+    // Per world its stages in order, then the world; the totals at the end.
+    class visitor
+    {
+    public:
+        virtual ~visitor() = default;
+        virtual void onStage(const stage_record&) {}
+        virtual void onEnd(const totals&) {}
+        virtual void onWorld(const world_record&) {}
+    };
+
+    // Made on first use (which resets a store never initialised).
+    static user& instance();
+
+    // Resets the store when it was never initialised.
+    user();
+
+    unsigned int getWorld() const;
+    void setWorld(unsigned int world);
+    unsigned int getStage() const;
+    void setStage(const unsigned int& stage);
+    unsigned int getScore(unsigned int stage) const;
+    void setScore(unsigned int stage, unsigned int score);
+    // kNeverFinished for a stage without a saved time.
+    unsigned int getTime(const unsigned int& stage) const;
+    void setTime(const unsigned int& stage, unsigned int time);
+    bool hasAtoms(unsigned int stage) const;
+    void setAtoms(unsigned int stage, bool value);
+    bool hasMolecules(unsigned int stage) const;
+    void setMolecules(unsigned int stage, bool value);
+    unsigned int getCheckpoint(const unsigned int& stage) const;
+    void setCheckpoint(const unsigned int& stage, unsigned int checkpoint);
+    // True when absent.
+    bool getSetting(const std::string& name) const;
+    void setSetting(const std::string& name, bool value);
+
+    // Saves the checkpoint for the current stage when it beats the saved one.
+    bool recordCheckpoint(const unsigned int& checkpoint);
+    void resetCheckpoint();
+
+    // Scores a finished run of the current stage and keeps what it beat. The
+    // stage's new values reach the disk together, so a crash leaves either
+    // the run's whole result or none of it.
+    unsigned int recordResult(int atoms, int atomsTotal, int time, int target, int molecules,
+                              int moleculesTotal, bool* newRecord);
+
+    // The current stage's "filename" and "background"; empty without one.
+    std::string getFilename();
+    std::string getBackground();
+    // The text under the key in the current stage's "notices"; empty when
+    // the key, the stage or the world is not there.
+    std::string getNotice(const std::string& key);
+
+    void visit(visitor& v);
+    // Both settings on, no current world or stage, every stage of the
+    // catalogue never finished; then "initialized".
+    void reset();
+
+    // The store key of a stage field, such as "stage.101.time".
+    static std::string stageKey(unsigned int stage, const char* field);
+
+private:
+    sg::SGUserDefault* store() const;
+};
+
+} // namespace pibo
