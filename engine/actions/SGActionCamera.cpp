@@ -32,17 +32,15 @@ SGActionInterval* SGActionCamera::reverse()
     return SGReverseTime::create(this);
 }
 
-SGOrbitCamera* SGOrbitCamera::create(float duration, float radius, float deltaRadius,
-                                     float angleZ, float deltaAngleZ, float angleX,
-                                     float deltaAngleX)
+SGOrbitCamera* SGOrbitCamera::create(float duration, float radius, float deltaRadius, float angleZ,
+                                     float deltaAngleZ, float angleX, float deltaAngleX)
 {
-    return sgCreateAction<SGOrbitCamera>(duration, radius, deltaRadius, angleZ, deltaAngleZ,
-                                         angleX, deltaAngleX);
+    return sgCreateAction<SGOrbitCamera>(duration, radius, deltaRadius, angleZ, deltaAngleZ, angleX,
+                                         deltaAngleX);
 }
 
-bool SGOrbitCamera::initWithDuration(float duration, float radius, float deltaRadius,
-                                     float angleZ, float deltaAngleZ, float angleX,
-                                     float deltaAngleX)
+bool SGOrbitCamera::initWithDuration(float duration, float radius, float deltaRadius, float angleZ,
+                                     float deltaAngleZ, float angleX, float deltaAngleX)
 {
     SGActionInterval::initWithDuration(duration);
     m_fRadius = radius;

@@ -148,8 +148,7 @@ SGGridBase* SGTiledGrid3DAction::getGrid()
 
 SGTiledGrid3D* SGTiledGrid3DAction::tiles(const SGPoint& pos)
 {
-    SGTiledGrid3D* grid =
-        m_pTarget ? dynamic_cast<SGTiledGrid3D*>(m_pTarget->getGrid()) : nullptr;
+    SGTiledGrid3D* grid = m_pTarget ? dynamic_cast<SGTiledGrid3D*>(m_pTarget->getGrid()) : nullptr;
     if (!grid || !insideTiles(grid->getGridSize(), pos))
         return nullptr;
     return grid;

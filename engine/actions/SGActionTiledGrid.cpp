@@ -254,8 +254,7 @@ SGFadeOutTRTiles* SGFadeOutTRTiles::create(float duration, const SGSize& gridSiz
 SGObject* SGFadeOutTRTiles::copyWithZone(SGZone* zone)
 {
     return sgCopyActionWithZone<SGFadeOutTRTiles, SGActionInterval>(
-        this, zone,
-        [this](SGFadeOutTRTiles* c) { c->initWithDuration(m_fDuration, m_sGridSize); });
+        this, zone, [this](SGFadeOutTRTiles* c) { c->initWithDuration(m_fDuration, m_sGridSize); });
 }
 
 float SGFadeOutTRTiles::testFunc(const SGSize& pos, float time)
@@ -319,8 +318,7 @@ SGFadeOutBLTiles* SGFadeOutBLTiles::create(float duration, const SGSize& gridSiz
 SGObject* SGFadeOutBLTiles::copyWithZone(SGZone* zone)
 {
     return sgCopyActionWithZone<SGFadeOutBLTiles, SGActionInterval>(
-        this, zone,
-        [this](SGFadeOutBLTiles* c) { c->initWithDuration(m_fDuration, m_sGridSize); });
+        this, zone, [this](SGFadeOutBLTiles* c) { c->initWithDuration(m_fDuration, m_sGridSize); });
 }
 
 float SGFadeOutBLTiles::testFunc(const SGSize& pos, float time)
@@ -339,8 +337,7 @@ SGFadeOutUpTiles* SGFadeOutUpTiles::create(float duration, const SGSize& gridSiz
 SGObject* SGFadeOutUpTiles::copyWithZone(SGZone* zone)
 {
     return sgCopyActionWithZone<SGFadeOutUpTiles, SGActionInterval>(
-        this, zone,
-        [this](SGFadeOutUpTiles* c) { c->initWithDuration(m_fDuration, m_sGridSize); });
+        this, zone, [this](SGFadeOutUpTiles* c) { c->initWithDuration(m_fDuration, m_sGridSize); });
 }
 
 float SGFadeOutUpTiles::testFunc(const SGSize& pos, float time)

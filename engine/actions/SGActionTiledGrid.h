@@ -28,8 +28,7 @@ public:
     static SGShatteredTiles3D* create(float duration, const SGSize& gridSize, int range,
                                       bool shatterZ);
     using SGGridAction::initWithDuration;
-    virtual bool initWithDuration(float duration, const SGSize& gridSize, int range,
-                                  bool shatterZ);
+    virtual bool initWithDuration(float duration, const SGSize& gridSize, int range, bool shatterZ);
     SGObject* copyWithZone(SGZone* zone) override;
     // Shatters once, at the first update.
     void update(float time) override;

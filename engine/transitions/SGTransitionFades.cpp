@@ -83,9 +83,7 @@ SGTransitionCrossFade* SGTransitionCrossFade::create(float duration, SGScene* sc
     return sgCreateTransition<SGTransitionCrossFade>(duration, scene);
 }
 
-void SGTransitionCrossFade::draw()
-{
-}
+void SGTransitionCrossFade::draw() {}
 
 void SGTransitionCrossFade::onEnter()
 {

@@ -37,10 +37,10 @@ void runFlip(SGTransitionScene* transition, SGAction* finish, bool forward, floa
     SGAction* inAction = nullptr;
     SGAction* outAction = nullptr;
     if (style == FlipStyle::Plain) {
-        inAction = SGSequence::create(SGDelayTime::create(d / 2), SGShow::create(), inOrbit,
-                                      finish, nullptr);
-        outAction = SGSequence::create(outOrbit, SGHide::create(), SGDelayTime::create(d / 2),
-                                       nullptr);
+        inAction = SGSequence::create(SGDelayTime::create(d / 2), SGShow::create(), inOrbit, finish,
+                                      nullptr);
+        outAction =
+            SGSequence::create(outOrbit, SGHide::create(), SGDelayTime::create(d / 2), nullptr);
     } else {
         SGActionInterval* grow =
             SGSpawn::create(inOrbit, SGScaleTo::create(d / 2, 1), SGShow::create(), nullptr);
@@ -50,9 +50,9 @@ void runFlip(SGTransitionScene* transition, SGAction* finish, bool forward, floa
             inAction = SGSequence::create(SGDelayTime::create(d / 2), grow, SGShow::create(),
                                           finish, nullptr);
         }
-        outAction = SGSequence::create(
-            SGSpawn::create(outOrbit, SGScaleTo::create(d / 2, 0.5f), nullptr), SGHide::create(),
-            SGDelayTime::create(d / 2), nullptr);
+        outAction =
+            SGSequence::create(SGSpawn::create(outOrbit, SGScaleTo::create(d / 2, 0.5f), nullptr),
+                               SGHide::create(), SGDelayTime::create(d / 2), nullptr);
         in->setScale(0.5f);
     }
     in->runAction(inAction);

@@ -66,9 +66,9 @@ void SGTransitionJumpZoom::onEnter()
     SGActionInterval* scaleIn = SGScaleTo::create(d / 4, 1.0f);
     SGActionInterval* scaleOut = SGScaleTo::create(d / 4, 0.5f);
     m_pOutScene->runAction(SGSequence::create(scaleOut, jump, nullptr));
-    m_pInScene->runAction(SGSequence::create(
-        SGDelayTime::create(d / 2), SGSequence::create(jump, scaleIn, nullptr), finishAction(),
-        nullptr));
+    m_pInScene->runAction(SGSequence::create(SGDelayTime::create(d / 2),
+                                             SGSequence::create(jump, scaleIn, nullptr),
+                                             finishAction(), nullptr));
 }
 
 // --- move in ---
@@ -150,8 +150,7 @@ void SGTransitionSlideInL::onEnter()
     SGActionInterval* in = action();
     SGActionInterval* out = action();
     m_pInScene->runAction(easeActionWithAction(in));
-    m_pOutScene->runAction(
-        SGSequence::create(easeActionWithAction(out), finishAction(), nullptr));
+    m_pOutScene->runAction(SGSequence::create(easeActionWithAction(out), finishAction(), nullptr));
 }
 
 void SGTransitionSlideInL::initScenes()

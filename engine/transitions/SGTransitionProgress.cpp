@@ -142,38 +142,38 @@ SG_DEFINE_PROGRESS_CREATE(SGTransitionProgressInOut)
 
 #undef SG_DEFINE_PROGRESS_CREATE
 
-SGProgressTimer* SGTransitionProgressRadialCCW::progressTimerNodeWithRenderTexture(
-    SGRenderTexture* texture)
+SGProgressTimer*
+SGTransitionProgressRadialCCW::progressTimerNodeWithRenderTexture(SGRenderTexture* texture)
 {
     return radialTimer(texture, false);
 }
 
-SGProgressTimer* SGTransitionProgressRadialCW::progressTimerNodeWithRenderTexture(
-    SGRenderTexture* texture)
+SGProgressTimer*
+SGTransitionProgressRadialCW::progressTimerNodeWithRenderTexture(SGRenderTexture* texture)
 {
     return radialTimer(texture, true);
 }
 
-SGProgressTimer* SGTransitionProgressHorizontal::progressTimerNodeWithRenderTexture(
-    SGRenderTexture* texture)
+SGProgressTimer*
+SGTransitionProgressHorizontal::progressTimerNodeWithRenderTexture(SGRenderTexture* texture)
 {
     return barTimer(texture, SGPoint(1, 0), SGPoint(1, 0), 100);
 }
 
-SGProgressTimer* SGTransitionProgressVertical::progressTimerNodeWithRenderTexture(
-    SGRenderTexture* texture)
+SGProgressTimer*
+SGTransitionProgressVertical::progressTimerNodeWithRenderTexture(SGRenderTexture* texture)
 {
     return barTimer(texture, SGPoint(0, 0), SGPoint(0, 1), 100);
 }
 
-SGProgressTimer* SGTransitionProgressOutIn::progressTimerNodeWithRenderTexture(
-    SGRenderTexture* texture)
+SGProgressTimer*
+SGTransitionProgressOutIn::progressTimerNodeWithRenderTexture(SGRenderTexture* texture)
 {
     return barTimer(texture, SGPoint(0.5f, 0.5f), SGPoint(1, 1), 100);
 }
 
-SGProgressTimer* SGTransitionProgressInOut::progressTimerNodeWithRenderTexture(
-    SGRenderTexture* texture)
+SGProgressTimer*
+SGTransitionProgressInOut::progressTimerNodeWithRenderTexture(SGRenderTexture* texture)
 {
     return barTimer(texture, SGPoint(0.5f, 0.5f), SGPoint(1, 1), 0);
 }

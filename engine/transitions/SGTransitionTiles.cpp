@@ -66,8 +66,8 @@ void SGTransitionSplitCols::onEnter()
     SGActionInterval* inner = SGSequence::create(
         split, SGCallFunc::create(this, sg_callfunc_selector(SGTransitionScene::hideOutShowIn)),
         split->reverse(), nullptr);
-    runAction(SGSequence::create(easeActionWithAction(inner), finishAction(),
-                                 SGStopGrid::create(), nullptr));
+    runAction(SGSequence::create(easeActionWithAction(inner), finishAction(), SGStopGrid::create(),
+                                 nullptr));
 }
 
 SGActionInterval* SGTransitionSplitCols::action()

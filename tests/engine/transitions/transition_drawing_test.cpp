@@ -54,8 +54,9 @@ protected:
 // just been swapped in under it.
 TEST_F(TransitionDrawingTest, FadeShowsItsColourAtTheMidpoint)
 {
-    SGTransitionScene* fade = start(
-        [](SGScene* s) { return SGTransitionFade::create(1.0f, s, sgColor3B{255, 0, 0}); });
+    SGTransitionScene* fade = start([](SGScene* s) {
+        return SGTransitionFade::create(1.0f, s, sgColor3B{255, 0, 0});
+    });
     EXPECT_EQ(at(64, 64), spritetest::kGreen);
     int frames = 0;
     while (!b->isVisible() && frames++ < 200)
@@ -99,8 +100,7 @@ TEST_F(TransitionDrawingTest, ProgressAndPageTurnTransitionsFinishAndLeaveNothin
     } kinds[] = {
         {"RadialCCW", [](SGScene* s) { return SGTransitionProgressRadialCCW::create(0.3f, s); }},
         {"RadialCW", [](SGScene* s) { return SGTransitionProgressRadialCW::create(0.3f, s); }},
-        {"Horizontal",
-         [](SGScene* s) { return SGTransitionProgressHorizontal::create(0.3f, s); }},
+        {"Horizontal", [](SGScene* s) { return SGTransitionProgressHorizontal::create(0.3f, s); }},
         {"Vertical", [](SGScene* s) { return SGTransitionProgressVertical::create(0.3f, s); }},
         {"InOut", [](SGScene* s) { return SGTransitionProgressInOut::create(0.3f, s); }},
         {"OutIn", [](SGScene* s) { return SGTransitionProgressOutIn::create(0.3f, s); }},

@@ -53,8 +53,8 @@ std::vector<Kind> allKinds()
         {"Fade", [](float d, SGScene* s) { return SGTransitionFade::create(d, s); }, true},
         {"CrossFade", [](float d, SGScene* s) { return SGTransitionCrossFade::create(d, s); },
          true},
-        {"TurnOffTiles",
-         [](float d, SGScene* s) { return SGTransitionTurnOffTiles::create(d, s); }, false},
+        {"TurnOffTiles", [](float d, SGScene* s) { return SGTransitionTurnOffTiles::create(d, s); },
+         false},
         {"SplitCols", [](float d, SGScene* s) { return SGTransitionSplitCols::create(d, s); },
          true},
         {"SplitRows", [](float d, SGScene* s) { return SGTransitionSplitRows::create(d, s); },
@@ -62,8 +62,7 @@ std::vector<Kind> allKinds()
         {"FadeTR", [](float d, SGScene* s) { return SGTransitionFadeTR::create(d, s); }, false},
         {"FadeBL", [](float d, SGScene* s) { return SGTransitionFadeBL::create(d, s); }, false},
         {"FadeUp", [](float d, SGScene* s) { return SGTransitionFadeUp::create(d, s); }, false},
-        {"FadeDown", [](float d, SGScene* s) { return SGTransitionFadeDown::create(d, s); },
-         false},
+        {"FadeDown", [](float d, SGScene* s) { return SGTransitionFadeDown::create(d, s); }, false},
         {"ProgressRadialCCW",
          [](float d, SGScene* s) { return SGTransitionProgressRadialCCW::create(d, s); }, false},
         {"ProgressRadialCW",
@@ -76,8 +75,8 @@ std::vector<Kind> allKinds()
          [](float d, SGScene* s) { return SGTransitionProgressInOut::create(d, s); }, false},
         {"ProgressOutIn",
          [](float d, SGScene* s) { return SGTransitionProgressOutIn::create(d, s); }, false},
-        {"PageTurn",
-         [](float d, SGScene* s) { return SGTransitionPageTurn::create(d, s, false); }, false},
+        {"PageTurn", [](float d, SGScene* s) { return SGTransitionPageTurn::create(d, s, false); },
+         false},
         {"PageTurnBackwards",
          [](float d, SGScene* s) { return SGTransitionPageTurn::create(d, s, true); }, true},
     };
@@ -137,7 +136,6 @@ TEST_F(TransitionTest, ReplacingRunsBothScenesLifecyclesInOrderForEveryKind)
         if (b->getGrid()) {
             EXPECT_FALSE(b->getGrid()->isActive());
         }
-
     }
 }
 
