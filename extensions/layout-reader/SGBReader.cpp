@@ -243,6 +243,18 @@ void SGBReader::cleanUpNodeGraph(SGNode* node)
     }
 }
 
+std::string SGBReader::contentPath(const std::string& name) const
+{
+    if (name.empty() && m_sgbRootPath.empty())
+        return std::string();
+    // Names in a layout are found through the search paths, not beside the layout, so the
+    // layout is named without its folder.
+    const std::string layoutName =
+        m_fileStack.empty() ? std::string("a layout") : lastPathComponent(m_fileStack.back().c_str());
+    return SGFileUtils::sharedFileUtils()->contentPathFromRelativeFile(m_sgbRootPath + name,
+                                                                       layoutName);
+}
+
 void SGBReader::fail(const char* reason)
 {
     if (!m_bFailed)
@@ -451,19 +463,18 @@ SGBKeyframe* SGBReader::readKeyframe(int type)
         if (m_bFailed)
             break;
         if (spriteSheet.empty()) {
-            const std::string path = m_sgbRootPath + spriteFile;
-            SGTexture2D* texture = spriteFile.empty()
-                                       ? nullptr
-                                       : SGTextureCache::sharedTextureCache()->addImage(path.c_str());
+            const std::string path = spriteFile.empty() ? std::string() : contentPath(spriteFile);
+            SGTexture2D* texture =
+                path.empty() ? nullptr : SGTextureCache::sharedTextureCache()->addImage(path.c_str());
             if (texture) {
                 const SGSize size = texture->getContentSize();
                 value = SGSpriteFrame::createWithTexture(texture,
                                                          SGRect(0, 0, size.width, size.height));
             }
         } else {
-            const std::string path = m_sgbRootPath + spriteSheet;
+            const std::string path = contentPath(spriteSheet);
             SGSpriteFrameCache* frameCache = SGSpriteFrameCache::sharedSpriteFrameCache();
-            if (m_loadedSpriteSheets.count(path) == 0) {
+            if (!path.empty() && m_loadedSpriteSheets.count(path) == 0) {
                 frameCache->addSpriteFramesWithFile(path.c_str());
                 m_loadedSpriteSheets.insert(path);
             }
@@ -655,7 +666,10 @@ SGNode* SGBReader::readNodeGraph(SGNode* parent)
 
 SGNode* SGBReader::readNestedFile(const std::string& fileName, SGNode* parent)
 {
-    std::string name = deletePathExtension((m_sgbRootPath + fileName).c_str()) + ".sgbi";
+    const std::string allowed = contentPath(fileName);
+    if (allowed.empty())
+        return nullptr;
+    std::string name = deletePathExtension(allowed.c_str()) + ".sgbi";
     if (m_fileStack.size() >= std::size_t(kMaxFileDepth)) {
         SGLog("SGBReader: layout files nested too deeply at %s", name.c_str());
         return nullptr;

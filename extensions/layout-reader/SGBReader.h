@@ -80,6 +80,12 @@ public:
     int getBit();
     void alignBits();
 
+    // A file name found in the layout (image, sheet, font, animation, nested layout), with
+    // the root path in front, as the content-name rule of the file utilities resolves it:
+    // relative to the resource folders and never out of them. Empty when refused (logged)
+    // or when the name is empty.
+    std::string contentPath(const std::string& name) const;
+
     // Marks the read failed (with a log line); every later read answers 0 and the read
     // gives null.
     void fail(const char* reason);

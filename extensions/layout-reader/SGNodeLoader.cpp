@@ -245,7 +245,9 @@ void SGNodeLoader::parseProperties(SGNode* node, SGNode* parent, SGBReader* read
             break;
         }
         case kSGBPropTypeFntFile: {
-            std::string fntFile = reader->getSGBRootPath() + parsePropTypeFntFile(node, parent, reader);
+            const std::string named = parsePropTypeFntFile(node, parent, reader);
+            // A font that leaves the resource folders is handed on as no font.
+            const std::string fntFile = named.empty() ? named : reader->contentPath(named);
             if (apply)
                 onHandlePropTypeFntFile(node, parent, propName, fntFile.c_str(), reader);
             break;
@@ -421,18 +423,19 @@ SGSpriteFrame* SGNodeLoader::parsePropTypeSpriteFrame(SGNode* node, SGNode*, SGB
 
     SGSpriteFrame* spriteFrame = nullptr;
     if (spriteSheet.empty()) {
-        const std::string path = reader->getSGBRootPath() + spriteFile;
-        SGTexture2D* texture = SGTextureCache::sharedTextureCache()->addImage(path.c_str());
+        const std::string path = reader->contentPath(spriteFile);
+        SGTexture2D* texture =
+            path.empty() ? nullptr : SGTextureCache::sharedTextureCache()->addImage(path.c_str());
         if (texture) {
             const SGSize size = texture->getContentSize();
             spriteFrame =
                 SGSpriteFrame::createWithTexture(texture, SGRect(0, 0, size.width, size.height));
         }
     } else {
-        const std::string path = reader->getSGBRootPath() + spriteSheet;
+        const std::string path = reader->contentPath(spriteSheet);
         SGSpriteFrameCache* frameCache = SGSpriteFrameCache::sharedSpriteFrameCache();
         std::set<std::string>& loaded = reader->getLoadedSpriteSheet();
-        if (loaded.count(path) == 0) {
+        if (!path.empty() && loaded.count(path) == 0) {
             frameCache->addSpriteFramesWithFile(path.c_str());
             loaded.insert(path);
         }
@@ -445,13 +448,14 @@ SGSpriteFrame* SGNodeLoader::parsePropTypeSpriteFrame(SGNode* node, SGNode*, SGB
 
 SGAnimation* SGNodeLoader::parsePropTypeAnimation(SGNode*, SGNode*, SGBReader* reader)
 {
-    const std::string file = reader->getSGBRootPath() + reader->readCachedString();
+    const std::string file = reader->readCachedString();
     const std::string name = reader->readCachedString();
     if (reader->hasFailed())
         return nullptr;
-    const std::string animationFile = SGBReader::lastPathComponent(file.c_str());
+    const std::string animationFile =
+        SGBReader::lastPathComponent((reader->getSGBRootPath() + file).c_str());
     const std::string animationName = SGBReader::lastPathComponent(name.c_str());
-    if (animationName.empty())
+    if (animationName.empty() || animationFile.empty())
         return nullptr;
     SGAnimationCache* cache = SGAnimationCache::sharedAnimationCache();
     cache->addAnimationsWithFile(animationFile.c_str());
@@ -463,8 +467,8 @@ SGTexture2D* SGNodeLoader::parsePropTypeTexture(SGNode*, SGNode*, SGBReader* rea
     const std::string file = reader->readCachedString();
     if (reader->hasFailed() || file.empty())
         return nullptr;
-    const std::string path = reader->getSGBRootPath() + file;
-    return SGTextureCache::sharedTextureCache()->addImage(path.c_str());
+    const std::string path = reader->contentPath(file);
+    return path.empty() ? nullptr : SGTextureCache::sharedTextureCache()->addImage(path.c_str());
 }
 
 unsigned char SGNodeLoader::parsePropTypeByte(SGNode* node, SGNode*, SGBReader* reader,

@@ -484,6 +484,8 @@ Node node(const Context& context, const Json& source, const std::string& path)
                         propertyAt.fail("keyframes must be in time order");
                     lastTime = keyframe.time;
                     keyframe.easing = lookup(propertyAt, k.value("easing", Json("linear")), kEasings, "easing");
+                    if (keyframe.easing < 0 || keyframe.easing > 13)
+                        propertyAt.fail("an easing number must be 0 to 13");
                     if (k.contains("option"))
                         keyframe.easingOption = number(propertyAt, k["option"], "the easing option");
                     if (!k.contains("value"))

@@ -1,6 +1,8 @@
 // Layouts that embed other layout files.
 #include <string>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "engine/base/SGArray.h"
@@ -208,4 +210,24 @@ TEST_F(NestedTest, NestedAutoPlayStartsDuringTheEnclosingRead)
     auto* manager = dynamic_cast<SGBAnimationManager*>(embedded->getUserObject());
     ASSERT_NE(manager, nullptr);
     EXPECT_STREQ(manager->getRunningSequenceName(), "spin");
+}
+
+TEST_F(NestedTest, NestedNamesMustStayInsideTheResourceFolders)
+{
+    // A valid layout just outside the search path, reachable by climbing or by its full path.
+    const std::string leaf = "escape-" + std::to_string(::getpid());
+    layouttest::TempFolder outside;
+    sg::SGFileUtils::sharedFileUtils()->removeSearchPath(outside.path());
+    outside.write(leaf + ".sgbi", layout::writeDocument(layouttest::document(node("SGNode"))));
+    const std::string climbing = "../" + outside.path().substr(5) + leaf + ".ccb";
+    for (const std::string& name : {climbing, outside.path() + leaf + ".ccb"}) {
+        testing::internal::CaptureStdout();
+        SGNode* root = read(layouttest::document(node("SGNode", {}, {placeholder(name)})));
+        const std::string log = testing::internal::GetCapturedStdout();
+        ASSERT_NE(root, nullptr) << name;
+        auto* empty = dynamic_cast<SGBFile*>(childAt(root, 0));
+        ASSERT_NE(empty, nullptr) << name;
+        EXPECT_EQ(empty->getSGBFileNode(), nullptr) << name;
+        EXPECT_NE(log.find("leaves the resource folders"), std::string::npos) << name << log;
+    }
 }
