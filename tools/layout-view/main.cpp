@@ -1,0 +1,218 @@
+// Opens a compiled layout in a 960x640 window (480x320 design points), plays one of its
+// timelines, and can save a frame as a PNG. Frames advance by a fixed 1/60 s, so a given
+// frame always looks the same.
+//
+//   layout-view FILE.sgbi [--timeline NAME] [--search DIR]... [--frames N] [--shot FRAME FILE.png]
+//
+// Names inside the layout are found through the layout's own folder and every --search
+// folder. --frames ends the program after N frames; --shot saves frame FRAME.
+#include <png.h>
+
+#include <sys/time.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/base/SGLog.h"
+#include "engine/files/SGFileUtils.h"
+#include "engine/gl/SGGL.h"
+#include "engine/platform/SGApplication.h"
+#include "engine/platform/SGEGLView.h"
+#include "engine/platform/SGWindowShell.h"
+#include "engine/scene/SGDirector.h"
+#include "engine/scene/SGScene.h"
+#include "extensions/layout-reader/SGBActions.h"
+#include "extensions/layout-reader/SGBAnimationManager.h"
+#include "extensions/layout-reader/SGBReader.h"
+#include "extensions/layout-reader/SGNodeLoaderLibrary.h"
+
+using namespace sg;
+using namespace sg::extension;
+
+namespace {
+
+struct Options
+{
+    std::string file;
+    std::string timeline;
+    std::vector<std::string> searchPaths;
+    long frames = 0;
+    long shotFrame = 0;
+    std::string shotFile;
+};
+
+bool parseOptions(int argc, char** argv, Options& options)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--timeline") == 0 && i + 1 < argc) {
+            options.timeline = argv[++i];
+        } else if (std::strcmp(argv[i], "--search") == 0 && i + 1 < argc) {
+            options.searchPaths.push_back(argv[++i]);
+        } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
+            options.frames = std::atol(argv[++i]);
+        } else if (std::strcmp(argv[i], "--shot") == 0 && i + 2 < argc) {
+            options.shotFrame = std::atol(argv[++i]);
+            options.shotFile = argv[++i];
+        } else if (argv[i][0] != '-' && options.file.empty()) {
+            options.file = argv[i];
+        } else {
+            return false;
+        }
+    }
+    return !options.file.empty() && options.frames >= 0 &&
+           (options.shotFile.empty() || options.shotFrame > 0);
+}
+
+// RGBA rows from the top, written as an 8-bit PNG.
+bool writePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    bool ok = png && info && setjmp(png_jmpbuf(png)) == 0;
+    if (ok) {
+        png_init_io(png, file);
+        png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        for (int y = 0; y < height; ++y)
+            png_write_row(png, &rgba[static_cast<std::size_t>(y) * width * 4]);
+        png_write_end(png, nullptr);
+    }
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0 && ok;
+}
+
+// Visited after the running scene: saves the finished frame before it is swapped, and ends
+// the director after the last frame asked for.
+class FrameWatcher : public SGNode
+{
+public:
+    explicit FrameWatcher(const Options& options) : m_options(options) {}
+
+    void visit() override
+    {
+        ++m_frame;
+        if (!m_options.shotFile.empty() && m_frame == m_options.shotFrame)
+            save();
+        if (m_options.frames > 0 && m_frame == m_options.frames)
+            SGDirector::sharedDirector()->end();
+    }
+
+private:
+    void save()
+    {
+        GLint viewport[4] = {0, 0, 0, 0};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        const int w = viewport[2];
+        const int h = viewport[3];
+        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * h * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(viewport[0], viewport[1], w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        // GL rows run from the bottom; the window's framebuffer may carry no alpha.
+        std::vector<std::uint8_t> rows(pixels.size());
+        for (int y = 0; y < h; ++y)
+            std::memcpy(&rows[static_cast<std::size_t>(y) * w * 4],
+                        &pixels[static_cast<std::size_t>(h - 1 - y) * w * 4],
+                        static_cast<std::size_t>(w) * 4);
+        for (std::size_t i = 3; i < rows.size(); i += 4)
+            rows[i] = 255;
+        if (writePng(m_options.shotFile, w, h, rows))
+            SGLog("layout-view: frame %ld saved to %s (%dx%d)", m_frame, m_options.shotFile.c_str(), w, h);
+        else
+            SGLog("layout-view: could not write %s", m_options.shotFile.c_str());
+    }
+
+    Options m_options;
+    long m_frame = 0;
+};
+
+class ViewApplication : public SGApplication
+{
+public:
+    explicit ViewApplication(const Options& options) : m_options(options) {}
+
+    bool applicationDidFinishLaunching() override
+    {
+        SGDirector* director = SGDirector::sharedDirector();
+        SGEGLView* view = SGEGLView::sharedOpenGLView();
+        director->setOpenGLView(view);
+        view->setDesignResolutionSize(480, 320, kResolutionShowAll);
+        director->setClock([this](struct timeval* tv) {
+            m_usec += 16667;
+            tv->tv_sec = static_cast<long>(m_usec / 1000000);
+            tv->tv_usec = static_cast<long>(m_usec % 1000000);
+        });
+
+        SGFileUtils* files = SGFileUtils::sharedFileUtils();
+        const std::size_t slash = m_options.file.rfind('/');
+        files->addSearchPath(slash == std::string::npos ? "./" : m_options.file.substr(0, slash + 1));
+        for (const std::string& path : m_options.searchPaths)
+            files->addSearchPath(path);
+        SGBSoundEffect::setPlayer([](const std::string& file) {
+            SGLog("layout-view: sound %s", file.c_str());
+        });
+
+        auto* watcher = new FrameWatcher(m_options);
+        director->setNotificationNode(watcher);
+        watcher->release();
+
+        SGNodeLoaderLibrary* library = SGNodeLoaderLibrary::newDefaultSGNodeLoaderLibrary();
+        auto* reader = new SGBReader(library, nullptr, nullptr, nullptr);
+        const std::string name = slash == std::string::npos ? m_options.file : m_options.file.substr(slash + 1);
+        SGNode* root = reader->readNodeGraphFromFile(name.c_str());
+        reader->release();
+        if (!root) {
+            SGLog("layout-view: %s gave no layout", m_options.file.c_str());
+            m_failed = true;
+            return false;
+        }
+        if (!m_options.timeline.empty()) {
+            auto* manager = dynamic_cast<SGBAnimationManager*>(root->getUserObject());
+            if (manager)
+                manager->runAnimationsForSequenceNamed(m_options.timeline.c_str());
+        }
+        SGScene* scene = SGScene::create();
+        scene->addChild(root);
+        director->runWithScene(scene);
+        return true;
+    }
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+    bool failed() const { return m_failed; }
+
+private:
+    Options m_options;
+    bool m_failed = false;
+    long long m_usec = 1000000;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!parseOptions(argc, argv, options)) {
+        std::fprintf(stderr,
+                     "usage: %s FILE.sgbi [--timeline NAME] [--search DIR]... [--frames N] "
+                     "[--shot FRAME FILE.png]\n",
+                     argv[0]);
+        return 2;
+    }
+    SGWindowShell* shell = SGWindowShell::sharedWindowShell();
+    if (!shell->openWindow("Layout", 960, 640)) {
+        SGLog("layout-view: no window");
+        return 1;
+    }
+    ViewApplication application(options);
+    application.run();
+    if (application.failed())
+        return 1;
+    return shell->run();
+}
