@@ -1,11 +1,12 @@
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "engine/labels/SGLabelAtlas.h"
+#include "engine/scene/SGDirector.h"
 #include "engine/textures/SGTextureAtlas.h"
 #include "engine/textures/SGTextureCache.h"
-#include "engine/scene/SGDirector.h"
 #include "support/sprite_test_support.h"
 
 using sg::SGLabelAtlas;
@@ -62,7 +63,10 @@ protected:
 
     static std::string writeFile(const std::string& name, const std::string& text)
     {
-        const std::string path = ::testing::TempDir() + name;
+        // A folder of their own, so no fixture lies inside the content file's folder.
+        const std::string folder = ::testing::TempDir() + "label_atlas_cases/";
+        std::filesystem::create_directories(folder);
+        const std::string path = folder + name;
         std::ofstream(path) << text;
         return path;
     }
@@ -193,6 +197,11 @@ TEST_F(LabelAtlasTest, UnusableCharacterMapsFail)
         const char* name;
         std::string body;
     };
+    // Up to the root from wherever the temporary folder is, then down to the fixture.
+    std::string climbToRoot;
+    for (int i = 0; i < 32; ++i) {
+        climbToRoot += "../";
+    }
     const Case cases[] = {
         {"missing_first_char.plist", entry("textureFilename", "digits.png") +
                                          entry("itemWidth", "8") + entry("itemHeight", "8")},
@@ -202,16 +211,15 @@ TEST_F(LabelAtlasTest, UnusableCharacterMapsFail)
                                  entry("itemHeight", "8") + entry("firstChar", "48")},
         {"not_a_plist.plist", "<dict"},
         // Negative sizes have no unsigned cell size.
-        {"negative_width.plist", entry("textureFilename", "digits.png") +
-                                     entry("itemWidth", "-8") + entry("itemHeight", "8") +
-                                     entry("firstChar", "48")},
-        {"smallest_height.plist", entry("textureFilename", "digits.png") +
-                                      entry("itemWidth", "8") +
-                                      entry("itemHeight", "-2147483648") + entry("firstChar", "48")},
+        {"negative_width.plist", entry("textureFilename", "digits.png") + entry("itemWidth", "-8") +
+                                     entry("itemHeight", "8") + entry("firstChar", "48")},
+        {"smallest_height.plist", entry("textureFilename", "digits.png") + entry("itemWidth", "8") +
+                                      entry("itemHeight", "-2147483648") +
+                                      entry("firstChar", "48")},
         // The image exists, but only by climbing out of the folders resources come from.
-        {"climbing_name.plist", entry("textureFilename", "../" + kLabels + "digits.png") +
-                                    entry("itemWidth", "8") + entry("itemHeight", "8") +
-                                    entry("firstChar", "48")},
+        {"climbing_name.plist",
+         entry("textureFilename", climbToRoot + kLabels.substr(1) + "digits.png") +
+             entry("itemWidth", "8") + entry("itemHeight", "8") + entry("firstChar", "48")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
