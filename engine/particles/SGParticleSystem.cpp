@@ -1,5 +1,7 @@
 #include "engine/particles/SGParticleSystem.h"
 
+#include "engine/particles/SGParticleBatchNode.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +13,7 @@
 #include "engine/images/SGImage.h"
 #include "engine/files/ZipUtils.h"
 #include "engine/gl/SGGL.h"
+#include "engine/particles/SGParticleBatchNode.h"
 #include "engine/textures/SGTexture2D.h"
 #include "engine/textures/SGTextureCache.h"
 
@@ -444,8 +447,8 @@ void SGParticleSystem::update(float dt)
                     m_pParticles[m_uParticleIdx] = m_pParticles[last];
                 }
                 if (m_pBatchNode != nullptr) {
-                    // The batch node's own quads are hidden by the batch node; here the
-                    // freed slot only takes over the dead particle's quad.
+                    // The dead quad is hidden in place; the freed slot takes it over.
+                    m_pBatchNode->disableParticle(m_uAtlasIndex + deadIndex);
                     m_pParticles[last].atlasIndex = deadIndex;
                 }
                 --m_uParticleCount;

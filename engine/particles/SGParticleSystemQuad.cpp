@@ -9,9 +9,11 @@
 #include "engine/gl/SGGLProgram.h"
 #include "engine/gl/SGGLStateCache.h"
 #include "engine/gl/SGShaderCache.h"
+#include "engine/particles/SGParticleBatchNode.h"
+#include "engine/scene/SGDirector.h"
 #include "engine/sprites/SGSpriteFrame.h"
 #include "engine/textures/SGTexture2D.h"
-#include "engine/scene/SGDirector.h"
+#include "engine/textures/SGTextureAtlas.h"
 
 namespace sg {
 
@@ -179,12 +181,20 @@ void SGParticleSystemQuad::initTexCoordsWithRect(const SGRect& pointRect)
     const float top = rect.origin.y / high;
     const float bottom = top + rect.size.height / high;
 
-    // Batched emitters keep their quads in the batch node's atlas.
-    if (m_pQuads == nullptr) {
+    // Batched emitters keep their quads in their block of the batch node's atlas.
+    sgV3F_C4B_T2F_Quad* quads = m_pQuads;
+    if (m_pBatchNode != nullptr) {
+        SGTextureAtlas* atlas = m_pBatchNode->getTextureAtlas();
+        if (m_uAtlasIndex + m_uTotalParticles > atlas->getCapacity()) {
+            return;
+        }
+        quads = atlas->getQuads() + m_uAtlasIndex;
+    }
+    if (quads == nullptr) {
         return;
     }
     for (unsigned int i = 0; i < m_uTotalParticles; ++i) {
-        sgV3F_C4B_T2F_Quad& q = m_pQuads[i];
+        sgV3F_C4B_T2F_Quad& q = quads[i];
         q.tl.texCoords = {left, top};
         q.bl.texCoords = {left, bottom};
         q.tr.texCoords = {right, top};
@@ -222,11 +232,22 @@ void SGParticleSystemQuad::setDisplayFrame(SGSpriteFrame* frame)
 
 void SGParticleSystemQuad::updateQuadWithParticle(sgParticle* particle, const SGPoint& newPosition)
 {
-    // Batched quads belong to the batch node's atlas.
-    if (m_pQuads == nullptr || m_uParticleIdx >= m_uTotalParticles) {
-        return;
+    sgV3F_C4B_T2F_Quad* target = nullptr;
+    if (m_pBatchNode != nullptr) {
+        // The particle's own slot in the emitter's block of the batch node's atlas.
+        SGTextureAtlas* atlas = m_pBatchNode->getTextureAtlas();
+        const unsigned int index = m_uAtlasIndex + particle->atlasIndex;
+        if (index >= atlas->getCapacity()) {
+            return;
+        }
+        target = atlas->getQuads() + index;
+    } else {
+        if (m_pQuads == nullptr || m_uParticleIdx >= m_uTotalParticles) {
+            return;
+        }
+        target = m_pQuads + m_uParticleIdx;
     }
-    sgV3F_C4B_T2F_Quad& quad = m_pQuads[m_uParticleIdx];
+    sgV3F_C4B_T2F_Quad& quad = *target;
     const sgColor4F& c = particle->color;
     sgColor4B color;
     if (m_bOpacityModifyRGB) {
@@ -353,12 +374,23 @@ void SGParticleSystemQuad::setBatchNode(SGParticleBatchNode* batchNode)
     if (batchNode == nullptr) {
         allocMemory();
         initIndices();
-        if (m_pTexture != nullptr) {
-            const SGSize size = m_pTexture->getContentSize();
+        // Back to drawing alone, with the texture the batch node drew it with.
+        SGTexture2D* texture = old->getTexture();
+        if (texture == nullptr) {
+            texture = m_pTexture;
+        }
+        if (texture != nullptr) {
+            SGParticleSystem::setTexture(texture);
+            const SGSize size = texture->getContentSize();
             initTexCoordsWithRect(SGRect(0, 0, size.width, size.height));
         }
         setupVBOandVAO();
     } else if (old == nullptr) {
+        SGTextureAtlas* atlas = batchNode->getTextureAtlas();
+        if (m_pQuads != nullptr && m_uAtlasIndex + m_uTotalParticles <= atlas->getCapacity()) {
+            std::memcpy(atlas->getQuads() + m_uAtlasIndex, m_pQuads,
+                        sizeof(sgV3F_C4B_T2F_Quad) * m_uTotalParticles);
+        }
         std::free(m_pQuads);
         std::free(m_pIndices);
         m_pQuads = nullptr;
