@@ -103,6 +103,15 @@ void mxGLMultMatrix(const mxMat4* pIn)
     multiplyTop(pIn);
 }
 
+void mxGLMultAffine(float a, float b, float c, float d, float tx, float ty)
+{
+    lazyInitialize();
+    mxMat4* top = currentTop();
+    if (top != nullptr) {
+        mxMat4MultiplyAffine(top, top, a, b, c, d, tx, ty);
+    }
+}
+
 void mxGLTranslatef(float x, float y, float z)
 {
     mxMat4 translation;

@@ -19,6 +19,8 @@ void mxGLLoadIdentity();
 void mxGLLoadMatrix(const mxMat4* pIn);
 // top = top * pIn: the new transform applies first to vertices.
 void mxGLMultMatrix(const mxMat4* pIn);
+// The same for a 2D affine transform (z untouched): top = top * affine.
+void mxGLMultAffine(float a, float b, float c, float d, float tx, float ty);
 void mxGLTranslatef(float x, float y, float z);
 // Angle in degrees.
 void mxGLRotatef(float angle, float x, float y, float z);

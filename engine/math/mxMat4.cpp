@@ -135,6 +135,23 @@ mxMat4* mxMat4Multiply(mxMat4* pOut, const mxMat4* pM1, const mxMat4* pM2)
     return pOut;
 }
 
+mxMat4* mxMat4MultiplyAffine(mxMat4* pOut, const mxMat4* pM1, float a, float b, float c, float d,
+                             float tx, float ty)
+{
+    // The full multiply's sums without its products by the constant 0s and 1s, added in the
+    // same order, so that every element comes out the same.
+    const float* m = pM1->mat;
+    float r[16];
+    for (int row = 0; row < 4; ++row) {
+        r[row] = m[row] * a + m[row + 4] * b;
+        r[row + 4] = m[row] * c + m[row + 4] * d;
+        r[row + 8] = m[row + 8];
+        r[row + 12] = m[row] * tx + m[row + 4] * ty + m[row + 12];
+    }
+    std::memcpy(pOut->mat, r, sizeof(r));
+    return pOut;
+}
+
 mxMat4* mxMat4Assign(mxMat4* pOut, const mxMat4* pIn)
 {
     if (pOut != pIn) {

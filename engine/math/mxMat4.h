@@ -24,6 +24,10 @@ bool mxMat4IsIdentity(const mxMat4* pIn);
 mxMat4* mxMat4Transpose(mxMat4* pOut, const mxMat4* pIn);
 // pM1 times pM2; pOut may be either input.
 mxMat4* mxMat4Multiply(mxMat4* pOut, const mxMat4* pM1, const mxMat4* pM2);
+// pOut = pM1 x the 2D affine transform (a, b, c, d, tx, ty) as a 4x4 matrix with z untouched,
+// the same values as the full multiply with a fraction of its work. pOut may be pM1.
+mxMat4* mxMat4MultiplyAffine(mxMat4* pOut, const mxMat4* pM1, float a, float b, float c, float d,
+                             float tx, float ty);
 mxMat4* mxMat4Assign(mxMat4* pOut, const mxMat4* pIn);
 bool mxMat4AreEqual(const mxMat4* pM1, const mxMat4* pM2);
 

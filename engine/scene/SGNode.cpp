@@ -544,11 +544,16 @@ void SGNode::visit()
 
 void SGNode::transform()
 {
-    mxMat4 transform4x4;
     SGAffineTransform toParent = nodeToParentTransform();
-    CGAffineToGL(&toParent, transform4x4.mat);
-    transform4x4.mat[14] = m_fVertexZ;
-    mxGLMultMatrix(&transform4x4);
+    if (m_fVertexZ == 0.0f && !m_pCamera) {
+        // A flat node: the affine multiply gives the full one's result at a third of the work.
+        mxGLMultAffine(toParent.a, toParent.b, toParent.c, toParent.d, toParent.tx, toParent.ty);
+    } else {
+        mxMat4 transform4x4;
+        CGAffineToGL(&toParent, transform4x4.mat);
+        transform4x4.mat[14] = m_fVertexZ;
+        mxGLMultMatrix(&transform4x4);
+    }
 
     // An active grid applies the camera itself, after drawing.
     if (m_pCamera && !(m_pGrid && m_pGrid->isActive())) {
@@ -600,12 +605,26 @@ SGAffineTransform SGNode::nodeToParentTransform()
 
     float cx = 1.0f, sx = 0.0f, cy = 1.0f, sy = 0.0f;
     if (m_fRotationX != 0.0f || m_fRotationY != 0.0f) {
-        float radiansX = -m_fRotationX * kDegreesToRadians;
-        float radiansY = -m_fRotationY * kDegreesToRadians;
-        cx = cosf(radiansX);
-        sx = sinf(radiansX);
-        cy = cosf(radiansY);
-        sy = sinf(radiansY);
+        if (m_fRotationX != m_fTrigRotationX || m_fRotationY != m_fTrigRotationY) {
+            const float radiansX = -m_fRotationX * kDegreesToRadians;
+            m_fCosX = cosf(radiansX);
+            m_fSinX = sinf(radiansX);
+            // Equal angles (a plain rotation) give equal results: compute them once.
+            if (m_fRotationY == m_fRotationX) {
+                m_fCosY = m_fCosX;
+                m_fSinY = m_fSinX;
+            } else {
+                const float radiansY = -m_fRotationY * kDegreesToRadians;
+                m_fCosY = cosf(radiansY);
+                m_fSinY = sinf(radiansY);
+            }
+            m_fTrigRotationX = m_fRotationX;
+            m_fTrigRotationY = m_fRotationY;
+        }
+        cx = m_fCosX;
+        sx = m_fSinX;
+        cy = m_fCosY;
+        sy = m_fSinY;
     }
 
     const bool needsSkew = m_fSkewX != 0.0f || m_fSkewY != 0.0f;

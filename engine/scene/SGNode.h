@@ -246,6 +246,14 @@ protected:
     int m_nZOrder = 0;
     unsigned int m_uOrderOfArrival = 0;
     SGAffineTransform m_sTransform = SGAffineTransformIdentity;
+    // Sine and cosine of the rotation they were computed for, so that a transform whose
+    // rotation did not change skips them.
+    float m_fTrigRotationX = 0.0f;
+    float m_fTrigRotationY = 0.0f;
+    float m_fCosX = 1.0f;
+    float m_fSinX = 0.0f;
+    float m_fCosY = 1.0f;
+    float m_fSinY = 0.0f;
     SGArray* m_pChildren = nullptr;
     SGCamera* m_pCamera = nullptr;
     SGGridBase* m_pGrid = nullptr;

@@ -1,5 +1,6 @@
 #include "engine/sprites/SGSprite.h"
 
+#include <cstring>
 #include <utility>
 
 #include "engine/base/SGArray.h"
@@ -504,9 +505,9 @@ void SGSprite::updateTransform()
         if (m_pParent != nullptr && m_pParent != static_cast<SGNode*>(m_pobBatchNode)) {
             parentSprite = dynamic_cast<SGSprite*>(m_pParent);
         }
+        // Corners in the quad's order: top left, bottom left, top right, bottom right.
+        sgVertex3F corners[4] = {};
         if (!m_bVisible || (parentSprite != nullptr && parentSprite->m_bShouldBeHidden)) {
-            m_sQuad.br.vertices = m_sQuad.tl.vertices = m_sQuad.tr.vertices =
-                m_sQuad.bl.vertices = {0.0f, 0.0f, 0.0f};
             m_bShouldBeHidden = true;
         } else {
             m_bShouldBeHidden = false;
@@ -522,18 +523,37 @@ void SGSprite::updateTransform()
             const float x2 = x1 + m_obRect.size.width;
             const float y2 = y1 + m_obRect.size.height;
             const float z = m_fVertexZ;
-            m_sQuad.bl.vertices = {t.a * x1 + t.c * y1 + t.tx, t.b * x1 + t.d * y1 + t.ty, z};
-            m_sQuad.br.vertices = {t.a * x2 + t.c * y1 + t.tx, t.b * x2 + t.d * y1 + t.ty, z};
-            m_sQuad.tl.vertices = {t.a * x1 + t.c * y2 + t.tx, t.b * x1 + t.d * y2 + t.ty, z};
-            m_sQuad.tr.vertices = {t.a * x2 + t.c * y2 + t.tx, t.b * x2 + t.d * y2 + t.ty, z};
+            corners[0] = {t.a * x1 + t.c * y2 + t.tx, t.b * x1 + t.d * y2 + t.ty, z};
+            corners[1] = {t.a * x1 + t.c * y1 + t.tx, t.b * x1 + t.d * y1 + t.ty, z};
+            corners[2] = {t.a * x2 + t.c * y2 + t.tx, t.b * x2 + t.d * y2 + t.ty, z};
+            corners[3] = {t.a * x2 + t.c * y1 + t.tx, t.b * x2 + t.d * y1 + t.ty, z};
         }
-        if (m_pobTextureAtlas != nullptr) {
+        // A sprite marked dirty whose quad comes out as the atlas already holds it (a body at
+        // rest set to the same place every frame) writes nothing, so the atlas needs no new
+        // upload. Bytes are compared, not floats: -0 and 0, or NaNs, are written as they are.
+        sgV3F_C4B_T2F* vertices[4] = {&m_sQuad.tl, &m_sQuad.bl, &m_sQuad.tr, &m_sQuad.br};
+        bool moved = false;
+        for (int i = 0; i < 4; ++i) {
+            if (std::memcmp(&vertices[i]->vertices, &corners[i], sizeof(sgVertex3F)) != 0) {
+                vertices[i]->vertices = corners[i];
+                moved = true;
+            }
+        }
+        if (m_pobTextureAtlas != nullptr && (moved || !atlasHoldsQuad())) {
             m_pobTextureAtlas->updateQuad(&m_sQuad, m_uAtlasIndex);
         }
         m_bRecursiveDirty = false;
         setDirty(false);
     }
     SGNodeRGBA::updateTransform();
+}
+
+bool SGSprite::atlasHoldsQuad() const
+{
+    // Colours and texture coordinates changed since the last update show up here.
+    return m_uAtlasIndex < m_pobTextureAtlas->getTotalQuads() &&
+           std::memcmp(&m_pobTextureAtlas->peekQuads()[m_uAtlasIndex], &m_sQuad,
+                       sizeof(m_sQuad)) == 0;
 }
 
 // --- children ---

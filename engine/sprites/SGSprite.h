@@ -129,6 +129,8 @@ protected:
     // Dirty propagation after a transform setter.
     void markTransformDirty();
     void setSelfRenderCorners();
+    // The atlas holds this sprite's quad at its atlas index.
+    bool atlasHoldsQuad() const;
 
     SGTextureAtlas* m_pobTextureAtlas = nullptr;
     unsigned int m_uAtlasIndex = kSGSpriteIndexNotInitialized;

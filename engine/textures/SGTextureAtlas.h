@@ -36,6 +36,8 @@ public:
         m_bDirty = true;
         return m_pQuads;
     }
+    // For reading: does not mark the atlas for upload.
+    const sgV3F_C4B_T2F_Quad* peekQuads() const { return m_pQuads; }
     // Replaces the array pointer only.
     virtual void setQuads(sgV3F_C4B_T2F_Quad* quads) { m_pQuads = quads; }
 

@@ -2,23 +2,33 @@
 // drawn through one sprite batch node and then through SDL2's own renderer (OpenGL driver,
 // batching on). Prints mean and 95th-percentile milliseconds per frame and draw calls per
 // frame for each N; saves a PNG of one frame when asked.
+//
+// --cpu draws the same logical 960 x 640 space into a 96 x 64 window, so that pixel filling
+// no longer hides the CPU's work, and reports the main thread's CPU time until the draw call
+// returns for the batch node, SDL2's renderer and a hand-written limit (one pre-filled buffer,
+// one upload, one draw call).
 #include <SDL.h>
 #include <png.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
+#include "engine/base/SGArray.h"
 #include "engine/base/SGAutoreleasePool.h"
 #include "engine/math/mxGLMatrix.h"
 #include "engine/math/mxMat4.h"
 #include "engine/platform/SGConfiguration.h"
 #include "engine/gl/SGGL.h"
+#include "engine/gl/SGGLProgram.h"
 #include "engine/gl/SGGLStateCache.h"
 #include "engine/gl/SGShaderCache.h"
 #include "engine/sprites/SGSprite.h"
@@ -30,8 +40,11 @@
 
 namespace {
 
+// The logical space every mode draws; the window is this size, or a tenth of it with --cpu.
 const int kWidth = 960;
 const int kHeight = 640;
+int g_windowWidth = kWidth;
+int g_windowHeight = kHeight;
 const int kCell = 32;
 const int kSheetCells = 8; // 8 x 8 cells of 32 x 32 on a 256 x 256 sheet
 const int kSheetSide = kCell * kSheetCells;
@@ -45,6 +58,7 @@ struct Options
     const char* threads = "4";
     std::string screenshot;
     int screenshotCount = 10000;
+    bool cpu = false;
 };
 
 struct Result
@@ -154,12 +168,32 @@ double millisecondsSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// The calling thread's CPU time: what the engine, SDL and the GL driver spend on the main
+// thread, without the rasteriser's own threads.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) * 1e-6;
+}
+
+// CPU milliseconds of one frame up to the return of its draw call: preparing the quads
+// (setters and transform updates, or the hand-written fill), then submitting them (upload and
+// draw call). SDL's renderer does both inside its calls, so all of it counts as submit.
+struct CpuSample
+{
+    double prepareMs = 0;
+    double submitMs = 0;
+};
+
 // The current read buffer, bottom-up, as a top-down RGBA PNG.
 bool saveScreenshot(const std::string& path)
 {
-    std::vector<unsigned char> rgba(size_t(kWidth) * kHeight * 4);
+    const int width = g_windowWidth;
+    const int height = g_windowHeight;
+    std::vector<unsigned char> rgba(size_t(width) * height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
         return false;
@@ -172,11 +206,11 @@ bool saveScreenshot(const std::string& path)
         return false;
     }
     png_init_io(png, file);
-    png_set_IHDR(png, info, kWidth, kHeight, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    for (int y = kHeight - 1; y >= 0; --y) {
-        png_write_row(png, &rgba[size_t(y) * kWidth * 4]);
+    for (int y = height - 1; y >= 0; --y) {
+        png_write_row(png, &rgba[size_t(y) * width * 4]);
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
@@ -199,7 +233,7 @@ std::string screenshotPath(const Options& options, const char* renderer)
 SDL_Window* openWindow(const char* title, Uint32 flags)
 {
     SDL_Window* window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                          kWidth, kHeight, flags);
+                                          g_windowWidth, g_windowHeight, flags);
     if (window == nullptr) {
         std::fprintf(stderr, "sprite-bench: no window: %s\n", SDL_GetError());
     }
@@ -227,7 +261,7 @@ public:
         SDL_GL_SetSwapInterval(0);
         sg::sgGLInvalidateStateCache();
         sg::SGConfiguration::sharedConfiguration()->gatherGPUInfo();
-        glViewport(0, 0, kWidth, kHeight);
+        glViewport(0, 0, g_windowWidth, g_windowHeight);
         mxMat4 ortho;
         mxMat4OrthographicProjection(&ortho, 0, float(kWidth), 0, float(kHeight), -1024, 1024);
         mxGLMatrixMode(MX_GL_PROJECTION);
@@ -315,6 +349,137 @@ public:
         return millisecondsSince(start);
     }
 
+    // One frame of the CPU-bound mode through the batch node.
+    CpuSample cpuFrame()
+    {
+        SDL_GL_MakeCurrent(m_window, m_context);
+        step(m_bodies);
+        glClearColor(0.1f, 0.1f, 0.15f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+
+        CpuSample sample;
+        const double start = threadCpuMs();
+        for (size_t i = 0; i < m_sprites.size(); ++i) {
+            m_sprites[i]->setPosition(sg::SGPoint(m_bodies[i].x, m_bodies[i].y));
+            m_sprites[i]->setRotation(m_bodies[i].angle);
+        }
+        // What the batch's draw would do first; done here so that it is timed apart.
+        for (sg::SGObject* child : *m_batch->getChildren()) {
+            static_cast<sg::SGNode*>(child)->updateTransform();
+        }
+        const double prepared = threadCpuMs();
+        m_batch->visit();
+        const double submitted = threadCpuMs();
+        sample.prepareMs = prepared - start;
+        sample.submitMs = submitted - prepared;
+        SDL_GL_SwapWindow(m_window);
+        glFinish();
+        return sample;
+    }
+
+    // The hand-written limit over the same sprites: quads in one buffer whose colours and
+    // texture coordinates are filled once, positions filled by hand every frame, one upload,
+    // one draw call.
+    void setLimitCount(int n)
+    {
+        SDL_GL_MakeCurrent(m_window, m_context);
+        if (m_limitVao != 0) {
+            sg::sgGLBindVAO(0);
+            glDeleteVertexArrays(1, &m_limitVao);
+            glDeleteBuffers(2, m_limitBuffers);
+            m_limitVao = 0;
+        }
+        m_limitQuads.clear();
+        if (n == 0) {
+            return;
+        }
+        m_limitBodies = makeBodies(n);
+        m_limitQuads.resize(size_t(n));
+        for (size_t i = 0; i < m_limitQuads.size(); ++i) {
+            const int cell = m_limitBodies[i].cell;
+            const float left = float(cell % kSheetCells * kCell) / kSheetSide;
+            const float top = float(cell / kSheetCells * kCell) / kSheetSide;
+            const float right = left + float(kCell) / kSheetSide;
+            const float bottom = top + float(kCell) / kSheetSide;
+            sg::sgV3F_C4B_T2F_Quad& q = m_limitQuads[i];
+            q.bl.texCoords = {left, bottom};
+            q.br.texCoords = {right, bottom};
+            q.tl.texCoords = {left, top};
+            q.tr.texCoords = {right, top};
+            q.bl.colors = q.br.colors = q.tl.colors = q.tr.colors = {255, 255, 255, 255};
+        }
+        std::vector<std::uint32_t> indices(size_t(n) * 6);
+        for (std::uint32_t i = 0; i < std::uint32_t(n); ++i) {
+            const std::uint32_t six[6] = {4 * i, 4 * i + 1, 4 * i + 2, 4 * i + 3, 4 * i + 2,
+                                          4 * i + 1};
+            std::memcpy(&indices[size_t(i) * 6], six, sizeof(six));
+        }
+        glGenVertexArrays(1, &m_limitVao);
+        sg::sgGLBindVAO(m_limitVao);
+        glGenBuffers(2, m_limitBuffers);
+        glBindBuffer(GL_ARRAY_BUFFER, m_limitBuffers[0]);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_limitQuads.size() * sizeof(m_limitQuads[0])),
+                     m_limitQuads.data(), GL_DYNAMIC_DRAW);
+        const GLsizei stride = sizeof(sg::sgV3F_C4B_T2F);
+        glEnableVertexAttribArray(sg::kSGVertexAttrib_Position);
+        glVertexAttribPointer(sg::kSGVertexAttrib_Position, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(sg::sgV3F_C4B_T2F, vertices)));
+        glEnableVertexAttribArray(sg::kSGVertexAttrib_Color);
+        glVertexAttribPointer(sg::kSGVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              reinterpret_cast<void*>(offsetof(sg::sgV3F_C4B_T2F, colors)));
+        glEnableVertexAttribArray(sg::kSGVertexAttrib_TexCoords);
+        glVertexAttribPointer(sg::kSGVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(sg::sgV3F_C4B_T2F, texCoords)));
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_limitBuffers[1]);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(indices[0])),
+                     indices.data(), GL_STATIC_DRAW);
+        sg::sgGLBindVAO(0);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+    }
+
+    CpuSample limitFrame()
+    {
+        SDL_GL_MakeCurrent(m_window, m_context);
+        step(m_limitBodies);
+        glClearColor(0.1f, 0.1f, 0.15f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+
+        CpuSample sample;
+        const double start = threadCpuMs();
+        const float half = kCell / 2.0f;
+        for (size_t i = 0; i < m_limitQuads.size(); ++i) {
+            // The engine's clockwise rotation about the sprite's centre.
+            const Body& b = m_limitBodies[i];
+            const float radians = -b.angle * 0.017453292f;
+            const float c = std::cos(radians);
+            const float s = std::sin(radians);
+            sg::sgV3F_C4B_T2F_Quad& q = m_limitQuads[i];
+            q.bl.vertices = {b.x - c * half + s * half, b.y - s * half - c * half, 0.0f};
+            q.br.vertices = {b.x + c * half + s * half, b.y + s * half - c * half, 0.0f};
+            q.tl.vertices = {b.x - c * half - s * half, b.y - s * half + c * half, 0.0f};
+            q.tr.vertices = {b.x + c * half - s * half, b.y + s * half + c * half, 0.0f};
+        }
+        const double prepared = threadCpuMs();
+        sg::SGGLProgram* program =
+            sg::SGShaderCache::sharedShaderCache()->programForKey(kSGShader_PositionTextureColor);
+        program->use();
+        program->setUniformsForBuiltins();
+        sg::sgGLBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        sg::sgGLBindTexture2D(m_sheet->getName());
+        glBindBuffer(GL_ARRAY_BUFFER, m_limitBuffers[0]);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_limitQuads.size() * sizeof(m_limitQuads[0])),
+                     m_limitQuads.data(), GL_DYNAMIC_DRAW);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        sg::sgGLBindVAO(m_limitVao);
+        glDrawElements(GL_TRIANGLES, GLsizei(m_limitQuads.size() * 6), GL_UNSIGNED_INT, nullptr);
+        const double submitted = threadCpuMs();
+        sample.prepareMs = prepared - start;
+        sample.submitMs = submitted - prepared;
+        SDL_GL_SwapWindow(m_window);
+        glFinish();
+        return sample;
+    }
+
 private:
     SDL_Window* m_window = nullptr;
     SDL_GLContext m_context = nullptr;
@@ -323,6 +488,10 @@ private:
     sg::SGSpriteBatchNode* m_batch = nullptr;
     std::vector<sg::SGSprite*> m_sprites;
     std::vector<Body> m_bodies;
+    std::vector<Body> m_limitBodies;
+    std::vector<sg::sgV3F_C4B_T2F_Quad> m_limitQuads;
+    GLuint m_limitVao = 0;
+    GLuint m_limitBuffers[2] = {0, 0};
 };
 
 // --- SDL2's renderer ---
@@ -350,6 +519,8 @@ public:
             std::fprintf(stderr, "sprite-bench: SDL chose the %s renderer\n", info.name);
         }
         SDL_GL_SetSwapInterval(0);
+        // A small window shows the same logical space as the batch's projection does.
+        SDL_RenderSetLogicalSize(m_renderer, kWidth, kHeight);
         const std::vector<unsigned char> pixels = sheetPixels();
         m_sheet = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                     kSheetSide, kSheetSide);
@@ -401,6 +572,29 @@ public:
         SDL_RenderPresent(m_renderer);
         glFinish();
         return millisecondsSince(start);
+    }
+
+    CpuSample cpuFrame()
+    {
+        step(m_bodies);
+        SDL_SetRenderDrawColor(m_renderer, 26, 26, 38, 255);
+        SDL_RenderClear(m_renderer);
+        SDL_RenderFlush(m_renderer);
+        CpuSample sample;
+        const double start = threadCpuMs();
+        for (const Body& b : m_bodies) {
+            const SDL_Rect source = {b.cell % kSheetCells * kCell, b.cell / kSheetCells * kCell,
+                                     kCell, kCell};
+            const SDL_FRect target = {b.x - kCell / 2.0f, float(kHeight) - b.y - kCell / 2.0f,
+                                      float(kCell), float(kCell)};
+            SDL_RenderCopyExF(m_renderer, m_sheet, &source, &target, b.angle, nullptr,
+                              SDL_FLIP_NONE);
+        }
+        SDL_RenderFlush(m_renderer);
+        sample.submitMs = threadCpuMs() - start;
+        SDL_RenderPresent(m_renderer);
+        glFinish();
+        return sample;
     }
 
 private:
@@ -462,10 +656,112 @@ bool run(const Options& options, std::vector<Result>& batchResults, std::vector<
     return opened;
 }
 
+struct CpuResult
+{
+    double prepareMs = 0;
+    double submitMs = 0;
+};
+
+CpuResult averaged(const std::vector<CpuSample>& samples)
+{
+    CpuResult r;
+    for (const CpuSample& s : samples) {
+        r.prepareMs += s.prepareMs;
+        r.submitMs += s.submitMs;
+    }
+    r.prepareMs /= double(samples.size());
+    r.submitMs /= double(samples.size());
+    return r;
+}
+
+// The CPU-bound mode: the three ways over the same run, in rotating blocks of frames.
+bool runCpu(const Options& options)
+{
+    BatchRenderer batch;
+    SdlRenderer sdl;
+    const bool opened = batch.open() && sdl.open();
+    std::vector<CpuResult> batchResults, limitResults, sdlResults;
+    if (opened) {
+        const int block = 10;
+        for (int n : options.counts) {
+            sg::SGPoolManager::sharedPoolManager()->push();
+            batch.setCount(n);
+            batch.setLimitCount(n);
+            sdl.setCount(n);
+            std::vector<CpuSample> b, l, s;
+            for (int i = 0; i < options.warmup; ++i) {
+                batch.cpuFrame();
+                batch.limitFrame();
+                sdl.cpuFrame();
+            }
+            for (int done = 0, round = 0; done < options.frames; done += block, ++round) {
+                const int frames = std::min(block, options.frames - done);
+                for (int pass = 0; pass < 3; ++pass) {
+                    const int which = (pass + round) % 3;
+                    for (int i = 0; i < frames; ++i) {
+                        if (which == 0) {
+                            b.push_back(batch.cpuFrame());
+                        } else if (which == 1) {
+                            l.push_back(batch.limitFrame());
+                        } else {
+                            s.push_back(sdl.cpuFrame());
+                        }
+                    }
+                }
+            }
+            batchResults.push_back(averaged(b));
+            limitResults.push_back(averaged(l));
+            sdlResults.push_back(averaged(s));
+            batch.setLimitCount(0);
+            batch.setCount(0);
+            sg::SGPoolManager::sharedPoolManager()->pop();
+        }
+    }
+    sdl.close();
+    batch.close();
+    if (!opened) {
+        return false;
+    }
+
+    std::printf("sprite-bench --cpu: logical %dx%d in a %dx%d window, %d timed frames each "
+                "after %d warm-up, main-thread CPU time, LP_NUM_THREADS=%s\n",
+                kWidth, kHeight, g_windowWidth, g_windowHeight, options.frames, options.warmup,
+                options.threads);
+    std::printf("%-14s %8s %12s %12s %12s %12s\n", "renderer", "sprites", "prepare ms",
+                "ns/sprite", "submit ms", "to draw ms");
+    for (size_t i = 0; i < options.counts.size(); ++i) {
+        const double n = options.counts[i];
+        auto row = [&](const char* name, const CpuResult& r, bool prepares) {
+            if (prepares) {
+                std::printf("%-14s %8d %12.3f %12.1f %12.3f %12.3f\n", name, options.counts[i],
+                            r.prepareMs, r.prepareMs * 1e6 / n, r.submitMs,
+                            r.prepareMs + r.submitMs);
+            } else {
+                std::printf("%-14s %8d %12s %12s %12.3f %12.3f\n", name, options.counts[i], "-",
+                            "-", r.submitMs, r.submitMs);
+            }
+        };
+        row("batch node", batchResults[i], true);
+        row("limit", limitResults[i], true);
+        row("SDL renderer", sdlResults[i], false);
+        const CpuResult& b = batchResults[i];
+        const CpuResult& l = limitResults[i];
+        const CpuResult& s = sdlResults[i];
+        std::printf("  per sprite %.2fx the hand fill; submit %.2fx the limit; SDL takes "
+                    "%.2fx the batch's submit, %.2fx its whole time to the draw\n",
+                    b.prepareMs / l.prepareMs, b.submitMs / l.submitMs, s.submitMs / b.submitMs,
+                    s.submitMs / (b.prepareMs + b.submitMs));
+    }
+    return true;
+}
+
 void usage()
 {
-    std::printf("usage: sprite-bench [--frames N] [--warmup N] [--counts N,N,...] [--threads N]\n"
-                "                    [--screenshot FILE.png] [--screenshot-count N]\n"
+    std::printf("usage: sprite-bench [--cpu] [--frames N] [--warmup N] [--counts N,N,...]\n"
+                "                    [--threads N] [--screenshot FILE.png] [--screenshot-count N]\n"
+                "  --cpu: a 96x64 window over the same space, CPU time to the draw call's return\n"
+                "  for the batch node, SDL's renderer and a hand-written limit (default counts\n"
+                "  10000,50000,100000);\n"
                 "  --threads sets LP_NUM_THREADS (default 4); --screenshot saves the last frame\n"
                 "  of each renderer at --screenshot-count sprites (default 10000) as\n"
                 "  FILE-batch.png and FILE-sdl.png.\n");
@@ -476,7 +772,9 @@ bool parse(int argc, char** argv, Options& options)
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
-        if (arg == "--frames" && hasValue) {
+        if (arg == "--cpu") {
+            options.cpu = true;
+        } else if (arg == "--frames" && hasValue) {
             options.frames = std::max(1, std::atoi(argv[++i]));
         } else if (arg == "--warmup" && hasValue) {
             options.warmup = std::max(0, std::atoi(argv[++i]));
@@ -513,9 +811,17 @@ bool parse(int argc, char** argv, Options& options)
 int main(int argc, char** argv)
 {
     Options options;
+    const std::vector<int> defaultCounts = options.counts;
     if (!parse(argc, argv, options)) {
         usage();
         return 2;
+    }
+    if (options.cpu) {
+        g_windowWidth = kWidth / 10;
+        g_windowHeight = kHeight / 10;
+        if (options.counts == defaultCounts) {
+            options.counts = {10000, 50000, 100000};
+        }
     }
     // Mesa's software rasteriser scales with its thread count, so the count is fixed and shown.
     setenv("LP_NUM_THREADS", options.threads, 1);
@@ -528,6 +834,11 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    if (options.cpu) {
+        const bool ran = runCpu(options);
+        SDL_Quit();
+        return ran ? 0 : 1;
+    }
     std::vector<Result> batch, sdl;
     const bool ran = run(options, batch, sdl);
     SDL_Quit();

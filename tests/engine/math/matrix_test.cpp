@@ -1,7 +1,10 @@
 #include "engine/math/mxMath.h"
 
+#include "engine/base/SGAffineTransform.h"
+
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -127,6 +130,53 @@ TEST(mxMat4, MultiplyIsColumnMajorAndAllowsAliasing)
     mxMat4 right = b;
     mxMat4Multiply(&right, &a, &right);
     expectMat4Near(right, expected, 0);
+}
+
+TEST(mxMat4, AffineMultiplyGivesTheFullMultiplysResult)
+{
+    // Tops as the stack holds them: 2D and 3D projections, a camera's view, a turned and
+    // scaled parent, one with z and perspective terms in every element.
+    mxMat4 ortho, perspective, view, threeD, turned, dense;
+    mxMat4OrthographicProjection(&ortho, 0, 480, 0, 320, -1024, 1024);
+    mxMat4PerspectiveProjection(&perspective, 60, 1.5f, 0.1f, 553.0f);
+    const mxVec3 eye = {240, 160, 276.7f}, centre = {240, 160, 0}, up = {0, 1, 0};
+    mxMat4LookAt(&view, &eye, &centre, &up);
+    mxMat4Multiply(&threeD, &perspective, &view);
+    mxMat4 rotation;
+    mxMat4RotationZ(&rotation, 0.7f);
+    mxMat4Multiply(&turned, &ortho, &rotation);
+    turned.mat[12] += 13.25f;
+    dense = make4({0.3f, -1.7f, 2.2f, 0.01f, 4.5f, 0.6f, -0.8f, -0.02f, 1.1f, 2.9f, 0.45f, 0.3f,
+                   -7.5f, 3.3f, 9.1f, 1.2f});
+    const struct
+    {
+        const char* name;
+        mxMat4 top;
+    } tops[] = {{"identity", diagonal(1)}, {"2D projection", ortho}, {"3D projection", threeD},
+                {"turned parent", turned}, {"dense", dense}};
+    const struct
+    {
+        const char* name;
+        sg::SGAffineTransform t;
+    } transforms[] = {
+        {"identity", sg::SGAffineTransformIdentity},
+        {"translation", sg::SGAffineTransformMake(1, 0, 0, 1, 37.5f, -12.25f)},
+        {"rotation", sg::SGAffineTransformMake(0.8660254f, -0.5f, 0.5f, 0.8660254f, 3, 4)},
+        {"skew and scale", sg::SGAffineTransformMake(2, 0.3f, -0.7f, 0.5f, -100, 250)},
+        {"mirror", sg::SGAffineTransformMake(-1, 0, 0, 1, 1e4f, -1e-3f)},
+    };
+    for (const auto& top : tops) {
+        for (const auto& t : transforms) {
+            SCOPED_TRACE(std::string(top.name) + " x " + t.name);
+            mxMat4 full, asGL;
+            sg::CGAffineToGL(&t.t, asGL.mat);
+            mxMat4Multiply(&full, &top.top, &asGL);
+            mxMat4 fast = top.top;
+            mxMat4MultiplyAffine(&fast, &fast, t.t.a, t.t.b, t.t.c, t.t.d, t.t.tx, t.t.ty);
+            for (int i = 0; i < 16; ++i)
+                EXPECT_EQ(fast.mat[i], full.mat[i]) << "element " << i;
+        }
+    }
 }
 
 TEST(mxMat4, IdentityAndEqualityChecks)

@@ -1,10 +1,12 @@
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "engine/base/SGArray.h"
 #include "engine/base/SGString.h"
 #include "engine/math/mxGLMatrix.h"
+#include "engine/scene/SGCamera.h"
 #include "engine/scene/scene_test_support.h"
 
 using namespace sg;
@@ -258,6 +260,152 @@ TEST_F(NodeTest, SortOrdersChildrenAsAStableSortDoes)
         EXPECT_TRUE(got == want);
         parent->release();
     }
+}
+
+namespace {
+
+// Keeps the model-view matrix that its draw sees.
+class MatrixProbe : public SGNode
+{
+public:
+    void draw() override { mxGLGetMatrix(MX_GL_MODELVIEW, &seen); }
+    mxMat4 seen;
+};
+
+struct NodeState
+{
+    const char* name;
+    float rotationX, rotationY, scaleX, scaleY, skewX, skewY;
+    SGPoint anchor;
+    bool ignoreAnchor;
+    float vertexZ;
+    bool camera;
+};
+
+void apply(SGNode* node, const NodeState& s)
+{
+    node->setContentSize(SGSize(100, 50));
+    node->setPosition(SGPoint(10, 20));
+    node->setRotationX(s.rotationX);
+    node->setRotationY(s.rotationY);
+    node->setScaleX(s.scaleX);
+    node->setScaleY(s.scaleY);
+    node->setSkewX(s.skewX);
+    node->setSkewY(s.skewY);
+    node->setAnchorPoint(s.anchor);
+    node->setIgnoreAnchorPointForPosition(s.ignoreAnchor);
+    node->setVertexZ(s.vertexZ);
+}
+
+} // namespace
+
+TEST_F(NodeTest, VisitPutsTheFullTransformOnTheStackForFlatAndDeepNodes)
+{
+    const NodeState cases[] = {
+        {"plain", 0, 0, 1, 1, 0, 0, SGPoint(0, 0), false, 0, false},
+        {"turned about its centre", 30, 30, 1, 1, 0, 0, SGPoint(0.5f, 0.5f), false, 0, false},
+        {"rotation x only", 45, 0, 1, 1, 0, 0, SGPoint(0.5f, 0.5f), false, 0, false},
+        {"unequal rotations, scales", 10, 70, 2, 0.5f, 0, 0, SGPoint(0.25f, 1), false, 0, false},
+        {"skewed", 0, 0, 1, 1, 20, -10, SGPoint(0.5f, 0.5f), false, 0, false},
+        {"skewed, turned, mirrored", 15, 15, -1, 3, 5, 5, SGPoint(1, 0), false, 0, false},
+        {"anchor ignored", 90, 90, 1, 1, 0, 0, SGPoint(0.5f, 0.5f), true, 0, false},
+        {"vertex z", 30, 30, 1, 1, 0, 0, SGPoint(0.5f, 0.5f), false, 12.5f, false},
+        {"camera", 30, 30, 1.5f, 1.5f, 0, 0, SGPoint(0.5f, 0.5f), false, 0, true},
+    };
+    // The director's 3D view, moved a little: no element of the top is trivial.
+    mxMat4 view, shift, top;
+    const mxVec3 eye = {240, 160, 276.7f}, centre = {240, 160, 0}, up = {0, 1, 0};
+    mxMat4LookAt(&view, &eye, &centre, &up);
+    mxMat4RotationY(&shift, 0.3f);
+    mxMat4Multiply(&top, &view, &shift);
+    for (const NodeState& c : cases) {
+        SCOPED_TRACE(c.name);
+        MatrixProbe* node = new MatrixProbe();
+        apply(node, c);
+        if (c.camera)
+            node->getCamera()->setEyeXYZ(0, 0, 50);
+
+        // The general path: the transform as a 4x4 matrix with the vertex z, multiplied on.
+        SGAffineTransform t = node->nodeToParentTransform();
+        mxMat4 own, want;
+        CGAffineToGL(&t, own.mat);
+        own.mat[14] = c.vertexZ;
+        mxMat4Multiply(&want, &top, &own);
+        if (c.camera) {
+            mxMat4 there, lookAt, back;
+            const SGPoint a = node->getAnchorPointInPoints();
+            mxMat4Translation(&there, a.x, a.y, 0);
+            const mxVec3 cameraEye = {0, 0, 50}, cameraCentre = {0, 0, 0};
+            mxMat4LookAt(&lookAt, &cameraEye, &cameraCentre, &up);
+            mxMat4Translation(&back, -a.x, -a.y, 0);
+            mxMat4Multiply(&want, &want, &there);
+            mxMat4Multiply(&want, &want, &lookAt);
+            mxMat4Multiply(&want, &want, &back);
+        }
+
+        mxGLMatrixMode(MX_GL_MODELVIEW);
+        mxGLLoadMatrix(&top);
+        node->visit();
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ(node->seen.mat[i], want.mat[i]) << "element " << i;
+        mxGLLoadIdentity();
+        node->release();
+    }
+}
+
+TEST_F(NodeTest, TransformAfterChangesEqualsAFreshNodesTransform)
+{
+    // Each step changes the first node; a new node with the same properties must come out
+    // the same to the last bit, whatever the first one kept from earlier steps.
+    struct Step
+    {
+        const char* name;
+        std::function<void(SGNode*)> change;
+    };
+    const Step steps[] = {
+        {"turn", [](SGNode* n) { n->setRotation(30); }},
+        {"move only", [](SGNode* n) { n->setPosition(SGPoint(5, 7)); }},
+        {"rotation y only", [](SGNode* n) { n->setRotationY(60); }},
+        {"rotations equal again", [](SGNode* n) { n->setRotationX(60); }},
+        {"no rotation", [](SGNode* n) { n->setRotation(0); }},
+        {"first angle again", [](SGNode* n) { n->setRotation(30); }},
+        {"skew", [](SGNode* n) { n->setSkewX(10); }},
+        {"scale", [](SGNode* n) { n->setScale(2); }},
+        {"rotation x only", [](SGNode* n) { n->setRotationX(-30); }},
+        {"swap the angles", [](SGNode* n) {
+             n->setRotationX(30);
+             n->setRotationY(-30);
+         }},
+    };
+    SGNode* node = new SGNode();
+    node->setContentSize(SGSize(40, 20));
+    node->setAnchorPoint(SGPoint(0.5f, 0.5f));
+    node->nodeToParentTransform();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change(node);
+        const SGAffineTransform got = node->nodeToParentTransform();
+
+        SGNode* fresh = new SGNode();
+        fresh->setContentSize(node->getContentSize());
+        fresh->setAnchorPoint(node->getAnchorPoint());
+        fresh->setPosition(node->getPosition());
+        fresh->setRotationX(node->getRotationX());
+        fresh->setRotationY(node->getRotationY());
+        fresh->setScaleX(node->getScaleX());
+        fresh->setScaleY(node->getScaleY());
+        fresh->setSkewX(node->getSkewX());
+        fresh->setSkewY(node->getSkewY());
+        const SGAffineTransform want = fresh->nodeToParentTransform();
+        EXPECT_EQ(got.a, want.a);
+        EXPECT_EQ(got.b, want.b);
+        EXPECT_EQ(got.c, want.c);
+        EXPECT_EQ(got.d, want.d);
+        EXPECT_EQ(got.tx, want.tx);
+        EXPECT_EQ(got.ty, want.ty);
+        fresh->release();
+    }
+    node->release();
 }
 
 TEST_F(NodeTest, VisitLeavesTheModelViewStackBalanced)

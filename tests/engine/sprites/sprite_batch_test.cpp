@@ -1,3 +1,5 @@
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -206,6 +208,65 @@ TEST_F(BatchTest, ABatchedSpriteDrawsTheSamePixelsAsOneAlone)
         batched->visit();
         EXPECT_EQ(frame(), expected) << c.what;
         batched->release();
+    }
+}
+
+TEST_F(BatchTest, ChangesAfterTheFirstDrawReachTheAtlasAsInANewBatch)
+{
+    // One batch lives through every change; for each step a new batch with a new sprite that
+    // had all the changes so far must hold the same quad and draw the same pixels.
+    using Change = std::function<void(SGSprite*)>;
+    const struct
+    {
+        const char* name;
+        Change change;
+    } steps[] = {
+        {"nothing", [](SGSprite*) {}},
+        {"the same place again", [](SGSprite* s) { s->setPosition(SGPoint(40, 30)); }},
+        {"move", [](SGSprite* s) { s->setPosition(SGPoint(60, 45)); }},
+        {"another cell of the same size",
+         [](SGSprite* s) { s->setTextureRect(SGRect(8, 0, 8, 8)); }},
+        {"turn", [](SGSprite* s) { s->setRotation(45); }},
+        {"the same turn again", [](SGSprite* s) { s->setRotation(45); }},
+        {"tint", [](SGSprite* s) { s->setColor({255, 128, 0}); }},
+        {"flip", [](SGSprite* s) { s->setFlipX(true); }},
+        {"hide", [](SGSprite* s) { s->setVisible(false); }},
+        {"show", [](SGSprite* s) { s->setVisible(true); }},
+    };
+    sg::SGTexture2D* texture = cellsTexture();
+    auto make = [&]() {
+        SGSprite* sprite = cell(texture, 0, 0, 1);
+        sprite->setPosition(SGPoint(40, 30));
+        sprite->setScale(3);
+        return sprite;
+    };
+    auto quadBytes = [](SGSpriteBatchNode* batch) {
+        const auto* quad = batch->getTextureAtlas()->peekQuads();
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(quad);
+        return std::vector<std::uint8_t>(bytes, bytes + sizeof(*quad));
+    };
+    SGSpriteBatchNode* lasting = SGSpriteBatchNode::createWithTexture(texture, 0);
+    SGSprite* sprite = make();
+    lasting->addChild(sprite);
+    lasting->visit();
+    std::vector<Change> sofar;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change(sprite);
+        sofar.push_back(step.change);
+        clear();
+        lasting->visit();
+        const std::vector<std::uint8_t> drawn = frame();
+
+        SGSpriteBatchNode* fresh = SGSpriteBatchNode::createWithTexture(texture, 0);
+        SGSprite* again = make();
+        fresh->addChild(again);
+        for (const Change& change : sofar)
+            change(again);
+        clear();
+        fresh->visit();
+        EXPECT_EQ(quadBytes(lasting), quadBytes(fresh));
+        EXPECT_EQ(drawn, frame());
     }
 }
 
