@@ -1,0 +1,290 @@
+#include "app/audio/QZAudioNode.h"
+
+#include <cstdlib>
+#include <sstream>
+
+#include "app/audio/QZAudioSystem.h"
+#include "app/startup/application.h"
+#include "app/user/user.h"
+#include "engine/base/SGDictionary.h"
+#include "engine/labels/SGLabelTTF.h"
+#include "engine/scene/SGScene.h"
+
+namespace quenza {
+
+namespace {
+
+const char* const kEffectsBus = "/bruitage";
+const char* const kReverbBus = "/Reverb";
+const char* const kMusicBus = "/background";
+
+int s_lastMusic = 0;
+float s_statisticsTimer = 0.0f;
+
+const char* characterEvent(int state)
+{
+    static const char* const events[] = {
+        "/Pibo/Pibo_run",        "/Pibo/Pibo_jump",       "/Pibo/Pibo_2jump",
+        "/Pibo/Pibo_atterisage", "/Pibo/Pibo_jetpackfly", "/Pibo/Pibo_Apparition",
+    };
+    return state >= 1 && state <= 6 ? events[state - 1] : nullptr;
+}
+
+const char* generalEvent(unsigned int sound)
+{
+    static const char* const events[] = {
+        "/General/molecule", "/General/atoms",     "/General/endword",  "/General/respawn",
+        "/General/click",    "/General/atomcompt", "/General/badgelose", "/General/badgwin1",
+        "/General/badgwin2", "/General/badgwin3",  "/General/highscore",
+    };
+    return sound < sizeof events / sizeof events[0] ? events[sound] : nullptr;
+}
+
+std::string musicEvent(int music)
+{
+    static const char* const events[] = {
+        "/Music/Background_story", "/Music/Background_home",  "/Music/Background_win",
+        "/Music/Background_end",   "/Music/Background_final",
+    };
+    if (music >= 1 && music <= 5) {
+        return events[music - 1];
+    }
+    if (music == 6) {
+        return pibo::user::instance().getBackground();
+    }
+    return std::string();
+}
+
+void setParameters(QZAudioEventInstance* instance, const std::map<std::string, float>& parameters)
+{
+    for (const auto& entry : parameters) {
+        if (QZAudioEventInstanceParameter* parameter = instance->getParameter(entry.first)) {
+            parameter->setNormalizedValue(entry.second);
+        }
+    }
+}
+
+} // namespace
+
+QZAudioNode* QZAudioNode::create()
+{
+    QZAudioNode* node = new QZAudioNode();
+    if (!node->init()) {
+        delete node;
+        return nullptr;
+    }
+    node->autorelease();
+    return node;
+}
+
+QZAudioNode::QZAudioNode()
+{
+    pibo::user& progress = pibo::user::instance();
+    _effectsMuted = progress.getSetting("effects");
+    _musicMuted = progress.getSetting("music");
+}
+
+QZAudioNode::~QZAudioNode()
+{
+    unscheduleUpdate();
+    setCharacterSound(0);
+    if (_instances != nullptr) {
+        _instances->release();
+    }
+    if (_statisticsLabel != nullptr) {
+        _statisticsLabel->release();
+    }
+}
+
+bool QZAudioNode::init()
+{
+    if (_instances != nullptr || _characterSound != nullptr || _characterState != 0) {
+        return false;
+    }
+    _audioSystem = QZAudioSystem::instance();
+    if (_audioSystem == nullptr || !sg::SGLayer::init()) {
+        return false;
+    }
+    _instances = new sg::SGDictionary();
+    // The flags hold the settings themselves here, so both calls change them
+    // and set every fader from the settings.
+    pibo::user& progress = pibo::user::instance();
+    setEffectsMuted(!progress.getSetting("effects"));
+    setMusicMuted(!progress.getSetting("music"));
+    scheduleUpdateWithPriority(0);
+    return true;
+}
+
+void QZAudioNode::update(float dt)
+{
+    sg::SGLayer::update(dt);
+    if (_statisticsLabel != nullptr) {
+        s_statisticsTimer += dt;
+        if (s_statisticsTimer > 0.25f) {
+            s_statisticsTimer -= 0.25f;
+            if (dynamic_cast<sg::SGScene*>(getParent()) != nullptr &&
+                _statisticsLabel->isVisible()) {
+                std::ostringstream text;
+                text << "instances: " << soundCount() << "\n";
+                QZAudioSystem::writeStatistics(text, *_audioSystem);
+                _statisticsLabel->setString(text.str().c_str());
+            }
+        }
+    }
+    _audioSystem->update();
+}
+
+void QZAudioNode::setBusVolume(const char* bus, float volume)
+{
+    if (QZAudioMixer* mixer = _audioSystem->getBus(bus)) {
+        mixer->setVolume(volume);
+    }
+}
+
+void QZAudioNode::setBusPaused(const char* bus, bool paused)
+{
+    if (QZAudioMixer* mixer = _audioSystem->getBus(bus)) {
+        mixer->setPaused(paused);
+    }
+}
+
+void QZAudioNode::setEffectsMuted(bool muted)
+{
+    if (muted == _effectsMuted) {
+        return;
+    }
+    _effectsMuted = muted;
+    setBusVolume(kEffectsBus, muted ? 0.0f : 1.0f);
+    setBusVolume(kReverbBus, muted ? 0.0f : 1.0f);
+}
+
+void QZAudioNode::setMusicMuted(bool muted)
+{
+    if (muted == _musicMuted) {
+        return;
+    }
+    _musicMuted = muted;
+    setBusVolume(kMusicBus, muted ? 0.0f : 1.0f);
+}
+
+void QZAudioNode::setPaused(bool paused)
+{
+    if (paused == _paused) {
+        return;
+    }
+    _paused = paused;
+    setBusPaused(kEffectsBus, paused);
+    setBusPaused(kMusicBus, paused);
+    setBusPaused(kReverbBus, paused);
+}
+
+void QZAudioNode::setCharacterSound(int state)
+{
+    _characterState = state;
+    QZAudioEventInstance* sound = nullptr;
+    if (const char* event = characterEvent(state)) {
+        sound = _audioSystem != nullptr ? _audioSystem->createEventInstance(event, true, true)
+                                        : nullptr;
+        if (sound != nullptr) {
+            sound->retain();
+        }
+    }
+    if (_characterSound != nullptr) {
+        _characterSound->release();
+    }
+    _characterSound = sound;
+}
+
+void QZAudioNode::playGeneralSound(const unsigned int& sound,
+                                   const std::map<std::string, float>& parameters)
+{
+    const char* event = generalEvent(sound);
+    if (event == nullptr) {
+        return;
+    }
+    if (QZAudioEventInstance* instance = _audioSystem->createEventInstance(event, true, false)) {
+        setParameters(instance, parameters);
+    }
+}
+
+unsigned int QZAudioNode::playSound(const std::string& path, bool)
+{
+    if (path.empty()) {
+        return 0;
+    }
+    QZAudioEventInstance* instance = _audioSystem->createEventInstance(path, true, true);
+    if (instance == nullptr) {
+        return 0;
+    }
+    unsigned int id = 0;
+    while (id == 0 || _instances->objectForKey(static_cast<intptr_t>(id)) != nullptr) {
+        id = static_cast<unsigned int>(std::rand());
+    }
+    _instances->setObject(instance, static_cast<intptr_t>(id));
+    return id;
+}
+
+void QZAudioNode::stopSound(unsigned int& id)
+{
+    _instances->removeObjectForKey(static_cast<intptr_t>(id));
+    id = 0;
+}
+
+void QZAudioNode::setSoundParameters(const unsigned int& id,
+                                     const std::map<std::string, float>& parameters)
+{
+    if (auto* instance = dynamic_cast<QZAudioEventInstance*>(
+            _instances->objectForKey(static_cast<intptr_t>(id)))) {
+        setParameters(instance, parameters);
+    }
+}
+
+void QZAudioNode::setSoundPosition(const unsigned int& id, float x, float y, float z)
+{
+    if (auto* instance = dynamic_cast<QZAudioEventInstance*>(
+            _instances->objectForKey(static_cast<intptr_t>(id)))) {
+        instance->setPosition(x, y, z);
+    }
+}
+
+void QZAudioNode::playMusic(int music)
+{
+    if (music == s_lastMusic) {
+        return;
+    }
+    s_lastMusic = music;
+    const std::string event = musicEvent(music);
+    QZAudioEventInstance* instance =
+        event.empty() ? nullptr : _audioSystem->createEventInstance(event, true, true);
+    if (pibo::application* application = pibo::application::instance()) {
+        application->setAudioBackground(instance);
+    }
+}
+
+void QZAudioNode::setStatisticsLabel(sg::SGLabelTTF* label)
+{
+    if (label != nullptr) {
+        label->retain();
+    }
+    if (_statisticsLabel != nullptr) {
+        _statisticsLabel->release();
+    }
+    _statisticsLabel = label;
+}
+
+int QZAudioNode::soundCount() const
+{
+    return _instances != nullptr ? static_cast<int>(_instances->count()) : 0;
+}
+
+int QZAudioNode::lastMusic()
+{
+    return s_lastMusic;
+}
+
+void QZAudioNode::forgetLastMusic()
+{
+    s_lastMusic = 0;
+}
+
+} // namespace quenza

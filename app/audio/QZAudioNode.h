@@ -1,0 +1,83 @@
+#pragma once
+
+// The audio front end of a scene: music, one-shot sounds and the hero's
+// sounds by number, sounds kept by id for sprites, bus mute and pause, and
+// the sound runtime's update once per frame. Music belongs to the
+// application object, so it keeps playing across scene changes. Main thread
+// only.
+#include <map>
+#include <string>
+
+#include "engine/layers/SGLayer.h"
+
+namespace sg {
+class SGDictionary;
+class SGLabelTTF;
+}
+
+namespace quenza {
+
+class QZAudioEventInstance;
+class QZAudioSystem;
+
+class QZAudioNode : public sg::SGLayer
+{
+public:
+    // The mutes start from the saved settings "effects" and "music".
+    static QZAudioNode* create();
+    QZAudioNode();
+    ~QZAudioNode() override;
+
+    bool init() override;
+    void update(float dt) override;
+
+    virtual bool isEffectsMuted() { return _effectsMuted; }
+    // "/bruitage" and "/Reverb" at 0 when muted, 1 otherwise; only on a change.
+    virtual void setEffectsMuted(bool muted);
+    virtual bool isMusicMuted() { return _musicMuted; }
+    // "/background" likewise.
+    virtual void setMusicMuted(bool muted);
+    virtual bool isPaused() { return _paused; }
+    // Pauses "/bruitage", "/background" and "/Reverb"; only on a change.
+    virtual void setPaused(bool paused);
+
+    // 1 run, 2 jump, 3 double jump, 4 landing, 5 jetpack, 6 appearance, any
+    // other: silence. Every call replaces the sound, the same state included.
+    void setCharacterSound(int state);
+    // 0 molecule ... 10 highscore; the parameters are normalised values.
+    void playGeneralSound(const unsigned int& sound,
+                          const std::map<std::string, float>& parameters = {});
+    // A new non-zero id for the event's sound; 0 for an empty path or an
+    // event that cannot be had. The loop flag is the event's own.
+    unsigned int playSound(const std::string& path, bool loop);
+    // Stops the sound and sets the id to 0.
+    void stopSound(unsigned int& id);
+    void setSoundParameters(const unsigned int& id, const std::map<std::string, float>& parameters);
+    void setSoundPosition(const unsigned int& id, float x, float y, float z);
+    // 0 stops the music; 1 story, 2 home, 3 win, 4 end, 5 final, 6 the current
+    // stage's own. The number shared by all nodes unchanged changes nothing.
+    void playMusic(int music);
+
+    // Shows the sound counts in the label four times a second (retained).
+    void setStatisticsLabel(sg::SGLabelTTF* label);
+    int soundCount() const;
+    // The last music number asked for, shared by all nodes.
+    static int lastMusic();
+    // For a process that starts its audio afresh (tests).
+    static void forgetLastMusic();
+
+private:
+    void setBusVolume(const char* bus, float volume);
+    void setBusPaused(const char* bus, bool paused);
+
+    bool _effectsMuted = false;
+    bool _musicMuted = false;
+    bool _paused = false;
+    QZAudioSystem* _audioSystem = nullptr;
+    sg::SGLabelTTF* _statisticsLabel = nullptr;
+    sg::SGDictionary* _instances = nullptr;
+    int _characterState = 0;
+    QZAudioEventInstance* _characterSound = nullptr;
+};
+
+} // namespace quenza

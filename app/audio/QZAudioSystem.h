@@ -1,0 +1,53 @@
+#pragma once
+
+// Owns the sound runtime for the whole run: starts it, loads the master banks
+// and turns event and bus paths into ids once. It is a base of the
+// application object, which makes it reachable through instance(). When the
+// runtime cannot start or a bank cannot be read the failure is logged and
+// the game runs silent: every look-up then answers null. Main thread only.
+#include <ostream>
+#include <string>
+
+#include "app/audio/QZAudioWrappers.h"
+
+namespace sg {
+class SGDictionary;
+}
+
+namespace quenza {
+
+class QZAudioSystem
+{
+public:
+    QZAudioSystem();
+    virtual ~QZAudioSystem();
+    QZAudioSystem(const QZAudioSystem&) = delete;
+    QZAudioSystem& operator=(const QZAudioSystem&) = delete;
+
+    // The application object viewed as the audio system; null without one.
+    static QZAudioSystem* instance();
+
+    // The bank found through the file utilities' search order; null on failure.
+    FMOD::Studio::Bank* loadBank(const std::string& file, unsigned int flags);
+    void update();
+    // Null when the path is not known; nothing that failed is kept.
+    QZAudioID* getID(const std::string& fullPath);
+    // For "event:" + path and "bus:" + path.
+    QZAudioEventDescription* getEventID(const std::string& path);
+    QZAudioMixer* getBus(const std::string& path);
+    // A new autoreleased instance of the event; null for an unknown event.
+    QZAudioEventInstance* createEventInstance(const std::string& path, bool start,
+                                              bool stopOnRelease);
+    static std::ostream& writeStatistics(std::ostream& out, QZAudioSystem& system);
+
+    // False when the runtime did not start.
+    bool isRunning() const { return _studioSystem != nullptr; }
+    FMOD::Studio::System* getStudioSystem() { return _studioSystem; }
+
+protected:
+    FMOD::Studio::System* _studioSystem = nullptr;
+    FMOD::System* _system = nullptr;
+    sg::SGDictionary* _ids = nullptr;
+};
+
+} // namespace quenza

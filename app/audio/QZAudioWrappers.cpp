@@ -1,0 +1,324 @@
+#include "app/audio/QZAudioWrappers.h"
+
+#include "engine/base/SGDictionary.h"
+#include "engine/base/SGLog.h"
+#include "engine/base/SGRef.h"
+
+namespace quenza {
+
+bool qzAudioCheck(FMOD_RESULT result, const char* operation)
+{
+    if (result == FMOD_OK) {
+        return true;
+    }
+    sg::SGLog("audio: %s failed: %s", operation, FMOD_ErrorString(result));
+    return false;
+}
+
+namespace {
+
+// The engine's two-phase construction: init, then autorelease or destroy.
+template <typename T, typename Init>
+T* made(T* object, Init init)
+{
+    if (!init(object)) {
+        delete object;
+        return nullptr;
+    }
+    object->autorelease();
+    return object;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- mixer
+
+QZAudioMixer* QZAudioMixer::create(FMOD::Studio::System* system, const FMOD_GUID& id, bool load)
+{
+    return made(new QZAudioMixer(),
+                [&](QZAudioMixer* m) { return m->initWithID(system, id, load); });
+}
+
+bool QZAudioMixer::initWithID(FMOD::Studio::System* system, const FMOD_GUID& id, bool load)
+{
+    if (_strip != nullptr || system == nullptr) {
+        return false;
+    }
+    FMOD::Studio::MixerStrip* strip = nullptr;
+    if (!qzAudioCheck(system->getMixerStrip(&id, load ? FMOD_STUDIO_LOAD_BEGIN_NOW
+                                                       : FMOD_STUDIO_LOAD_PROHIBITED,
+                                            &strip),
+                      "getMixerStrip") ||
+        strip == nullptr) {
+        return false;
+    }
+    _strip = strip;
+    return true;
+}
+
+void QZAudioMixer::setVolume(float volume)
+{
+    qzAudioCheck(_strip->setFaderLevel(volume), "setFaderLevel");
+}
+
+float QZAudioMixer::getVolume()
+{
+    float level = 0.0f;
+    qzAudioCheck(_strip->getFaderLevel(&level), "getFaderLevel");
+    return level;
+}
+
+void QZAudioMixer::setPaused(bool paused)
+{
+    qzAudioCheck(_strip->setPaused(paused), "setPaused");
+}
+
+bool QZAudioMixer::isPaused()
+{
+    bool paused = false;
+    qzAudioCheck(_strip->getPaused(&paused), "getPaused");
+    return paused;
+}
+
+// ---------------------------------------------------------------- events
+
+QZAudioEventDescription* QZAudioEventDescription::create(FMOD::Studio::System* system,
+                                                         const FMOD_GUID& id, bool load)
+{
+    return made(new QZAudioEventDescription(),
+                [&](QZAudioEventDescription* d) { return d->initWithID(system, id, load); });
+}
+
+bool QZAudioEventDescription::initWithID(FMOD::Studio::System* system, const FMOD_GUID& id,
+                                         bool load)
+{
+    if (_description != nullptr || system == nullptr) {
+        return false;
+    }
+    FMOD::Studio::EventDescription* description = nullptr;
+    if (!qzAudioCheck(system->getEvent(&id, load ? FMOD_STUDIO_LOAD_BEGIN_NOW
+                                                  : FMOD_STUDIO_LOAD_PROHIBITED,
+                                       &description),
+                      "getEvent") ||
+        description == nullptr) {
+        return false;
+    }
+    _description = description;
+    return true;
+}
+
+QZAudioEventInstance* QZAudioEventDescription::createInstance(bool start, bool stopOnRelease)
+{
+    return QZAudioEventInstance::create(_description, start, stopOnRelease);
+}
+
+// ---------------------------------------------------------------- instances
+
+QZAudioEventInstance* QZAudioEventInstance::create(FMOD::Studio::EventDescription* description,
+                                                   bool start, bool stopOnRelease)
+{
+    return made(new QZAudioEventInstance(), [&](QZAudioEventInstance* i) {
+        return i->initWithDescription(description, start, stopOnRelease);
+    });
+}
+
+bool QZAudioEventInstance::initWithDescription(FMOD::Studio::EventDescription* description,
+                                               bool start, bool stopOnRelease)
+{
+    if (_instance != nullptr) {
+        return false;
+    }
+    _start = start;
+    _stopOnRelease = stopOnRelease;
+    if (description == nullptr) {
+        return false;
+    }
+    FMOD::Studio::EventInstance* instance = nullptr;
+    if (!qzAudioCheck(description->createInstance(&instance), "createInstance") ||
+        instance == nullptr) {
+        return false;
+    }
+    _instance = instance;
+    _parameters = new sg::SGDictionary();
+    if (!qzAudioCheck(_instance->get3DAttributes(&_attributes), "get3DAttributes")) {
+        return false;
+    }
+    if (start && !qzAudioCheck(_instance->start(), "start")) {
+        return false;
+    }
+    return true;
+}
+
+QZAudioEventInstance::~QZAudioEventInstance()
+{
+    if (_instance != nullptr && _stopOnRelease) {
+        qzAudioCheck(_instance->stop(FMOD_STUDIO_STOP_IMMEDIATE), "stop");
+    }
+    if (_parameters != nullptr) {
+        _parameters->release();
+    }
+    if (_instance != nullptr) {
+        qzAudioCheck(_instance->release(), "release");
+    }
+}
+
+void QZAudioEventInstance::start()
+{
+    qzAudioCheck(_instance->start(), "start");
+}
+
+void QZAudioEventInstance::stop(bool allowFadeOut)
+{
+    qzAudioCheck(_instance->stop(allowFadeOut ? FMOD_STUDIO_STOP_ALLOWFADEOUT
+                                              : FMOD_STUDIO_STOP_IMMEDIATE),
+                 "stop");
+}
+
+void QZAudioEventInstance::setVolume(float volume)
+{
+    qzAudioCheck(_instance->setVolume(volume), "setVolume");
+}
+
+float QZAudioEventInstance::getVolume()
+{
+    float volume = 0.0f;
+    qzAudioCheck(_instance->getVolume(&volume), "getVolume");
+    return volume;
+}
+
+void QZAudioEventInstance::setPitch(float pitch)
+{
+    qzAudioCheck(_instance->setPitch(pitch), "setPitch");
+}
+
+float QZAudioEventInstance::getPitch()
+{
+    float pitch = 0.0f;
+    qzAudioCheck(_instance->getPitch(&pitch), "getPitch");
+    return pitch;
+}
+
+void QZAudioEventInstance::setPosition(float x, float y, float z)
+{
+    _attributes.position = FMOD_VECTOR{x, y, z};
+    qzAudioCheck(_instance->set3DAttributes(&_attributes), "set3DAttributes");
+}
+
+bool QZAudioEventInstance::isPlaying()
+{
+    FMOD_STUDIO_PLAYBACK_STATE state = FMOD_STUDIO_PLAYBACK_STOPPED;
+    qzAudioCheck(_instance->getPlaybackState(&state), "getPlaybackState");
+    return state == FMOD_STUDIO_PLAYBACK_PLAYING;
+}
+
+QZAudioEventInstanceParameter* QZAudioEventInstance::getParameter(const std::string& name)
+{
+    if (auto* cached = dynamic_cast<QZAudioEventInstanceParameter*>(_parameters->objectForKey(name))) {
+        return cached;
+    }
+    QZAudioEventInstanceParameter* parameter = QZAudioEventInstanceParameter::create(_instance, name);
+    if (parameter != nullptr) {
+        _parameters->setObject(parameter, name);
+    }
+    return parameter;
+}
+
+// ---------------------------------------------------------------- parameters
+
+QZAudioEventInstanceParameter* QZAudioEventInstanceParameter::create(
+    FMOD::Studio::EventInstance* instance, const std::string& name)
+{
+    return made(new QZAudioEventInstanceParameter(),
+                [&](QZAudioEventInstanceParameter* p) { return p->initWithInstance(instance, name); });
+}
+
+bool QZAudioEventInstanceParameter::initWithInstance(FMOD::Studio::EventInstance* instance,
+                                                     const std::string& name)
+{
+    if (_parameter != nullptr || instance == nullptr) {
+        return false;
+    }
+    FMOD::Studio::ParameterInstance* parameter = nullptr;
+    // An event without the parameter is an answer, not a failure: no log line.
+    if (instance->getParameter(name.c_str(), &parameter) != FMOD_OK || parameter == nullptr) {
+        return false;
+    }
+    if (!qzAudioCheck(parameter->getDescription(&_description), "getDescription")) {
+        return false;
+    }
+    _parameter = parameter;
+    return true;
+}
+
+void QZAudioEventInstanceParameter::setValue(float value)
+{
+    qzAudioCheck(_parameter->setValue(value), "setValue");
+}
+
+float QZAudioEventInstanceParameter::getValue()
+{
+    float value = 0.0f;
+    qzAudioCheck(_parameter->getValue(&value), "getValue");
+    return value;
+}
+
+void QZAudioEventInstanceParameter::setNormalizedValue(float t)
+{
+    setValue(_description.minimum + t * (_description.maximum - _description.minimum));
+}
+
+float QZAudioEventInstanceParameter::getNormalizedValue()
+{
+    const float range = _description.maximum - _description.minimum;
+    return range != 0.0f ? (getValue() - _description.minimum) / range : 0.0f;
+}
+
+// ---------------------------------------------------------------- ids
+
+QZAudioID* QZAudioID::create(FMOD::Studio::System* system, const std::string& path)
+{
+    return made(new QZAudioID(), [&](QZAudioID* id) {
+        if (system == nullptr) {
+            return false;
+        }
+        id->_system = system;
+        id->_guid = new FMOD_GUID();
+        // An unknown path is an answer, not a failure: no log line.
+        return system->lookupID(path.c_str(), id->_guid) == FMOD_OK;
+    });
+}
+
+QZAudioID::~QZAudioID()
+{
+    if (_mixer != nullptr) {
+        _mixer->release();
+    }
+    if (_event != nullptr) {
+        _event->release();
+    }
+    delete _guid;
+}
+
+QZAudioEventDescription* QZAudioID::getEvent()
+{
+    if (_event == nullptr) {
+        _event = QZAudioEventDescription::create(_system, *_guid, true);
+        if (_event != nullptr) {
+            _event->retain();
+        }
+    }
+    return _event;
+}
+
+QZAudioMixer* QZAudioID::getMixer()
+{
+    if (_mixer == nullptr) {
+        _mixer = QZAudioMixer::create(_system, *_guid, true);
+        if (_mixer != nullptr) {
+            _mixer->retain();
+        }
+    }
+    return _mixer;
+}
+
+} // namespace quenza

@@ -1,0 +1,106 @@
+#include "app/startup/application.h"
+
+#include "app/startup/QZApplicationScene.h"
+#include "app/startup/QZPausableNode.h"
+#include "engine/base/SGArray.h"
+#include "engine/files/SGFileUtils.h"
+#include "engine/platform/SGEGLView.h"
+#include "engine/scene/SGDirector.h"
+#include "engine/scene/SGScene.h"
+
+namespace pibo {
+
+application::application() : application(environment()) {}
+
+application::application(const environment& where)
+    : m_context(), _context(where.deviceModel, where.resourceRoot)
+{
+}
+
+application::~application()
+{
+    setAudioBackground(nullptr);
+    _view = nullptr;
+    if (_director != nullptr) {
+        _director->release();
+        _director = nullptr;
+    }
+    _fileManager = nullptr;
+}
+
+application* application::instance()
+{
+    return dynamic_cast<application*>(sg::SGApplication::sharedApplication());
+}
+
+bool application::applicationDidFinishLaunching()
+{
+    _fileManager = sg::SGFileUtils::sharedFileUtils();
+    if (_fileManager == nullptr) {
+        return false;
+    }
+    if (_director != nullptr) {
+        _director->release();
+    }
+    _director = sg::SGDirector::sharedDirector();
+    if (_director == nullptr) {
+        return false;
+    }
+    _director->retain();
+    _view = sg::SGEGLView::sharedOpenGLView();
+    if (_view == nullptr) {
+        return false;
+    }
+    _director->setOpenGLView(_view);
+    quenza::QZApplicationScene* first = new quenza::QZApplicationScene();
+    if (!first->init()) {
+        delete first;
+        return false;
+    }
+    _director->runWithScene(first);
+    first->release();
+    return true;
+}
+
+void application::applicationDidEnterBackground()
+{
+    setRunningScenePaused(true);
+}
+
+void application::applicationWillEnterForeground()
+{
+    setRunningScenePaused(false);
+}
+
+void application::setRunningScenePaused(bool paused)
+{
+    if (_director == nullptr) {
+        return;
+    }
+    sg::SGScene* scene = _director->getRunningScene();
+    sg::SGArray* children = scene != nullptr ? scene->getChildren() : nullptr;
+    if (children == nullptr || children->count() == 0) {
+        return;
+    }
+    // Once drawn, a game scene's children are sorted: the screen layer (z 0)
+    // comes before the audio node (z 100).
+    if (auto* screen = dynamic_cast<quenza::QZPausableNode*>(children->objectAtIndex(0))) {
+        screen->setOwningScenePaused(paused);
+    }
+}
+
+void application::setAudioBackground(quenza::QZAudioEventInstance* music)
+{
+    if (music == _audioBackground) {
+        return;
+    }
+    if (music != nullptr) {
+        music->retain();
+    }
+    if (_audioBackground != nullptr) {
+        _audioBackground->release();
+    }
+    _audioBackground = music;
+}
+
+} // namespace pibo
