@@ -182,7 +182,8 @@ void SGWindowShell::startMainLoop(std::function<void()> mainLoop)
 {
     m_mainLoop = std::move(mainLoop);
     m_running = true;
-    m_nextTick = monotonicNow() + m_period;
+    // The first frame is drawn at once; the timer paces the ones after it.
+    m_nextTick = monotonicNow();
 }
 
 void SGWindowShell::endMainLoop()

@@ -159,7 +159,7 @@ TEST_F(WindowShellTest, RunTicksAtTheIntervalUntilTheLoopEnds)
         double interval;
         int ticks;
     };
-    for (const Case c : {Case{1.0 / 60.0, 12}, Case{0.05, 4}}) {
+    for (const Case c : {Case{1.0 / 60.0, 12}, Case{0.05, 4}, Case{0.25, 2}}) {
         SCOPED_TRACE(c.interval);
         shell->setFrameInterval(c.interval);
         std::vector<Clock::time_point> times;
@@ -172,11 +172,17 @@ TEST_F(WindowShellTest, RunTicksAtTheIntervalUntilTheLoopEnds)
         const Clock::time_point start = Clock::now();
         EXPECT_EQ(shell->run(), 0);
         ASSERT_EQ(static_cast<int>(times.size()), c.ticks);
+        const double first = std::chrono::duration<double>(times.front() - start).count();
         const double elapsed = std::chrono::duration<double>(times.back() - start).count();
         const double period = shell->getFrameInterval();
-        // The timer never fires early; late only by scheduling noise (generous for busy CI).
-        EXPECT_GE(elapsed, c.ticks * period - 0.002);
-        EXPECT_LT(elapsed, c.ticks * period + 1.0);
+        // The first frame does not wait for the timer: with a long period a wait would show.
+        if (period >= 0.25) {
+            EXPECT_LT(first, period / 2);
+        }
+        // After it the timer never fires early; late only by scheduling noise (generous for
+        // busy CI).
+        EXPECT_GE(elapsed, (c.ticks - 1) * period - 0.002);
+        EXPECT_LT(elapsed, (c.ticks - 1) * period + 1.0);
     }
 }
 
