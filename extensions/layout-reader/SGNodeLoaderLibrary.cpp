@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "extensions/gui/SGControlLoaders.h"
 #include "extensions/layout-reader/SGBFile.h"
 #include "extensions/layout-reader/SGNodeLoader.h"
 #include "extensions/layout-reader/SGStandardLoaders.h"
@@ -44,11 +45,13 @@ void SGNodeLoaderLibrary::registerDefaultSGNodeLoaders()
     registerSGNodeLoader("SGSprite", SGSpriteLoader::loader());
     registerSGNodeLoader("SGLabelBMFont", SGLabelBMFontLoader::loader());
     registerSGNodeLoader("SGLabelTTF", SGLabelTTFLoader::loader());
+    registerSGNodeLoader("SGScale9Sprite", SGScale9SpriteLoader::loader());
     registerSGNodeLoader("SGBFile", SGBFileLoader::loader());
     registerSGNodeLoader("SGMenu", SGMenuLoader::loader());
     registerSGNodeLoader("SGMenuItemImage", SGMenuItemImageLoader::loader());
+    registerSGNodeLoader("SGControlButton", SGControlButtonLoader::loader());
     registerSGNodeLoader("SGParticleSystemQuad", SGParticleSystemQuadLoader::loader());
-    // The controls (nine-slice sprite, scroll view, button) add theirs.
+    // Loaders of later parts (the scroll view's among them) plug in here.
     for (SGNodeLoaderRegistration registration : extraRegistrations())
         registration(this);
 }

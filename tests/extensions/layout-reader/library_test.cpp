@@ -41,8 +41,8 @@ void registerTestLoader(SGNodeLoaderLibrary* library)
 TEST_F(LibraryTest, DefaultLoadersAnswerTheirClassNamesOnly)
 {
     for (const char* name : {"SGNode", "SGLayer", "SGLayerColor", "SGLayerGradient", "SGSprite",
-                             "SGLabelBMFont", "SGLabelTTF", "SGBFile", "SGMenu",
-                             "SGMenuItemImage", "SGParticleSystemQuad"})
+                             "SGLabelBMFont", "SGLabelTTF", "SGScale9Sprite", "SGBFile", "SGMenu",
+                             "SGMenuItemImage", "SGControlButton", "SGParticleSystemQuad"})
         EXPECT_NE(library->getSGNodeLoader(name), nullptr) << name;
     for (const char* name : {"SGMenuItem", "SGControl", "QZLevelNode", "sgnode", ""})
         EXPECT_EQ(library->getSGNodeLoader(name), nullptr) << name;
