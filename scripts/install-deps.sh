@@ -15,6 +15,8 @@ packages=(
   # platform layer: window, GL, sound, images, text
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libpng-dev libjpeg-dev libtiff-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
+  # the game's font (a geometric face, registered under the game's family name)
+  fonts-league-spartan
   # software GL for headless runs
   libgl1-mesa-dri libglx-mesa0 mesa-utils xvfb xauth
 )

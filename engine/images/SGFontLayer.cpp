@@ -16,6 +16,8 @@ namespace {
 std::mutex s_fontMutex;
 FT_Library s_library = nullptr;
 std::string s_fallbackFamily = "DejaVu Sans";
+// Family names given to font files by the program, looked up before fontconfig.
+std::unordered_map<std::string, std::string> s_families;
 
 FT_Library library()
 {
@@ -198,6 +200,23 @@ bool sgpRegisterFontFile(const std::string& path)
            FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(path.c_str()));
 }
 
+bool sgpRegisterFontFamily(const std::string& family, const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(s_fontMutex);
+    FT_Library lib = library();
+    FT_Face face = nullptr;
+    if (family.empty() || !isRegularFile(path) || !lib ||
+        FT_New_Face(lib, path.c_str(), 0, &face) != 0) {
+        return false;
+    }
+    const bool scalable = FT_IS_SCALABLE(face);
+    FT_Done_Face(face);
+    if (scalable) {
+        s_families[family] = path;
+    }
+    return scalable;
+}
+
 std::shared_ptr<sgFont> sgpOpenFont(const std::string& name, int pixelSize)
 {
     if (name.empty() || pixelSize <= 0) {
@@ -206,7 +225,10 @@ std::shared_ptr<sgFont> sgpOpenFont(const std::string& name, int pixelSize)
     std::lock_guard<std::mutex> lock(s_fontMutex);
     std::string file;
     int index = 0;
-    if (name.find('/') != std::string::npos) {
+    auto registered = s_families.find(name);
+    if (registered != s_families.end()) {
+        file = registered->second;
+    } else if (name.find('/') != std::string::npos) {
         if (!isRegularFile(name)) {
             return nullptr;
         }

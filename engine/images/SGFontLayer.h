@@ -21,6 +21,9 @@ void sgpSetFallbackFontFamily(const std::string& family);
 
 // Makes a font file known by its names to later lookups.
 bool sgpRegisterFontFile(const std::string& path);
+// Makes a font file known under a family name of the program's choosing; false
+// (nothing registered) when FreeType cannot read a scalable face from it.
+bool sgpRegisterFontFamily(const std::string& family, const std::string& path);
 
 // Splits UTF-8 text into code points, replacing bad sequences with U+FFFD.
 std::u32string sgpDecodeUTF8(const std::string& text);
