@@ -8,6 +8,7 @@
 #include <tinyxml2.h>
 
 #include "engine/base/SGArray.h"
+#include "engine/base/SGXMLPrescan.h"
 #include "engine/base/SGDictionary.h"
 #include "engine/base/SGString.h"
 #include "engine/files/SGFileUtils.h"
@@ -170,7 +171,8 @@ SGObject* convert(const XMLElement* element)
 // The root value element of a parsed property list, or null.
 const XMLElement* rootValue(tinyxml2::XMLDocument& document, const char* data, std::size_t length)
 {
-    if (!data || length == 0 || document.Parse(data, length) != tinyxml2::XML_SUCCESS)
+    if (!data || length == 0 || !sgpXMLAttributesWithinLimit(data, length) ||
+        document.Parse(data, length) != tinyxml2::XML_SUCCESS)
         return nullptr;
     const XMLElement* root = document.RootElement();
     if (root && std::strcmp(root->Name(), "plist") == 0)

@@ -6,6 +6,7 @@
 
 #include <tinyxml2.h>
 
+#include "engine/base/SGXMLPrescan.h"
 #include "engine/files/SGFileUtils.h"
 
 namespace sg {
@@ -87,7 +88,8 @@ bool SGSAXParser::parse(const char* xmlData, std::size_t dataLength)
     tinyxml2::XMLDocument document; // entities processed, white space kept
     // A broken document must not pass for a good one, nor hand out the
     // fragments tinyxml2 managed to read.
-    if (document.Parse(xmlData, dataLength) != tinyxml2::XML_SUCCESS)
+    if (!sgpXMLAttributesWithinLimit(xmlData, dataLength) ||
+        document.Parse(xmlData, dataLength) != tinyxml2::XML_SUCCESS)
         return false;
     XmlSaxHander handler(this);
     return document.Accept(&handler);

@@ -6,6 +6,7 @@
 
 #include <tinyxml2.h>
 
+#include "engine/base/SGXMLPrescan.h"
 #include "engine/files/SGFileUtils.h"
 #include "engine/files/SGPlatformFolders.h"
 #include "engine/files/SGUserDefaultStore.h"
@@ -38,8 +39,10 @@ tinyxml2::XMLElement* getXMLNodeForKey(const char* key, tinyxml2::XMLDocument& d
         std::fprintf(stderr, "can not read xml file\n");
         return nullptr;
     }
-    tinyxml2::XMLError status =
-        document.Parse(reinterpret_cast<const char*>(data), static_cast<std::size_t>(size));
+    const char* text = reinterpret_cast<const char*>(data);
+    tinyxml2::XMLError status = sgpXMLAttributesWithinLimit(text, std::size_t(size))
+                                    ? document.Parse(text, static_cast<std::size_t>(size))
+                                    : tinyxml2::XML_ERROR_PARSING;
     delete[] data;
     // A broken file is left alone, never saved back from a partial tree.
     tinyxml2::XMLElement* root = status == tinyxml2::XML_SUCCESS ? document.RootElement() : nullptr;

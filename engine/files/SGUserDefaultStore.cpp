@@ -15,6 +15,7 @@
 #include <tinyxml2.h>
 
 #include "engine/base/SGLog.h"
+#include "engine/base/SGXMLPrescan.h"
 #include "engine/files/SGPlatformFolders.h"
 #include "engine/files/SGPropertyList.h"
 
@@ -192,7 +193,8 @@ void SGUserDefaultStore::load()
     }
     tinyxml2::XMLDocument document;
     const tinyxml2::XMLElement* dict = nullptr;
-    if (document.Parse(bytes.data(), bytes.size()) == tinyxml2::XML_SUCCESS) {
+    if (sgpXMLAttributesWithinLimit(bytes.data(), bytes.size()) &&
+        document.Parse(bytes.data(), bytes.size()) == tinyxml2::XML_SUCCESS) {
         const tinyxml2::XMLElement* root = document.RootElement();
         if (root && std::strcmp(root->Name(), "plist") == 0)
             dict = root->FirstChildElement("dict");

@@ -63,3 +63,81 @@ inline int readWholeFile(const std::uint8_t* data, std::size_t size,
 }
 
 } // namespace fuzz
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#include <vector>
+
+#include <fcntl.h>
+
+namespace fuzz {
+
+// A private folder for the files one input becomes, removed when the process ends.
+// Engine log lines go to standard output, which is silenced; libFuzzer reports on
+// standard error.
+class Folder
+{
+public:
+    Folder()
+    {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "pibo-fuzz-XXXXXX").string();
+        if (mkdtemp(pattern.data()))
+            m_root = pattern;
+        int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) {
+            dup2(null, STDOUT_FILENO);
+            close(null);
+        }
+    }
+    ~Folder()
+    {
+        std::error_code ignored;
+        if (!m_root.empty())
+            std::filesystem::remove_all(m_root, ignored);
+    }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+
+    bool ok() const { return !m_root.empty(); }
+    // The full path of a name in the folder.
+    std::string path(const std::string& name) const { return m_root + "/" + name; }
+    // Writes the bytes under the name and returns its full path.
+    std::string write(const std::string& name, const void* bytes, std::size_t size) const
+    {
+        std::string full = path(name);
+        std::ofstream(full, std::ios::binary | std::ios::trunc)
+            .write(static_cast<const char*>(bytes), std::streamsize(size));
+        return full;
+    }
+    std::string write(const std::string& name, const std::string& bytes) const
+    {
+        return write(name, bytes.data(), bytes.size());
+    }
+
+private:
+    std::string m_root;
+};
+
+// The input cut into the files it holds: the parts between lines "=====".
+inline std::vector<std::string> splitFiles(const std::uint8_t* data, std::size_t size,
+                                           std::size_t most)
+{
+    const std::string all(reinterpret_cast<const char*>(data), size);
+    const std::string mark = "\n=====\n";
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (parts.size() + 1 < most) {
+        std::size_t at = all.find(mark, start);
+        if (at == std::string::npos)
+            break;
+        parts.push_back(all.substr(start, at - start));
+        start = at + mark.size();
+    }
+    parts.push_back(all.substr(start));
+    return parts;
+}
+
+} // namespace fuzz

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "OffscreenGL.h"
+
 struct SDL_Window;
 
 namespace pibo::test {
@@ -14,8 +16,8 @@ namespace pibo::test {
 class GLContext
 {
 public:
-    static const int kWidth = 128;
-    static const int kHeight = 128;
+    static const int kWidth = kOffscreenWidth;
+    static const int kHeight = kOffscreenHeight;
 
     // Opens the window and context on the first call; later calls make the
     // context current again (forgetting the GL state cache when another

@@ -99,7 +99,14 @@ TEST(PropertyList, UnreadableInputGivesAnEmptyContainer)
     testsupport::writeFile(folder / "dict.plist",
                            plistOf("<dict><key>a</key><string>b</string></dict>"));
     testsupport::writeFile(folder / "bare.plist", "<dict><key>a</key><string>b</string></dict>");
-    for (const char* name : {"missing.plist", "broken.plist", "array.plist", "bare.plist"}) {
+    // Refused before parsing: one element with more attributes than any file has.
+    std::string crowded;
+    for (int i = 0; i < 5000; ++i)
+        crowded += " x" + std::to_string(i) + "=\"\"";
+    testsupport::writeFile(folder / "crowded.plist",
+                           plistOf("<dict" + crowded + "><key>a</key><string>b</string></dict>"));
+    for (const char* name :
+         {"missing.plist", "broken.plist", "array.plist", "bare.plist", "crowded.plist"}) {
         SGDictionary* d = files()->createSGDictionaryWithContentsOfFile(folder / name);
         ASSERT_NE(d, nullptr) << name;
         EXPECT_EQ(d->count(), 0u) << name;

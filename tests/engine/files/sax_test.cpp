@@ -1,4 +1,5 @@
 #include "engine/files/SGSAXParser.h"
+#include "engine/base/SGXMLPrescan.h"
 
 #include <string>
 #include <vector>
@@ -113,4 +114,53 @@ TEST(SGSAXParser, ParsesAFileThroughTheFileUtilities)
     std::vector<std::string> expected = {"start map w=2", "start tile gid=1", "end tile",
                                          "end map"};
     EXPECT_EQ(recorder.events, expected);
+}
+
+namespace {
+
+std::string attributes(int count, const char* value = "v")
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += " a" + std::to_string(i) + "=\"" + value + "\"";
+    return text;
+}
+
+} // namespace
+
+// Parsing an element's attributes takes time quadratic in their number, so documents
+// with an element of more than the limit are refused before parsing.
+TEST(SGSAXParser, ElementsWithTooManyAttributesAreRefused)
+{
+    const int limit = int(sg::kSGMaxXMLAttributesPerElement);
+    EXPECT_TRUE(parseText("<m" + attributes(limit) + "/>").ok);
+    EXPECT_FALSE(parseText("<m><n" + attributes(limit + 1) + "></n></m>").ok);
+    // A hundred thousand take a moment to refuse, not minutes to parse.
+    EXPECT_FALSE(parseText("<m" + attributes(100000) + "/>").ok);
+}
+
+// Only "=" signs of a tag's attributes count: not those in quoted values, text,
+// comments, CDATA sections, processing instructions or declarations.
+TEST(SGSAXParser, AttributeCountLooksOnlyAtTags)
+{
+    const std::string many(5000, '=');
+    const struct
+    {
+        std::string text;
+        bool within;
+    } cases[] = {
+        {"<m a=\"" + many + "\" b='" + many + "'/>", true},
+        {"<m a=\"x>y\"" + attributes(3) + ">" + many + "</m>", true},
+        {"<!--" + many + "--><m/>", true},
+        {"<m><![CDATA[<n " + many + ">]]></m>", true},
+        {"<?xml version=\"1.0\" " + many + "?><m/>", true},
+        {"<!DOCTYPE m " + many + "><m/>", true},
+        {"<m " + many + ">", false},
+        {"<m a='" + many + "'" + attributes(1025, "'") + "/>", false},
+        {"<m a=\"unclosed " + many, true},
+        {"", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sg::sgpXMLAttributesWithinLimit(c.text.data(), c.text.size()), c.within)
+            << c.text.substr(0, 40);
 }
