@@ -1,9 +1,15 @@
 #include "engine/base/SGScriptSupport.h"
 
+#include <atomic>
+#include <mutex>
+
 namespace sg {
 
 namespace {
-SGScriptEngineManager* s_pSharedManager = nullptr;
+// Every object's destructor asks for the manager, on whatever thread it runs (the texture
+// loader releases images on its own), so creating it must not race.
+std::atomic<SGScriptEngineManager*> s_pSharedManager{nullptr};
+std::mutex s_sharedManagerMutex;
 int s_nEntryCount = 0;
 
 void removeHandlerFromEngine(int& handler)
@@ -25,16 +31,22 @@ SGScriptEngineManager::~SGScriptEngineManager()
 
 SGScriptEngineManager* SGScriptEngineManager::sharedManager()
 {
-    if (!s_pSharedManager) {
-        s_pSharedManager = new SGScriptEngineManager();
+    SGScriptEngineManager* manager = s_pSharedManager.load(std::memory_order_acquire);
+    if (manager)
+        return manager;
+    std::lock_guard<std::mutex> lock(s_sharedManagerMutex);
+    manager = s_pSharedManager.load(std::memory_order_relaxed);
+    if (!manager) {
+        manager = new SGScriptEngineManager();
+        s_pSharedManager.store(manager, std::memory_order_release);
     }
-    return s_pSharedManager;
+    return manager;
 }
 
 void SGScriptEngineManager::purgeSharedManager()
 {
-    delete s_pSharedManager;
-    s_pSharedManager = nullptr;
+    std::lock_guard<std::mutex> lock(s_sharedManagerMutex);
+    delete s_pSharedManager.exchange(nullptr, std::memory_order_acq_rel);
 }
 
 void SGScriptEngineManager::setScriptEngine(SGScriptEngineProtocol* scriptEngine)

@@ -114,9 +114,15 @@ bool SGFileUtils::init()
     return true;
 }
 
+void SGFileUtils::clearFullPathCache()
+{
+    std::lock_guard<std::mutex> lock(m_fullPathCacheMutex);
+    m_fullPathCache.clear();
+}
+
 void SGFileUtils::purgeCachedEntries()
 {
-    m_fullPathCache.clear();
+    clearFullPathCache();
 }
 
 unsigned char* SGFileUtils::getFileData(const std::string& fileName, const char* mode,
@@ -198,15 +204,19 @@ std::string SGFileUtils::fullPathForFilename(const std::string& fileName)
 {
     if (isAbsolutePath(fileName))
         return fileName;
-    auto cached = m_fullPathCache.find(fileName);
-    if (cached != m_fullPathCache.end())
-        return cached->second;
+    {
+        std::lock_guard<std::mutex> lock(m_fullPathCacheMutex);
+        auto cached = m_fullPathCache.find(fileName);
+        if (cached != m_fullPathCache.end())
+            return cached->second;
+    }
 
     std::string newName = getNewFilename(fileName);
     for (const std::string& searchPath : m_searchPathArray) {
         for (const std::string& resolution : m_searchResolutionsOrderArray) {
             std::string path = getPathForFilename(newName, resolution, searchPath);
             if (!path.empty()) {
+                std::lock_guard<std::mutex> lock(m_fullPathCacheMutex);
                 m_fullPathCache[fileName] = path;
                 return path;
             }
@@ -231,7 +241,8 @@ std::string SGFileUtils::contentPathFromRelativeFile(const std::string& name,
         return std::string();
     std::string newName = getNewFilename(name);
     std::string::size_type slash = contentFile.rfind('/');
-    std::string folder = slash == std::string::npos ? std::string() : contentFile.substr(0, slash + 1);
+    std::string folder =
+        slash == std::string::npos ? std::string() : contentFile.substr(0, slash + 1);
     std::string path = lexicallyNormal(isAbsolutePath(newName) ? newName : folder + newName);
 
     bool inside = false;
@@ -239,7 +250,8 @@ std::string SGFileUtils::contentPathFromRelativeFile(const std::string& name,
         // Found through the search paths, below each of them unless it climbs out.
         inside = !path.empty() && path != ".." && path.compare(0, 3, "../") != 0;
     } else {
-        inside = !folder.empty() && isAbsolutePath(folder) && isInside(path, lexicallyNormal(folder));
+        inside =
+            !folder.empty() && isAbsolutePath(folder) && isInside(path, lexicallyNormal(folder));
         const std::string root = getResourceRootFolder();
         for (std::size_t i = 0; !inside && i < m_searchPathArray.size(); ++i) {
             const std::string& searchPath = m_searchPathArray[i];
@@ -250,8 +262,8 @@ std::string SGFileUtils::contentPathFromRelativeFile(const std::string& name,
         }
     }
     if (!inside) {
-        SGLog("SGFileUtils: \"%s\" named in %s leaves the resource folders, refused",
-              name.c_str(), contentFile.empty() ? "a content file" : contentFile.c_str());
+        SGLog("SGFileUtils: \"%s\" named in %s leaves the resource folders, refused", name.c_str(),
+              contentFile.empty() ? "a content file" : contentFile.c_str());
         return std::string();
     }
     return path;
@@ -280,7 +292,7 @@ void SGFileUtils::loadFilenameLookupDictionaryFromFile(const std::string& fileNa
 
 void SGFileUtils::setFilenameLookupDictionary(SGDictionary* dictionary)
 {
-    m_fullPathCache.clear();
+    clearFullPathCache();
     if (dictionary)
         dictionary->retain();
     if (m_pFilenameLookupDict)
@@ -290,7 +302,7 @@ void SGFileUtils::setFilenameLookupDictionary(SGDictionary* dictionary)
 
 void SGFileUtils::setSearchResolutionsOrder(const std::vector<std::string>& order)
 {
-    m_fullPathCache.clear();
+    clearFullPathCache();
     m_searchResolutionsOrderArray.clear();
     bool hasEmpty = false;
     for (std::string entry : order) {
@@ -321,7 +333,7 @@ std::string SGFileUtils::normaliseSearchPath(const std::string& path)
 
 void SGFileUtils::setSearchPaths(const std::vector<std::string>& paths)
 {
-    m_fullPathCache.clear();
+    clearFullPathCache();
     m_searchPathArray.clear();
     bool hasRoot = false;
     for (const std::string& path : paths) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -108,7 +109,11 @@ protected:
     std::vector<std::string> m_searchResolutionsOrderArray;
     std::vector<std::string> m_searchPathArray;
     std::string m_strDefaultResRootPath;
+    // Full paths found so far. The texture loader thread resolves names too, so every use
+    // of the cache holds its mutex.
     std::map<std::string, std::string> m_fullPathCache;
+    std::mutex m_fullPathCacheMutex;
+    void clearFullPathCache();
 
     static SGFileUtils* s_sharedFileUtils;
 };

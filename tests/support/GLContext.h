@@ -24,6 +24,9 @@ public:
     // context was current in between). False when GL cannot be had.
     static bool makeCurrent();
     static SDL_Window* window();
+    // Puts back the state a new context starts with (bindings, switches, viewport) and
+    // forgets the engine's GL state cache, so a test sees none of the one before it.
+    static void resetState();
 
     // RGBA of one pixel of the current read buffer, origin bottom left.
     static std::array<std::uint8_t, 4> readPixel(int x, int y);
@@ -32,7 +35,11 @@ public:
 class GLTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(GLContext::makeCurrent()) << "no GL context"; }
+    void SetUp() override
+    {
+        ASSERT_TRUE(GLContext::makeCurrent()) << "no GL context";
+        GLContext::resetState();
+    }
 };
 
 } // namespace pibo::test

@@ -2,6 +2,10 @@
 
 #include "engine/base/SGAutoreleasePool.h"
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 using namespace sg;
@@ -73,4 +77,29 @@ TEST_F(ScriptHooksTest, InstalledEngineHearsDestructions)
     SGObject* any = new SGObject();
     any->release();
     EXPECT_EQ(objects, (std::vector<SGObject*>{bound, any}));
+}
+
+// Objects die on any thread (the texture loader releases images on its own), and each
+// destructor asks for the manager: threads that race to create it must share one.
+TEST_F(ScriptHooksTest, TheManagerIsCreatedOnceWhenThreadsRaceForIt)
+{
+    for (int round = 0; round < 20; ++round) {
+        SGScriptEngineManager::purgeSharedManager();
+        std::atomic<bool> go{false};
+        std::vector<SGScriptEngineManager*> seen(8, nullptr);
+        std::vector<std::thread> threads;
+        for (size_t i = 0; i < seen.size(); ++i) {
+            threads.emplace_back([&, i] {
+                while (!go.load())
+                    std::this_thread::yield();
+                seen[i] = SGScriptEngineManager::sharedManager();
+                delete new SGObject(); // the destructor path the loader thread takes
+            });
+        }
+        go = true;
+        for (std::thread& thread : threads)
+            thread.join();
+        for (SGScriptEngineManager* manager : seen)
+            ASSERT_EQ(manager, SGScriptEngineManager::sharedManager());
+    }
 }

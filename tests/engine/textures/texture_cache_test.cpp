@@ -15,16 +15,17 @@
 #include <zlib.h>
 
 #include "engine/base/SGDictionary.h"
-#include "engine/platform/SGConfiguration.h"
-#include "engine/images/SGImage.h"
+#include "engine/files/SGFileUtils.h"
 #include "engine/gl/SGGL.h"
 #include "engine/gl/SGGLStateCache.h"
 #include "engine/gl/SGShaderCache.h"
+#include "engine/images/SGImage.h"
+#include "engine/platform/SGConfiguration.h"
+#include "engine/scene/SGDirector.h"
+#include "engine/scene/SGScheduler.h"
 #include "engine/textures/SGTexture2D.h"
 #include "engine/textures/SGTextureCache.h"
 #include "engine/textures/SGTextureLoader.h"
-#include "engine/scene/SGDirector.h"
-#include "engine/scene/SGScheduler.h"
 #include "support/GLContext.h"
 
 using sg::SGTexture2D;
@@ -105,6 +106,20 @@ int threadCountSettlingTo(int expected)
     for (int i = 0; i < 400 && count != expected; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         count = threadCount();
+    }
+    return count;
+}
+
+// The count once it has held for 50 ms: a loader thread an earlier test joined may still be
+// counted for a moment.
+int settledThreadCount()
+{
+    int count = threadCount();
+    for (int steady = 0, i = 0; steady < 10 && i < 400; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const int now = threadCount();
+        steady = now == count ? steady + 1 : 0;
+        count = now;
     }
     return count;
 }
@@ -314,9 +329,33 @@ TEST_F(TextureCacheTest, DiscardedAsynchronousRequestsAreSettled)
     receiver->release();
 }
 
+// A relative name that does not resolve stays relative, so the loader thread looks it up in
+// the file utilities' full-path cache while the main thread fills and empties that cache.
+TEST_F(TextureCacheTest, TheLoaderThreadSharesTheFullPathCacheSafely)
+{
+    sg::SGFileUtils* files = sg::SGFileUtils::sharedFileUtils();
+    const std::vector<std::string> searchPaths = files->getSearchPaths();
+    files->addSearchPath(dir);
+    const std::string found = file("found.png", png);
+    const size_t requests = 40;
+    for (size_t i = 0; i < requests; ++i) {
+        const std::string name = "nowhere-" + std::to_string(i) + ".png";
+        cache->addImageAsync(name.c_str(), nullptr, nullptr);
+        for (int j = 0; j < 20; ++j) {
+            EXPECT_EQ(files->fullPathForFilename("found.png"), found);
+            files->purgeCachedEntries();
+        }
+    }
+    waitForResults(requests);
+    frames(int(requests) + 1); // one result a frame
+    EXPECT_EQ(sg::sgpTextureLoaderResultCount(), 0u);
+    EXPECT_EQ(cache->textureForKey("nowhere-0.png"), nullptr);
+    files->setSearchPaths(searchPaths);
+}
+
 TEST_F(TextureCacheTest, DestroyingTheCacheEndsTheLoaderThread)
 {
-    int threads = threadCount();
+    int threads = settledThreadCount();
     auto* other = new SGTextureCache();
     other->addImageAsync(file("t.png", png).c_str(), nullptr, nullptr);
     EXPECT_EQ(threadCount(), threads + 1);

@@ -188,7 +188,11 @@ namespace {
 Bytes tga(unsigned char type, uint16_t w, uint16_t h, unsigned char depth, const Bytes& pixels,
           unsigned char descriptor = 0, const Bytes& id = {}, uint16_t mapEntries = 0)
 {
-    Bytes b(18, 0);
+    // Room for everything first: growing an 18-byte vector trips GCC 12's -Warray-bounds
+    // at -O3 (a false alarm in the inlined copy).
+    Bytes b;
+    b.reserve(18 + id.size() + size_t(mapEntries) * 3 + pixels.size());
+    b.resize(18, 0);
     b[0] = static_cast<unsigned char>(id.size());
     b[1] = mapEntries ? 1 : 0;
     b[2] = type;
