@@ -101,9 +101,7 @@ SGBAnimationManager::~SGBAnimationManager()
     SG_SAFE_RELEASE(m_pNodeSequences);
     SG_SAFE_RELEASE(m_pBaseValues);
     SG_SAFE_RELEASE(m_pDocumentOutletNames);
-    SG_SAFE_RELEASE(m_pDocumentOutletNodes);
     SG_SAFE_RELEASE(m_pDocumentCallbackNames);
-    SG_SAFE_RELEASE(m_pDocumentCallbackNodes);
     SG_SAFE_RELEASE(m_pDocumentCallbackControlEvents);
     SG_SAFE_RELEASE(m_pKeyframeCallbacks);
     SG_SAFE_RELEASE(m_pKeyframeCallFuncs);
@@ -117,9 +115,7 @@ bool SGBAnimationManager::init()
     m_pNodeSequences = new SGDictionary();
     m_pBaseValues = new SGDictionary();
     m_pDocumentOutletNames = new SGArray();
-    m_pDocumentOutletNodes = new SGArray();
     m_pDocumentCallbackNames = new SGArray();
-    m_pDocumentCallbackNodes = new SGArray();
     m_pDocumentCallbackControlEvents = new SGArray();
     m_pKeyframeCallbacks = new SGArray();
     m_pKeyframeCallFuncs = new SGDictionary();
@@ -332,7 +328,7 @@ void SGBAnimationManager::setCallFunc(SGCallFunc* callFunc, const std::string& c
 void SGBAnimationManager::addDocumentCallbackNode(SGNode* node)
 {
     if (node)
-        m_pDocumentCallbackNodes->addObject(node);
+        m_documentCallbackNodes.push_back(node);
 }
 
 void SGBAnimationManager::addDocumentCallbackName(const std::string& name)
@@ -348,12 +344,32 @@ void SGBAnimationManager::addDocumentCallbackControlEvents(int controlEvents)
 void SGBAnimationManager::addDocumentOutletNode(SGNode* node)
 {
     if (node)
-        m_pDocumentOutletNodes->addObject(node);
+        m_documentOutletNodes.push_back(node);
 }
 
 void SGBAnimationManager::addDocumentOutletName(const std::string& name)
 {
     m_pDocumentOutletNames->addObject(SGString::create(name));
+}
+
+namespace {
+SGArray* arrayOf(const std::vector<SGNode*>& nodes)
+{
+    SGArray* array = SGArray::createWithCapacity(unsigned(nodes.size()));
+    for (SGNode* node : nodes)
+        array->addObject(node);
+    return array;
+}
+} // namespace
+
+SGArray* SGBAnimationManager::getDocumentCallbackNodes() const
+{
+    return arrayOf(m_documentCallbackNodes);
+}
+
+SGArray* SGBAnimationManager::getDocumentOutletNodes() const
+{
+    return arrayOf(m_documentOutletNodes);
 }
 
 void SGBAnimationManager::sequenceCompleted()

@@ -3,6 +3,7 @@
 // Plays the timelines of one loaded layout: turns keyframes into actions, puts back the
 // values other timelines changed, runs callback and sound keyframes, and chains timelines.
 #include <string>
+#include <vector>
 
 #include "engine/actions/SGActionInstant.h"
 #include "engine/base/SGGeometry.h"
@@ -85,10 +86,12 @@ public:
     void addDocumentOutletNode(SGNode* node);
     void addDocumentOutletName(const std::string& name);
     SGArray* getDocumentCallbackNames() const { return m_pDocumentCallbackNames; }
-    SGArray* getDocumentCallbackNodes() const { return m_pDocumentCallbackNodes; }
+    // The nodes belong to this manager's own document, which holds the manager: they are
+    // listed without being retained, and each call answers a new autoreleased array.
+    SGArray* getDocumentCallbackNodes() const;
     SGArray* getDocumentCallbackControlEvents() const { return m_pDocumentCallbackControlEvents; }
     SGArray* getDocumentOutletNames() const { return m_pDocumentOutletNames; }
-    SGArray* getDocumentOutletNodes() const { return m_pDocumentOutletNodes; }
+    SGArray* getDocumentOutletNodes() const;
     SGArray* getKeyframeCallbacks() const { return m_pKeyframeCallbacks; }
 
     // Written by the reader straight from the file and the read.
@@ -118,9 +121,9 @@ private:
     SGBAnimationManagerDelegate* m_pDelegate = nullptr;
     SGBSequence* m_pRunningSequence = nullptr;
     SGArray* m_pDocumentOutletNames = nullptr;
-    SGArray* m_pDocumentOutletNodes = nullptr;
+    std::vector<SGNode*> m_documentOutletNodes;
     SGArray* m_pDocumentCallbackNames = nullptr;
-    SGArray* m_pDocumentCallbackNodes = nullptr;
+    std::vector<SGNode*> m_documentCallbackNodes;
     SGArray* m_pDocumentCallbackControlEvents = nullptr;
     SGArray* m_pKeyframeCallbacks = nullptr;
     SGDictionary* m_pKeyframeCallFuncs = nullptr;
