@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/gl/SGGL.h"
+#include "engine/gl/SGGLStateCache.h"
 #include "OffscreenGL.h"
 
 namespace pibo::test {

@@ -384,6 +384,9 @@ TEST_F(DirectorTest, ConvertsBetweenWindowAndGLCoordinates)
     ui = director->convertToUI(gl);
     EXPECT_NEAR(ui.x, 120, 0.05);
     EXPECT_NEAR(ui.y, 80, 0.05);
+    director->end();
+    director->mainLoop();
+    m_purged = true;
 }
 
 // A custom projection is the delegate's alone; a reshape applies it again at the new size.
@@ -416,6 +419,10 @@ TEST_F(DirectorTest, CustomProjectionIsLeftToTheDelegate)
     EXPECT_FLOAT_EQ(projection.mat[12], 1);
     EXPECT_FLOAT_EQ(projection.mat[14], 3);
     director->setDelegate(nullptr);
+    // The view writes to this test's calls when it ends: end it while they live.
+    director->end();
+    director->mainLoop();
+    m_purged = true;
 }
 
 TEST_F(DirectorTest, NotificationNodeIsVisitedAfterTheScene)
