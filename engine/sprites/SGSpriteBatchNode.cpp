@@ -55,7 +55,8 @@ SGSpriteBatchNode* SGSpriteBatchNode::createWithTexture(SGTexture2D* texture, un
 
 SGSpriteBatchNode* SGSpriteBatchNode::create(const char* fileImage, unsigned int capacity)
 {
-    return createWithTexture(SGTextureCache::sharedTextureCache()->addImage(fileImage), capacity);
+    return sgCreate<SGSpriteBatchNode>(
+        [&](SGSpriteBatchNode* batch) { return batch->initWithFile(fileImage, capacity); });
 }
 
 bool SGSpriteBatchNode::init()
@@ -67,8 +68,12 @@ bool SGSpriteBatchNode::init()
 
 bool SGSpriteBatchNode::initWithFile(const char* fileImage, unsigned int capacity)
 {
-    initWithTexture(SGTextureCache::sharedTextureCache()->addImage(fileImage), capacity);
-    return true;
+    // A batch without its image would take sprites it cannot draw.
+    SGTexture2D* texture = SGTextureCache::sharedTextureCache()->addImage(fileImage);
+    if (texture == nullptr) {
+        return false;
+    }
+    return initWithTexture(texture, capacity);
 }
 
 bool SGSpriteBatchNode::initWithTexture(SGTexture2D* texture, unsigned int capacity)

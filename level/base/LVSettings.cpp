@@ -39,6 +39,9 @@ LVSettings::LVSettings() = default;
 
 LVSettings::~LVSettings()
 {
+    for (LVSprite* sprite : m_bodyChanges) {
+        sprite->release();
+    }
     for (sg::SGObject* object : m_markedForRemoval) {
         object->release();
     }
@@ -156,10 +159,16 @@ sg::SGPoint LVSettings::transformedTexturePoint(const sg::SGPoint& point,
 
 std::string LVSettings::imagePath(const std::string& fileName) const
 {
+    sg::SGFileUtils* files = sg::SGFileUtils::sharedFileUtils();
+    // Image names come from level and sheet documents: they must stay inside the resource
+    // folders. A refused name is empty, which the callers take as no image.
+    if (files->contentPathFromRelativeFile(fileName, "").empty()) {
+        return std::string();
+    }
     if (!isIpad()) {
         return fileName;
     }
-    std::string fullPath = sg::SGFileUtils::sharedFileUtils()->fullPathForFilename(fileName);
+    std::string fullPath = files->fullPathForFilename(fileName);
     if (FILE* file = std::fopen(fullPath.c_str(), "rb")) {
         std::fclose(file);
         return fullPath;
@@ -240,8 +249,25 @@ bool LVSettings::isMarkedForRemoval(sg::SGObject* object) const
            m_markedForRemoval.end();
 }
 
+void LVSettings::markBodyChange(LVSprite* sprite)
+{
+    if (!sprite ||
+        std::find(m_bodyChanges.begin(), m_bodyChanges.end(), sprite) != m_bodyChanges.end()) {
+        return;
+    }
+    sprite->retain();
+    m_bodyChanges.push_back(sprite);
+}
+
 void LVSettings::removeMarkedNodes()
 {
+    std::vector<LVSprite*> changes;
+    changes.swap(m_bodyChanges);
+    for (LVSprite* sprite : changes) {
+        sprite->applyDeferredBodyChanges();
+        sprite->release();
+    }
+
     // A removal may mark further objects; those wait for the next pass.
     std::vector<sg::SGObject*> marked;
     marked.swap(m_markedForRemoval);
@@ -270,6 +296,11 @@ void LVSettings::removeMarkedNode(sg::SGObject* object)
 
 void LVSettings::resetForTests()
 {
+    std::vector<LVSprite*> changes;
+    changes.swap(m_bodyChanges);
+    for (LVSprite* sprite : changes) {
+        sprite->release();
+    }
     std::vector<sg::SGObject*> marked;
     marked.swap(m_markedForRemoval);
     for (sg::SGObject* object : marked) {

@@ -12,6 +12,7 @@
 
 class b2World;
 class LVLayer;
+class LVSprite;
 
 class LVSettings : public sg::SGObject
 {
@@ -68,6 +69,8 @@ public:
     sg::SGPoint transformedTexturePoint(const sg::SGPoint& point,
                                         const std::string& imageName) const;
     bool isHDImage(const std::string& imageName) const;
+    // The name, or on large windows its full path when that file opens; empty for a name
+    // that leaves the resource folders (logged).
     std::string imagePath(const std::string& fileName) const;
 
     // The convert ratio and, with device adjustment on, the iPad-size and 1136-pixel rules.
@@ -84,6 +87,9 @@ public:
     void removeMarkedNodes();
     void removeMarkedNode(sg::SGObject* object);
     bool isMarkedForRemoval(sg::SGObject* object) const;
+    // A sprite whose body removal or type change waits for the world to unlock; run at
+    // the start of the next pass of removals. Retained until then.
+    void markBodyChange(LVSprite* sprite);
     std::size_t markedNodeCount() const { return m_markedForRemoval.size(); }
 
     // Back to the state of a fresh process, for tests.
@@ -105,6 +111,7 @@ private:
     std::string m_imagesFolder;
     sg::SGArray m_mainLayers;
     std::vector<sg::SGObject*> m_markedForRemoval; // retained
+    std::vector<LVSprite*> m_bodyChanges;          // retained
     b2World* m_activeWorld = nullptr;
     int m_device = 0;
     std::string m_hdSuffix = "-hd";

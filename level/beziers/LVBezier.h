@@ -101,6 +101,9 @@ public:
 
 private:
     void destroyBodyNow();
+    // The programs are looked up at the first draw, so a bezier loads without GL.
+    void ensurePrograms();
+    bool m_programsReady = false;
 
     sg::SGGLProgram* m_borderProgram = nullptr;
     int m_borderColorLocation = -1;

@@ -16,8 +16,13 @@ SPSceneNode* SPSceneNode::create(const std::string& documentName)
 
 bool SPSceneNode::initWithDocument(const std::string& documentName)
 {
-    std::string path = sg::SGFileUtils::sharedFileUtils()->fullPathForFilename(documentName);
-    sg::SGDictionary* document = sg::SGDictionary::createWithContentsOfFile(path.c_str());
+    sg::SGFileUtils* files = sg::SGFileUtils::sharedFileUtils();
+    // Document names come from level documents: they must stay inside the resource folders.
+    std::string name = files->contentPathFromRelativeFile(documentName, "");
+    sg::SGDictionary* document =
+        name.empty() ? nullptr
+                     : sg::SGDictionary::createWithContentsOfFile(
+                           files->fullPathForFilename(name).c_str());
     if (!document || document->count() == 0) {
         sg::SGLog("ERROR: sheet document %s could not be read", documentName.c_str());
     }

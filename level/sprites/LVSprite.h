@@ -131,7 +131,14 @@ public:
     void makeStatic();
     void makeKinematic();
     void removeBody();
+    // False when there is no body, the body has no world, or the world is locked: then the
+    // removal waits for the level settings' next pass of deferred removals.
     bool removeBodyFromWorld();
+    // Runs the body removal or type change asked for while the world was locked.
+    void applyDeferredBodyChanges();
+    bool hasDeferredBodyChanges() const { return m_deferredBodyRemoval || m_deferredBodyType >= 0; }
+    // The fixture records (LVFixture), in shape order; null without a body.
+    sg::SGArray* fixtureRecords() const { return m_fixtures; }
     std::vector<std::string> fixtureNames();
     std::vector<LVFixture*> fixtures();
     void setCollisionFilterCategory(uint16_t category);
@@ -261,8 +268,9 @@ public:
 protected:
     // Shared by the two initialisers once the texture is in place.
     void readEntry(sg::SGDictionary* dictionary);
-    // The part of removeBodyFromWorld that needs an unlocked world.
+    // Without an unlocked world: forgets the body and clears its links to this sprite.
     void destroyBodyNow();
+    void changeBodyType(b2BodyType type);
 
     b2Body* m_body = nullptr;
     // Body settings read from the physics properties.
@@ -313,4 +321,6 @@ protected:
     bool m_savedAnimationRunning = false;
     bool m_savedPathRunning = false;
     bool m_pathRunning = false;
+    bool m_deferredBodyRemoval = false;
+    int m_deferredBodyType = -1;
 };

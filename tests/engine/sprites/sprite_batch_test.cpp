@@ -337,3 +337,20 @@ TEST_F(BatchTest, RemovingWhatIsNotAChildLeavesTheAtlasAlone)
     EXPECT_EQ(other->getTextureAtlas()->getTotalQuads(), 1u);
     EXPECT_EQ(elsewhere->getAtlasIndex(), 0u);
 }
+
+namespace {
+
+TEST_F(BatchTest, InitWithFileFailsWhenTheImageCannotBeLoaded)
+{
+    auto* missing = new SGSpriteBatchNode();
+    EXPECT_FALSE(missing->initWithFile("no-such-image.png", 4));
+    missing->release();
+    EXPECT_EQ(SGSpriteBatchNode::create("no-such-image.png", 4), nullptr);
+
+    auto* present = new SGSpriteBatchNode();
+    EXPECT_TRUE(present->initWithFile(PIBO_FIXTURES_DIR "/tiny.png", 4));
+    EXPECT_NE(present->getTexture(), nullptr);
+    present->release();
+}
+
+} // namespace
