@@ -65,7 +65,11 @@ bool SGParticleBatchNode::initWithTexture(SGTexture2D* texture, unsigned int cap
 
 bool SGParticleBatchNode::initWithFile(const char* imageFile, unsigned int capacity)
 {
+    // A batch without its image would take emitters it cannot draw.
     SGTexture2D* texture = SGTextureCache::sharedTextureCache()->addImage(imageFile);
+    if (texture == nullptr) {
+        return false;
+    }
     return initWithTexture(texture, capacity);
 }
 

@@ -2,6 +2,8 @@
 
 // Shared helpers of the level runtime's tests: a window of any size without GL (the
 // director answers its size), and a fixture that gives every test fresh level singletons.
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -10,10 +12,13 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include "engine/base/SGAutoreleasePool.h"
 #include "engine/files/SGFileUtils.h"
+#include "engine/platform/SGConfiguration.h"
 #include "engine/scene/SGDirector.h"
+#include "engine/textures/SGTextureCache.h"
 #include "level/base/LVSettings.h"
 #include "level/sheets/SPDocumentLoader.h"
 #include "level/sprites/LVCustomSpriteMgr.h"
@@ -51,6 +56,8 @@ inline void useWindow(float width, float height, float scale = 1.0f)
     director->setOpenGLView(nullptr);
     director->setContentScaleFactor(scale);
     director->setOpenGLView(new FakeWindow(sg::SGSize(width, height)));
+    // Touch points convert through the projection: a flat one maps them exactly.
+    director->setProjection(sg::kSGDirectorProjection2D);
 }
 
 class LevelTest : public ::testing::Test
@@ -60,6 +67,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(pibo::test::GLContext::makeCurrent()) << "no GL context";
+        // Textures are checked against the GPU's maximum size.
+        sg::SGConfiguration::sharedConfiguration()->gatherGPUInfo();
         sg::SGPoolManager::sharedPoolManager()->push();
         useWindow(480, 320);
         resetLevelSingletons();
@@ -76,6 +85,8 @@ protected:
         sg::SGFileUtils::sharedFileUtils()->purgeCachedEntries();
         rmdir(m_folder.c_str());
         resetLevelSingletons();
+        // Images of one name differ from test to test.
+        sg::SGTextureCache::sharedTextureCache()->removeAllTextures();
         sg::SGPoolManager::sharedPoolManager()->pop();
         sg::SGDirector* director = sg::SGDirector::sharedDirector();
         director->setOpenGLView(nullptr);
@@ -102,7 +113,43 @@ protected:
         sg::SGFileUtils::sharedFileUtils()->purgeCachedEntries();
         return name;
     }
+    // A PNG of that size in one colour (RGBA), in the test's resource folder.
+    std::string writeImage(const std::string& name, int width, int height,
+                           std::array<unsigned char, 4> color = {255, 255, 255, 255})
+    {
+        std::string path = m_folder + name;
+        FILE* file = std::fopen(path.c_str(), "wb");
+        EXPECT_NE(file, nullptr) << name;
+        if (!file) {
+            return name;
+        }
+        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        png_infop info = png_create_info_struct(png);
+        png_init_io(png, file);
+        png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        std::vector<unsigned char> row(static_cast<size_t>(width) * 4);
+        for (int x = 0; x < width; ++x) {
+            std::copy(color.begin(), color.end(), row.begin() + x * 4);
+        }
+        for (int y = 0; y < height; ++y) {
+            png_write_row(png, row.data());
+        }
+        png_write_end(png, nullptr);
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        m_written.push_back(name);
+        sg::SGFileUtils::sharedFileUtils()->purgeCachedEntries();
+        return name;
+    }
     const std::string& folder() const { return m_folder; }
+    // Releases what the current frame autoreleased, as the end of a frame does.
+    static void drainPool()
+    {
+        sg::SGPoolManager::sharedPoolManager()->pop();
+        sg::SGPoolManager::sharedPoolManager()->push();
+    }
 
     static void resetLevelSingletons()
     {

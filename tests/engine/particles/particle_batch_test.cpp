@@ -223,3 +223,19 @@ TEST_F(ParticleBatchTest, AnEmitterLeavingTheBatchDrawsByItselfAgain)
     EXPECT_EQ(sg::g_drawCount, before + 1);
     EXPECT_EQ(at(64, 64), (spritetest::RGB{255, 255, 255}));
 }
+
+namespace {
+
+TEST_F(ParticleBatchTest, InitWithFileFailsWhenTheImageCannotBeLoaded)
+{
+    auto* missing = new SGParticleBatchNode();
+    EXPECT_FALSE(missing->initWithFile("no-such-image.png", 4));
+    missing->release();
+    EXPECT_EQ(SGParticleBatchNode::create("no-such-image.png", 4), nullptr);
+
+    auto* present = new SGParticleBatchNode();
+    EXPECT_TRUE(present->initWithFile(PIBO_FIXTURES_DIR "/tiny.png", 4));
+    present->release();
+}
+
+} // namespace
