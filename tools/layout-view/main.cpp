@@ -29,6 +29,7 @@
 #include "extensions/layout-reader/SGBAnimationManager.h"
 #include "extensions/layout-reader/SGBReader.h"
 #include "extensions/layout-reader/SGNodeLoaderLibrary.h"
+#include "extensions/layout-reader/SGSoundEffectPlayer.h"
 
 using namespace sg;
 using namespace sg::extension;
@@ -155,8 +156,10 @@ public:
         files->addSearchPath(slash == std::string::npos ? "./" : m_options.file.substr(0, slash + 1));
         for (const std::string& path : m_options.searchPaths)
             files->addSearchPath(path);
+        // Sound keyframes play through SDL_mixer (silent without a device) and are logged.
         SGBSoundEffect::setPlayer([](const std::string& file) {
-            SGLog("layout-view: sound %s", file.c_str());
+            const bool played = SGSoundEffectPlayer::sharedPlayer()->playEffect(file);
+            SGLog("layout-view: sound %s%s", file.c_str(), played ? "" : " (not played)");
         });
 
         auto* watcher = new FrameWatcher(m_options);
