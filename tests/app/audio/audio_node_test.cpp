@@ -187,3 +187,16 @@ TEST_F(AudioNodeTest, TheUpdateDrivesTheRuntime)
 }
 
 } // namespace
+
+namespace {
+
+TEST(AudioNodeWithoutApplicationTest, NoAudioSystemMeansNoNode)
+{
+    testsupport::TempHome home;
+    sg::SGUserDefault::purgeSharedUserDefault();
+    EXPECT_EQ(quenza::QZAudioSystem::instance(), nullptr);
+    EXPECT_EQ(QZAudioNode::create(), nullptr);
+    sg::SGUserDefault::purgeSharedUserDefault();
+}
+
+} // namespace

@@ -91,6 +91,22 @@ TEST(AudioSystemTest, ShortSoundsEndAndStartingAgainRestarts)
     pibotest::drain();
 }
 
+TEST(AudioSystemTest, AFailingCallIsLoggedAndTheGameGoesOn)
+{
+    audiotest::Application app;
+    QZAudioEventInstance* fan = app->createEventInstance("/Sprites/fan", true, true);
+    ASSERT_NE(fan, nullptr);
+    testing::internal::CaptureStdout();
+    fan->setPitch(0.0f); // refused by the runtime
+    fan->setVolume(0.5f);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(log, "sg: audio: setPitch failed: an invalid argument\n");
+    EXPECT_FLOAT_EQ(fan->getPitch(), 1.0f);
+    EXPECT_FLOAT_EQ(fan->getVolume(), 0.5f);
+    EXPECT_TRUE(fan->isPlaying());
+    pibotest::drain();
+}
+
 TEST(AudioSystemTest, SetPositionChangesOnlyThePosition)
 {
     audiotest::Application app;

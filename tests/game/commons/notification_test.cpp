@@ -27,7 +27,7 @@ struct Listener : checkpoint::observer
     std::function<void()> then;
 };
 
-TEST(NotificationTest, PostsOneRecordFrontToBackAndRemoveTakesEveryOccurrence)
+TEST(TypedNotificationTest, PostsOneRecordFrontToBackAndRemoveTakesEveryOccurrence)
 {
     std::vector<std::string> log;
     checkpoint channel;
@@ -45,7 +45,7 @@ TEST(NotificationTest, PostsOneRecordFrontToBackAndRemoveTakesEveryOccurrence)
     EXPECT_FALSE(channel.contains(&b));
 }
 
-TEST(NotificationTest, ObserversThatComeOrGoDuringAPassAreSafe)
+TEST(TypedNotificationTest, ObserversThatComeOrGoDuringAPassAreSafe)
 {
     std::vector<std::string> log;
     checkpoint channel;
@@ -67,7 +67,7 @@ TEST(NotificationTest, ObserversThatComeOrGoDuringAPassAreSafe)
     EXPECT_EQ(log, (std::vector<std::string>{"late:2--"}));
 }
 
-TEST(NotificationTest, PostingWithoutObserversDoesNothing)
+TEST(TypedNotificationTest, PostingWithoutObserversDoesNothing)
 {
     notification<bool> score;
     score.post(true);
