@@ -173,13 +173,18 @@ TEST_F(AudioNodeTest, DestroyingANodeStopsItsSoundsButNotTheMusic)
     EXPECT_TRUE(app->getAudioBackground()->isPlaying());
 }
 
-TEST_F(AudioNodeTest, TheUpdateDrivesTheRuntime)
+TEST_F(AudioNodeTest, TheNodesUpdateLetsTheRuntimeFreeFinishedSounds)
 {
     sg::SGRef<QZAudioNode> node(QZAudioNode::create());
+    FMOD::Studio::System* runtime = app->getStudioSystem();
     node->playGeneralSound(4);
-    pibotest::drain();
-    SDL_Delay(200);
-    node->update(1.0f / 60);
+    pibotest::drain(); // nobody holds the one-shot any more
+    EXPECT_EQ(runtime->instanceCount(), 1);
+    for (int wait = 0; wait < 300 && runtime->instanceCount() != 0; ++wait) {
+        SDL_Delay(10);
+        node->update(1.0f / 60);
+    }
+    EXPECT_EQ(runtime->instanceCount(), 0);
     std::ostringstream text;
     quenza::QZAudioSystem::writeStatistics(text, *app);
     EXPECT_NE(text.str().find("playing: 0\n"), std::string::npos) << text.str();

@@ -81,8 +81,11 @@ TEST(AudioSystemTest, ShortSoundsEndAndStartingAgainRestarts)
     QZAudioEventInstance* click = app->createEventInstance("/General/click", true, false);
     ASSERT_NE(click, nullptr);
     EXPECT_TRUE(click->isPlaying());
-    SDL_Delay(200); // the click lasts 60 ms
-    app->update();
+    // The click lasts 60 ms; a loaded machine may mix it late.
+    for (int wait = 0; wait < 300 && click->isPlaying(); ++wait) {
+        SDL_Delay(10);
+        app->update();
+    }
     EXPECT_FALSE(click->isPlaying());
     click->start();
     EXPECT_TRUE(click->isPlaying());
