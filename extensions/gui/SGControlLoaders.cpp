@@ -6,6 +6,7 @@
 #include "engine/base/SGString.h"
 #include "extensions/gui/SGControlButton.h"
 #include "extensions/gui/SGScale9Sprite.h"
+#include "extensions/gui/SGScrollView.h"
 
 namespace sg {
 namespace extension {
@@ -222,6 +223,67 @@ void SGScale9SpriteLoader::onHandlePropTypeFloat(SGNode* node, SGNode* parent,
         sprite->setInsetBottom(value);
     else
         SGNodeLoader::onHandlePropTypeFloat(node, parent, propertyName, value, reader);
+}
+
+SGNode* SGScrollViewLoader::createSGNode(SGNode*, SGBReader*)
+{
+    return SGScrollView::create();
+}
+
+void SGScrollViewLoader::onHandlePropTypeSize(SGNode* node, SGNode* parent,
+                                              const char* propertyName, SGSize size,
+                                              SGBReader* reader)
+{
+    if (is(propertyName, "contentSize"))
+        static_cast<SGScrollView*>(node)->setViewSize(size);
+    else
+        SGNodeLoader::onHandlePropTypeSize(node, parent, propertyName, size, reader);
+}
+
+void SGScrollViewLoader::onHandlePropTypeSGBFile(SGNode* node, SGNode* parent,
+                                                 const char* propertyName, SGNode* sgbFileNode,
+                                                 SGBReader* reader)
+{
+    if (is(propertyName, "container")) {
+        auto* view = static_cast<SGScrollView*>(node);
+        view->setContainer(sgbFileNode);
+        view->updateInset();
+    } else {
+        SGNodeLoader::onHandlePropTypeSGBFile(node, parent, propertyName, sgbFileNode, reader);
+    }
+}
+
+void SGScrollViewLoader::onHandlePropTypeCheck(SGNode* node, SGNode* parent,
+                                               const char* propertyName, bool check,
+                                               SGBReader* reader)
+{
+    if (is(propertyName, "clipsToBounds"))
+        static_cast<SGScrollView*>(node)->setClippingToBounds(check);
+    else if (is(propertyName, "bounces"))
+        static_cast<SGScrollView*>(node)->setBounceable(check);
+    else
+        SGNodeLoader::onHandlePropTypeCheck(node, parent, propertyName, check, reader);
+}
+
+void SGScrollViewLoader::onHandlePropTypeFloat(SGNode* node, SGNode* parent,
+                                               const char* propertyName, float value,
+                                               SGBReader* reader)
+{
+    if (is(propertyName, "scale"))
+        node->setScale(value);
+    else
+        SGNodeLoader::onHandlePropTypeFloat(node, parent, propertyName, value, reader);
+}
+
+void SGScrollViewLoader::onHandlePropTypeIntegerLabeled(SGNode* node, SGNode* parent,
+                                                        const char* propertyName,
+                                                        int integerLabeled, SGBReader* reader)
+{
+    if (is(propertyName, "direction"))
+        static_cast<SGScrollView*>(node)->setDirection(integerLabeled);
+    else
+        SGNodeLoader::onHandlePropTypeIntegerLabeled(node, parent, propertyName, integerLabeled,
+                                                     reader);
 }
 
 } // namespace extension

@@ -1,7 +1,7 @@
 #pragma once
 
-// The layout loaders of the controls: the control base, the push button and the
-// nine-slice sprite.
+// The layout loaders of the controls: the control base, the push button, the nine-slice
+// sprite and the scroll view.
 #include "extensions/layout-reader/SGNodeLoader.h"
 
 namespace sg {
@@ -62,6 +62,25 @@ protected:
                               SGBReader* reader) override;
     void onHandlePropTypeFloat(SGNode* node, SGNode* parent, const char* propertyName, float value,
                                SGBReader* reader) override;
+};
+
+class SGScrollViewLoader : public SGNodeLoader
+{
+public:
+    SG_LOADER_CREATE_FUNC(SGScrollViewLoader);
+
+protected:
+    SGNode* createSGNode(SGNode* parent, SGBReader* reader) override;
+    void onHandlePropTypeSize(SGNode* node, SGNode* parent, const char* propertyName, SGSize size,
+                              SGBReader* reader) override;
+    void onHandlePropTypeSGBFile(SGNode* node, SGNode* parent, const char* propertyName,
+                                 SGNode* sgbFileNode, SGBReader* reader) override;
+    void onHandlePropTypeCheck(SGNode* node, SGNode* parent, const char* propertyName, bool check,
+                               SGBReader* reader) override;
+    void onHandlePropTypeFloat(SGNode* node, SGNode* parent, const char* propertyName, float value,
+                               SGBReader* reader) override;
+    void onHandlePropTypeIntegerLabeled(SGNode* node, SGNode* parent, const char* propertyName,
+                                        int integerLabeled, SGBReader* reader) override;
 };
 
 } // namespace extension

@@ -46,12 +46,13 @@ void SGNodeLoaderLibrary::registerDefaultSGNodeLoaders()
     registerSGNodeLoader("SGLabelBMFont", SGLabelBMFontLoader::loader());
     registerSGNodeLoader("SGLabelTTF", SGLabelTTFLoader::loader());
     registerSGNodeLoader("SGScale9Sprite", SGScale9SpriteLoader::loader());
+    registerSGNodeLoader("SGScrollView", SGScrollViewLoader::loader());
     registerSGNodeLoader("SGBFile", SGBFileLoader::loader());
     registerSGNodeLoader("SGMenu", SGMenuLoader::loader());
     registerSGNodeLoader("SGMenuItemImage", SGMenuItemImageLoader::loader());
     registerSGNodeLoader("SGControlButton", SGControlButtonLoader::loader());
     registerSGNodeLoader("SGParticleSystemQuad", SGParticleSystemQuadLoader::loader());
-    // Loaders of later parts (the scroll view's among them) plug in here.
+    // Loaders of later parts plug in here.
     for (SGNodeLoaderRegistration registration : extraRegistrations())
         registration(this);
 }

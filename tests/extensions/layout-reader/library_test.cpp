@@ -41,7 +41,7 @@ void registerTestLoader(SGNodeLoaderLibrary* library)
 TEST_F(LibraryTest, DefaultLoadersAnswerTheirClassNamesOnly)
 {
     for (const char* name : {"SGNode", "SGLayer", "SGLayerColor", "SGLayerGradient", "SGSprite",
-                             "SGLabelBMFont", "SGLabelTTF", "SGScale9Sprite", "SGBFile", "SGMenu",
+                             "SGLabelBMFont", "SGLabelTTF", "SGScale9Sprite", "SGScrollView", "SGBFile", "SGMenu",
                              "SGMenuItemImage", "SGControlButton", "SGParticleSystemQuad"})
         EXPECT_NE(library->getSGNodeLoader(name), nullptr) << name;
     for (const char* name : {"SGMenuItem", "SGControl", "QZLevelNode", "sgnode", ""})
