@@ -44,6 +44,8 @@ public:
     bool shouldDestroyJoint() const { return m_shouldDestroyJoint; }
     void setShouldDestroyJoint(bool destroy) { m_shouldDestroyJoint = destroy; }
     LevelLoader* loader() const { return m_loader; }
+    // Lets go of the Box2D joint without destroying it: Box2D destroys it with a body.
+    void forgetBox2dJoint();
 
 protected:
     b2Joint* m_joint = nullptr;

@@ -155,6 +155,8 @@ protected:
     void createWorldBoundaries(b2World* world, const sg::SGPoint& ratio,
                                const sg::SGPoint& offset);
     void reportProgress(float progress);
+    // Gears hold pointers to the joints they couple, so they are destroyed before those.
+    void destroyGearJoints();
 
     sg::SGRef<sg::SGArray> m_nodesInfo;
     sg::SGRef<sg::SGArray> m_jointsInfo;

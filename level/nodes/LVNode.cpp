@@ -1,17 +1,89 @@
-// Plain level nodes. Declared; the bodies come with the layers, nodes and batches.
 #include "level/nodes/LVNode.h"
 
 #include "engine/base/SGArray.h"
+#include "engine/base/SGDictionary.h"
+#include "engine/base/SGString.h"
+#include "level/base/LVDocumentReading.h"
+#include "level/joints/LVJoint.h"
+#include "level/loader/LevelLoader.h"
 #include "level/physics/LVBox2D.h"
 
-LVNode::~LVNode() { removeBodyFromWorld(); }
-LVNode* LVNode::nodeWithDictionary(sg::SGDictionary*) { return nullptr; }
-bool LVNode::initWithDictionary(sg::SGDictionary*) { return init(); }
-bool LVNode::isLVNode(sg::SGObject* node) { return dynamic_cast<LVNode*>(node) != nullptr; }
+using sg::SGArray;
+using sg::SGDictionary;
+
+namespace {
+
+int s_untitledNodes = 0;
+
+} // namespace
+
+LVNode::~LVNode()
+{
+    removeBodyFromWorld();
+}
+
+LVNode* LVNode::nodeWithDictionary(SGDictionary* dictionary)
+{
+    return sg::sgCreate<LVNode>([&](LVNode* node) { return node->initWithDictionary(dictionary); });
+}
+
+bool LVNode::initWithDictionary(SGDictionary* dictionary)
+{
+    if (!init()) {
+        return false;
+    }
+    m_uniqueName = dictionary ? dictionary->valueForKey("UniqueName")->getCString() : "";
+    if (m_uniqueName.empty()) {
+        m_uniqueName = "UntitledNode_" + LVLevelStringFromInt(s_untitledNodes++);
+    }
+    return true;
+}
+
+bool LVNode::isLVNode(sg::SGObject* node)
+{
+    return dynamic_cast<LVNode*>(node) != nullptr;
+}
+
 LVNode* LVNode::nodeForBody(b2Body* body)
 {
     return dynamic_cast<LVNode*>(LVBox2D::userData(body));
 }
-sg::SGArray* LVNode::jointList() { return sg::SGArray::create(); }
-bool LVNode::removeBodyFromWorld() { return false; }
-void LVNode::removeSelf() { removeFromParentAndCleanup(true); }
+
+SGArray* LVNode::jointList()
+{
+    SGArray* out = SGArray::create();
+    if (!m_body) {
+        return out;
+    }
+    for (b2JointEdge* edge = m_body->GetJointList(); edge; edge = edge->next) {
+        if (LVJoint* joint = LVJoint::jointFromBox2dJoint(edge->joint)) {
+            out->addObject(joint);
+        }
+    }
+    return out;
+}
+
+bool LVNode::removeBodyFromWorld()
+{
+    if (!m_body || !m_body->GetWorld() || LVBox2D::isLocked(m_body)) {
+        return false;
+    }
+    // Box2D destroys the body's joints with it; their objects only let go of them.
+    SGArray* joints = jointList();
+    for (sg::SGObject* object : *joints) {
+        auto* joint = static_cast<LVJoint*>(object);
+        joint->forgetBox2dJoint();
+        joint->removeSelf();
+    }
+    joints->removeAllObjects();
+    if (!LVBox2D::destroyBody(m_body)) {
+        return false;
+    }
+    m_body = nullptr;
+    return true;
+}
+
+void LVNode::removeSelf()
+{
+    removeFromParentAndCleanup(true);
+}

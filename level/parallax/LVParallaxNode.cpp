@@ -1,37 +1,357 @@
-// Parallax nodes. Declared; the bodies come with the parallax nodes.
 #include "level/parallax/LVParallaxNode.h"
 
-#include "engine/base/SGRef.h"
+#include <cmath>
+
+#include "engine/base/SGDictionary.h"
+#include "engine/base/SGString.h"
+#include "engine/scene/SGDirector.h"
+#include "level/base/LVDocumentReading.h"
+#include "level/base/LVSettings.h"
+#include "level/physics/LVBox2D.h"
+#include "level/sprites/LVSprite.h"
+
+using sg::SGPoint;
+using sg::SGSize;
+
+namespace {
+
+// The tick's interval: 1/90 s as a float.
+const float kTickInterval = 0.0111111114f;
+const float kDegreesToRadians = 0.0174532924f;
+
+} // namespace
+
+// --- point objects ---
 
 LVParallaxPointObject* LVParallaxPointObject::create()
 {
     return sg::sgCreate<LVParallaxPointObject>([](LVParallaxPointObject*) { return true; });
 }
-LVParallaxPointObject::~LVParallaxPointObject() {}
-LVParallaxNode::~LVParallaxNode() {}
-LVParallaxNode* LVParallaxNode::nodeWithDictionary(sg::SGDictionary*, LevelLoader*)
+
+LVParallaxPointObject::~LVParallaxPointObject()
 {
-    return nullptr;
+    node = nullptr;
+    body = nullptr;
 }
-bool LVParallaxNode::initWithDictionary(sg::SGDictionary*, LevelLoader*) { return false; }
-void LVParallaxNode::tick(float) {}
-void LVParallaxNode::addSprite(LVSprite*, const sg::SGPoint&) {}
-LVParallaxPointObject* LVParallaxNode::addNode(sg::SGNode*, const sg::SGPoint&) { return nullptr; }
-LVParallaxPointObject* LVParallaxNode::addChild(sg::SGNode*, const sg::SGPoint&)
+
+// --- parallax node ---
+
+LVParallaxNode::~LVParallaxNode()
 {
-    return nullptr;
+    unscheduleAllSelectors();
+    if (m_followedSprite) {
+        m_followedSprite->setFollowingParallax(nullptr);
+        m_followedSprite = nullptr;
+    }
+    if (m_pointObjects) {
+        if (m_removeSpritesOnDelete) {
+            sg::SGRef<sg::SGArray> copy = sg::SGArray::createWithCapacity(m_pointObjects->count());
+            copy->addObjectsFromArray(m_pointObjects);
+            for (sg::SGObject* object : *copy) {
+                auto* point = static_cast<LVParallaxPointObject*>(object);
+                if (point->isLevelSprite && point->node) {
+                    auto* sprite = static_cast<LVSprite*>(point->node);
+                    sprite->setParallax(nullptr);
+                    sprite->removeSelf();
+                }
+            }
+        } else {
+            // The sprites outlive this node: their links to it must go.
+            for (sg::SGObject* object : *m_pointObjects) {
+                auto* point = static_cast<LVParallaxPointObject*>(object);
+                if (point->isLevelSprite && point->node) {
+                    auto* sprite = static_cast<LVSprite*>(point->node);
+                    if (sprite->parallax() == this) {
+                        sprite->setParallax(nullptr);
+                    }
+                }
+            }
+        }
+        m_pointObjects->removeAllObjects();
+        m_pointObjects = nullptr;
+    }
 }
-void LVParallaxNode::removeChild(sg::SGNode*) {}
-sg::SGArray* LVParallaxNode::spritesInNode() { return sg::SGArray::create(); }
-std::vector<b2Body*> LVParallaxNode::bodiesInNode() { return {}; }
-void LVParallaxNode::registerSpriteHasMovedToEndListener(sg::SGObject*,
-                                                         LVParallaxMovedToEndSelector)
+
+LVParallaxNode* LVParallaxNode::nodeWithDictionary(sg::SGDictionary* dictionary, LevelLoader* loader)
 {
+    return sg::sgCreate<LVParallaxNode>(
+        [&](LVParallaxNode* node) { return node->initWithDictionary(dictionary, loader); });
 }
-void LVParallaxNode::setFollowSprite(LVSprite*, bool, bool) {}
-sg::SGSize LVParallaxNode::rotatedBoundingSize(float, float, float) { return sg::SGSize(); }
-void LVParallaxNode::setPositionOnBody(const sg::SGPoint&, LVParallaxPointObject*,
-                                       const sg::SGPoint&)
+
+bool LVParallaxNode::initWithDictionary(sg::SGDictionary* dictionary, LevelLoader* loader)
 {
+    if (!dictionary || !init()) {
+        return false;
+    }
+    m_pointObjects = sg::SGArray::create();
+    m_followedSprite = nullptr;
+    m_continuousScrolling = LVDictionaryBoolForKey(dictionary, "ContinuousScrolling");
+    m_direction = LVDictionaryIntForKey(dictionary, "Direction");
+    m_speed = LVDictionaryFloatForKey(dictionary, "Speed");
+    m_lastPosition = SGPoint();
+    m_paused = false;
+    m_winSize = sg::SGDirector::sharedDirector()->getWinSize();
+    m_highestXScreen = 1;
+    m_lowestXScreen = 0;
+    m_highestYScreen = 0;
+    m_lowestYScreen = 0;
+    m_removeSpritesOnDelete = false;
+    m_loader = loader;
+    m_movedToEndTarget = nullptr;
+    m_movedToEndSelector = nullptr;
+    m_uniqueName = LVDictionaryStringForKey(dictionary, "UniqueName");
+    if (!m_continuousScrolling) {
+        m_speed = 1.0f;
+    }
+    schedule(static_cast<sg::SEL_SGSchedule>(&LVParallaxNode::tick), kTickInterval);
+    return true;
 }
-void LVParallaxNode::repositionPoint(LVParallaxPointObject*) {}
+
+void LVParallaxNode::addSprite(LVSprite* sprite, const SGPoint& ratio)
+{
+    if (!sprite) {
+        return;
+    }
+    LVParallaxPointObject* point = addChild(sprite, ratio);
+    sprite->setParallax(this);
+    point->body = sprite->getBody();
+    point->isLevelSprite = true;
+}
+
+LVParallaxPointObject* LVParallaxNode::addNode(sg::SGNode* node, const SGPoint& ratio)
+{
+    if (auto* sprite = dynamic_cast<LVSprite*>(node)) {
+        addSprite(sprite, ratio);
+        return static_cast<LVParallaxPointObject*>(m_pointObjects->lastObject());
+    }
+    return addChild(node, ratio);
+}
+
+LVParallaxPointObject* LVParallaxNode::addChild(sg::SGNode* node, const SGPoint& ratio)
+{
+    if (!node || !m_pointObjects) {
+        return nullptr;
+    }
+    LVParallaxPointObject* point = LVParallaxPointObject::create();
+    point->ratio = ratio;
+    point->initialPosition = node->getPosition();
+    point->node = node;
+    m_pointObjects->addObject(point);
+
+    // Screens counted in window sizes, truncated towards zero; the bounds only widen.
+    const int i = m_winSize.width != 0 ? static_cast<int>(point->initialPosition.x / m_winSize.width) : 0;
+    const int j = m_winSize.height != 0 ? static_cast<int>(point->initialPosition.y / m_winSize.height) : 0;
+    if (m_highestXScreen <= i) {
+        m_highestXScreen = i + 1;
+    }
+    if (m_lowestXScreen >= i) {
+        m_lowestXScreen = i - 1;
+    }
+    if (m_highestYScreen <= j) {
+        m_highestYScreen = j + 1;
+    }
+    if (m_lowestYScreen >= j) {
+        m_lowestYScreen = j - 1;
+    }
+    return point;
+}
+
+void LVParallaxNode::removeChild(sg::SGNode* node)
+{
+    if (!node || !m_pointObjects) {
+        return;
+    }
+    for (sg::SGObject* object : *m_pointObjects) {
+        if (static_cast<LVParallaxPointObject*>(object)->node == node) {
+            m_pointObjects->removeObject(object, true);
+            return;
+        }
+    }
+}
+
+sg::SGArray* LVParallaxNode::spritesInNode()
+{
+    sg::SGArray* out = sg::SGArray::create();
+    if (m_pointObjects) {
+        for (sg::SGObject* object : *m_pointObjects) {
+            if (sg::SGNode* node = static_cast<LVParallaxPointObject*>(object)->node) {
+                out->addObject(node);
+            }
+        }
+    }
+    return out;
+}
+
+std::vector<b2Body*> LVParallaxNode::bodiesInNode()
+{
+    std::vector<b2Body*> bodies;
+    if (m_pointObjects) {
+        for (sg::SGObject* object : *m_pointObjects) {
+            if (b2Body* body = static_cast<LVParallaxPointObject*>(object)->body) {
+                bodies.push_back(body);
+            }
+        }
+    }
+    return bodies;
+}
+
+void LVParallaxNode::registerSpriteHasMovedToEndListener(sg::SGObject* target,
+                                                         LVParallaxMovedToEndSelector selector)
+{
+    m_movedToEndTarget = target;
+    m_movedToEndSelector = selector;
+}
+
+void LVParallaxNode::setFollowSprite(LVSprite* sprite, bool changeX, bool changeY)
+{
+    if (sprite) {
+        m_followedSprite = sprite;
+        m_followX = changeX;
+        m_followY = changeY;
+        m_followedLastPosition = sprite->getPosition();
+        sprite->setFollowingParallax(this);
+        return;
+    }
+    if (m_followedSprite) {
+        m_followedSprite->setFollowingParallax(nullptr);
+    }
+    m_followedSprite = nullptr;
+    m_followX = changeX;
+    m_followY = changeY;
+}
+
+SGSize LVParallaxNode::rotatedBoundingSize(float width, float height, float angle)
+{
+    const float c = std::fabs(std::cos(angle));
+    const float s = std::fabs(std::sin(angle));
+    return SGSize(width * c + height * s, width * s + height * c);
+}
+
+void LVParallaxNode::setPositionOnBody(const SGPoint& position, LVParallaxPointObject* point,
+                                       const SGPoint& delta)
+{
+    if (!point || !point->node) {
+        return;
+    }
+    sg::SGNode* node = point->node;
+    if (m_continuousScrolling) {
+        node->setPosition(node->getPosition() - delta);
+    } else {
+        node->setPosition(position);
+        if (point->body) {
+            point->body->SetAwake(true);
+        }
+    }
+    if (point->body) {
+        const SGPoint p = node->getPosition();
+        const float ratio = LVSettings::sharedInstance()->meterRatio();
+        LVBox2D::setTransform(point->body, b2Vec2(p.x / ratio, p.y / ratio),
+                              -node->getRotation() * kDegreesToRadians);
+    }
+}
+
+namespace {
+
+void moveTracked(LVParallaxPointObject* point, const SGPoint& position)
+{
+    if (point->isLevelSprite) {
+        static_cast<LVSprite*>(point->node)->transformPosition(position);
+    } else {
+        point->node->setPosition(position);
+    }
+}
+
+} // namespace
+
+void LVParallaxNode::tick(float dt)
+{
+    if (LVSettings::sharedInstance()->isLevelPaused() || m_paused || !m_pointObjects) {
+        return;
+    }
+    if (m_followedSprite) {
+        const SGPoint p = m_followedSprite->getPosition();
+        const SGPoint q = m_followedLastPosition;
+        m_followedLastPosition = p;
+        if (m_followX || m_followY) {
+            const SGPoint here = getPosition();
+            setPosition(SGPoint(m_followX ? here.x + (q.x - p.x) : here.x,
+                                m_followY ? here.y + (q.y - p.y) : here.y));
+        }
+    }
+    const SGPoint d = getPosition() - m_lastPosition;
+    if (m_continuousScrolling || d.x != 0.0f || d.y != 0.0f) {
+        // A copy: a listener may add or remove tracked nodes while the walk goes on.
+        sg::SGRef<sg::SGArray> points = sg::SGArray::createWithCapacity(m_pointObjects->count());
+        points->addObjectsFromArray(m_pointObjects);
+        for (sg::SGObject* object : *points) {
+            auto* point = static_cast<LVParallaxPointObject*>(object);
+            if (!point->node) {
+                continue;
+            }
+            const SGPoint n = point->node->getPosition();
+            if (!m_continuousScrolling) {
+                moveTracked(point, SGPoint(n.x + point->ratio.x * d.x, n.y + point->ratio.y * d.y));
+                continue;
+            }
+            const double f = (m_direction == 1 || m_direction == 2) ? 1.0 : -1.0;
+            const double step = f * m_speed * dt;
+            moveTracked(point, SGPoint(static_cast<float>(n.x - point->ratio.x * step),
+                                       static_cast<float>(n.y - point->ratio.y * step)));
+            repositionPoint(point);
+        }
+    }
+    m_lastPosition = getPosition();
+}
+
+void LVParallaxNode::repositionPoint(LVParallaxPointObject* point)
+{
+    if (!point || !point->node) {
+        return;
+    }
+    sg::SGNode* node = point->node;
+    const SGSize content = node->getContentSize();
+    const SGSize box =
+        rotatedBoundingSize(content.width, content.height, node->getRotation() * kDegreesToRadians);
+    const float sx = node->getScaleX();
+    const float sy = node->getScaleY();
+    const SGPoint p = node->getPosition();
+    const float w = m_winSize.width;
+    const float h = m_winSize.height;
+    SGPoint moved = p;
+    bool wrapped = false;
+    switch (m_direction) {
+    case 0:
+        if (p.x - 0.5f * box.width * sx >= w) {
+            moved = SGPoint(m_lowestXScreen * w + (p.x - w), p.y);
+            wrapped = true;
+        }
+        break;
+    case 1:
+        if (p.x + 0.5f * box.width * sx <= 0) {
+            moved = SGPoint(p.x + m_highestXScreen * w, p.y);
+            wrapped = true;
+        }
+        break;
+    case 2:
+        if (p.y + 0.5f * box.height * sy <= 0) {
+            moved = SGPoint(p.x, p.y + m_highestYScreen * h);
+            wrapped = true;
+        }
+        break;
+    case 3:
+        if (p.y - 0.5f * box.height * sy >= h) {
+            moved = SGPoint(p.x, m_lowestYScreen * h + (p.y - h));
+            wrapped = true;
+        }
+        break;
+    default:
+        break;
+    }
+    if (!wrapped) {
+        return;
+    }
+    moveTracked(point, moved);
+    if (m_movedToEndTarget && m_movedToEndSelector) {
+        (m_movedToEndTarget->*m_movedToEndSelector)(node);
+    }
+}

@@ -1,0 +1,278 @@
+// Loads a level document into a window with the physics drawn over it as debug lines, and
+// steps its world at a fixed 1/60 s per frame (8 velocity and 3 position iterations), moving
+// every sprite to its body as the game does.
+//
+//   level-view FILE [--steps N] [--shot FILE.png] [--no-boundaries]
+//
+// --steps ends the program after N steps; --shot saves the frame drawn after the last step
+// (or after step 1 without --steps) as a PNG.
+#include <png.h>
+
+#include <sys/time.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/SGArray.h"
+#include "engine/base/SGLog.h"
+#include "engine/gl/SGGL.h"
+#include "engine/layers/SGLayer.h"
+#include "engine/math/mxGLMatrix.h"
+#include "engine/platform/SGApplication.h"
+#include "engine/platform/SGEGLView.h"
+#include "engine/platform/SGWindowShell.h"
+#include "engine/scene/SGDirector.h"
+#include "engine/scene/SGScene.h"
+#include "level/debug/LVWorldDraw.h"
+#include "level/loader/LevelLoader.h"
+#include "level/physics/LVBox2D.h"
+
+using namespace sg;
+
+namespace {
+
+struct Options
+{
+    std::string file;
+    long steps = 0;
+    std::string shotFile;
+    bool boundaries = true;
+};
+
+bool parseOptions(int argc, char** argv, Options& options)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--steps") == 0 && i + 1 < argc) {
+            options.steps = std::atol(argv[++i]);
+        } else if (std::strcmp(argv[i], "--shot") == 0 && i + 1 < argc) {
+            options.shotFile = argv[++i];
+        } else if (std::strcmp(argv[i], "--no-boundaries") == 0) {
+            options.boundaries = false;
+        } else if (argv[i][0] != '-' && options.file.empty()) {
+            options.file = argv[i];
+        } else {
+            return false;
+        }
+    }
+    return !options.file.empty() && options.steps >= 0;
+}
+
+// RGBA rows from the top, written as an 8-bit PNG.
+bool writePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    bool ok = png && info && setjmp(png_jmpbuf(png)) == 0;
+    if (ok) {
+        png_init_io(png, file);
+        png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        for (int y = 0; y < height; ++y) {
+            png_write_row(png, &rgba[static_cast<std::size_t>(y) * width * 4]);
+        }
+        png_write_end(png, nullptr);
+    }
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0 && ok;
+}
+
+bool saveFrame(const std::string& path)
+{
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const int w = viewport[2];
+    const int h = viewport[3];
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * h * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(viewport[0], viewport[1], w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    std::vector<std::uint8_t> rows(pixels.size());
+    for (int y = 0; y < h; ++y) {
+        std::memcpy(&rows[static_cast<std::size_t>(y) * w * 4],
+                    &pixels[static_cast<std::size_t>(h - 1 - y) * w * 4],
+                    static_cast<std::size_t>(w) * 4);
+    }
+    for (std::size_t i = 3; i < rows.size(); i += 4) {
+        rows[i] = 255;
+    }
+    return writePng(path, w, h, rows);
+}
+
+// The level's physics drawn over everything else in the scene.
+class WorldDrawNode : public SGNode
+{
+public:
+    explicit WorldDrawNode(b2World* world) : m_world(world) {}
+    void draw() override
+    {
+        m_drawer.setPointsPerMeter(LevelLoader::meterRatio());
+        mxGLPushMatrix();
+        m_drawer.drawWorld(m_world);
+        mxGLPopMatrix();
+    }
+
+private:
+    b2World* m_world;
+    LVWorldDraw m_drawer;
+};
+
+// Owns the world and the loader; steps once per frame and counts the steps.
+class ViewerLayer : public SGLayer
+{
+public:
+    explicit ViewerLayer(const Options& options) : m_options(options) {}
+    ~ViewerLayer() override
+    {
+        // The loader destroys its bodies and joints in the world, so it goes first.
+        m_loader.reset();
+        m_world.reset();
+    }
+
+    bool initViewer()
+    {
+        if (!SGLayer::init()) {
+            return false;
+        }
+        m_world = std::make_unique<b2World>(b2Vec2(0, -10));
+        m_loader = std::make_unique<LevelLoader>(m_options.file.c_str());
+        m_loader->addObjectsToWorld(m_world.get(), this);
+        m_loader->applyLevelGravity(m_world.get());
+        if (m_options.boundaries) {
+            m_loader->createPhysicBoundaries(m_world.get());
+        }
+        SGArray* sprites = m_loader->allSprites();
+        SGLog("level-view: %s: %u sprites, %d bodies, %d joints", m_options.file.c_str(),
+              sprites ? sprites->count() : 0u, m_world->GetBodyCount(), m_world->GetJointCount());
+        auto* drawNode = new WorldDrawNode(m_world.get());
+        addChild(drawNode, 1 << 20);
+        drawNode->release();
+        scheduleUpdate();
+        return true;
+    }
+
+    void update(float dt) override
+    {
+        SGLayer::update(dt);
+        m_world->Step(1.0f / 60.0f, 8, 3);
+        for (b2Body* body = m_world->GetBodyList(); body; body = body->GetNext()) {
+            if (auto* node = dynamic_cast<SGNode*>(LVBox2D::userData(body))) {
+                node->setPosition(LevelLoader::metersToPoints(body->GetPosition()));
+                node->setRotation(body->GetAngle() * -57.29578f);
+            }
+        }
+        ++m_steps;
+    }
+
+    long steps() const { return m_steps; }
+
+private:
+    Options m_options;
+    std::unique_ptr<b2World> m_world;
+    std::unique_ptr<LevelLoader> m_loader;
+    long m_steps = 0;
+};
+
+// Visited after the running scene: saves the frame once the steps asked for are drawn.
+class FrameWatcher : public SGNode
+{
+public:
+    FrameWatcher(const Options& options, ViewerLayer* viewer) : m_options(options), m_viewer(viewer)
+    {
+    }
+
+    void visit() override
+    {
+        const long target = m_options.steps > 0 ? m_options.steps : 1;
+        if (m_done || m_viewer->steps() < target) {
+            return;
+        }
+        if (!m_options.shotFile.empty()) {
+            if (saveFrame(m_options.shotFile)) {
+                SGLog("level-view: step %ld saved to %s", m_viewer->steps(),
+                      m_options.shotFile.c_str());
+            } else {
+                SGLog("level-view: could not write %s", m_options.shotFile.c_str());
+            }
+        }
+        if (m_options.steps > 0) {
+            m_done = true;
+            SGDirector::sharedDirector()->end();
+        } else if (!m_options.shotFile.empty()) {
+            m_done = true;
+        }
+    }
+
+private:
+    Options m_options;
+    ViewerLayer* m_viewer;
+    bool m_done = false;
+};
+
+class ViewerApplication : public SGApplication
+{
+public:
+    explicit ViewerApplication(const Options& options) : m_options(options) {}
+
+    bool applicationDidFinishLaunching() override
+    {
+        SGDirector* director = SGDirector::sharedDirector();
+        SGEGLView* view = SGEGLView::sharedOpenGLView();
+        director->setOpenGLView(view);
+        view->setDesignResolutionSize(480, 320, kResolutionShowAll);
+        director->setClock([this](struct timeval* tv) {
+            m_usec += 16667;
+            tv->tv_sec = static_cast<long>(m_usec / 1000000);
+            tv->tv_usec = static_cast<long>(m_usec % 1000000);
+        });
+
+        SGScene* scene = SGScene::create();
+        auto* viewer = new ViewerLayer(m_options);
+        if (!viewer->initViewer()) {
+            viewer->release();
+            return false;
+        }
+        scene->addChild(viewer);
+        viewer->release();
+
+        auto* watcher = new FrameWatcher(m_options, viewer);
+        director->setNotificationNode(watcher);
+        watcher->release();
+        director->runWithScene(scene);
+        return true;
+    }
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+
+private:
+    Options m_options;
+    long long m_usec = 1000000;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!parseOptions(argc, argv, options)) {
+        std::fprintf(stderr, "usage: %s FILE [--steps N] [--shot FILE.png] [--no-boundaries]\n",
+                     argv[0]);
+        return 2;
+    }
+    SGWindowShell* shell = SGWindowShell::sharedWindowShell();
+    if (!shell->openWindow("Level view", 960, 640)) {
+        SGLog("level-view: no window");
+        return 1;
+    }
+    ViewerApplication application(options);
+    application.run();
+    return shell->run();
+}
