@@ -69,13 +69,12 @@ LevelLoader::~LevelLoader()
     m_jointsInfo = nullptr;
     m_parallaxInfo = nullptr;
     m_boundariesInfo = nullptr;
-    m_physicBoundaries.removeAllObjects();
+    removePhysicBoundaries();
     if (m_layer) {
         LVTouchMgr::sharedInstance()->removeTouchObserversForTarget(m_layer);
     }
     m_parallaxNodes.removeAllObjects();
-    // A gear joint keeps pointers to the two joints it couples: it goes first.
-    destroyGearJoints();
+    destroyAllJoints();
     m_joints.removeAllObjects();
     removeMainLayer();
 }
@@ -683,27 +682,33 @@ void LevelLoader::removeMainLayer()
     sg::SGRef<LVLayer> layer = m_mainLayer;
     m_mainLayer = nullptr;
     LVSettings::sharedInstance()->removeMainLayer(layer);
+    // Bodies go with the level, even for a sprite the frame's pool still holds, which could
+    // otherwise outlive the world.
+    forEachObject(layer->allSprites(),
+                  [](SGObject* object) { static_cast<LVSprite*>(object)->removeBodyFromWorld(); });
     layer->removeAllChildrenWithCleanup(true);
     layer->removeFromParentAndCleanup(true);
 }
 
-void LevelLoader::destroyGearJoints()
+void LevelLoader::destroyAllJoints()
 {
-    for (sg::SGDictElement* element : m_joints) {
-        auto* joint = dynamic_cast<LVJoint*>(element->getObject());
-        if (joint && joint->joint() && joint->joint()->GetType() == e_gearJoint) {
-            joint->removeJointFromWorld();
+    for (bool gears : {true, false}) {
+        for (sg::SGDictElement* element : m_joints) {
+            auto* joint = dynamic_cast<LVJoint*>(element->getObject());
+            if (joint && joint->joint() && (joint->joint()->GetType() == e_gearJoint) == gears) {
+                joint->removeJointFromWorld();
+            }
         }
     }
 }
 
 void LevelLoader::removeAllPhysics()
 {
-    destroyGearJoints();
+    destroyAllJoints();
     if (m_mainLayer) {
         forEachObject(m_mainLayer->allSprites(),
                       [](SGObject* object) { static_cast<LVSprite*>(object)->removeBodyFromWorld(); });
     }
     m_joints.removeAllObjects();
-    m_physicBoundaries.removeAllObjects();
+    removePhysicBoundaries();
 }

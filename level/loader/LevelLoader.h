@@ -155,8 +155,9 @@ protected:
     void createWorldBoundaries(b2World* world, const sg::SGPoint& ratio,
                                const sg::SGPoint& offset);
     void reportProgress(float progress);
-    // Gears hold pointers to the joints they couple, so they are destroyed before those.
-    void destroyGearJoints();
+    // Destroys every joint's Box2D joint now, gears first: a gear holds pointers to the
+    // joints it couples. The joint objects stay in the dictionary.
+    void destroyAllJoints();
 
     sg::SGRef<sg::SGArray> m_nodesInfo;
     sg::SGRef<sg::SGArray> m_jointsInfo;

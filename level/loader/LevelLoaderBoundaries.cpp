@@ -121,6 +121,12 @@ LVNode* LevelLoader::bottomPhysicBoundaryNode()
 
 void LevelLoader::removePhysicBoundaries()
 {
+    // The walls go now, even while the frame's pool still holds their nodes.
+    for (sg::SGDictElement* element : m_physicBoundaries) {
+        if (auto* node = dynamic_cast<LVNode*>(element->getObject())) {
+            node->removeBodyFromWorld();
+        }
+    }
     m_physicBoundaries.removeAllObjects();
 }
 
@@ -194,6 +200,9 @@ void LevelLoader::createWorldBoundaries(b2World* world, const SGPoint& ratio, co
         node->setVisible(false);
         node->setBody(side.body);
         LVBox2D::setUserData(side.body, node);
+        if (auto* replaced = dynamic_cast<LVNode*>(m_physicBoundaries.objectForKey(side.name))) {
+            replaced->removeBodyFromWorld();
+        }
         m_physicBoundaries.setObject(node, side.name);
     }
 

@@ -25,7 +25,7 @@ namespace {
 const char* const kDocument = "anims.sheet";
 
 // Frame i shows the 16 x 16 cell at x = 16 i; frames listed in `marked` carry user info.
-Dict frame(int i, float units, bool marked)
+Dict frameEntry(int i, float units, bool marked)
 {
     Dict f;
     f.set("delayPerUnit", units)
@@ -51,7 +51,7 @@ protected:
     {
         sg::SGArray* list = sg::SGArray::create();
         for (int i = 0; i < frames; ++i) {
-            list->addObject(frame(i, units, i == marked).get());
+            list->addObject(frameEntry(i, units, i == marked).get());
         }
         Dict a;
         a.set("UniqueName", name)

@@ -88,8 +88,9 @@ TEST_F(LayerTest, UnnamedLayersAndBatchesCountEachOnTheirOwn)
     sheetNamed.set("SheetName", "tiles");
     EXPECT_EQ(LVBatch::batchWithDictionary(sheetNamed, nullptr)->uniqueName(), "tiles");
 
-    EXPECT_EQ(numberAfter(LVNode::nodeWithDictionary(Dict())->uniqueName(), "UntitledNode_") + 1,
-              numberAfter(LVNode::nodeWithDictionary(Dict())->uniqueName(), "UntitledNode_"));
+    const int node = numberAfter(LVNode::nodeWithDictionary(Dict())->uniqueName(), "UntitledNode_");
+    EXPECT_EQ(numberAfter(LVNode::nodeWithDictionary(Dict())->uniqueName(), "UntitledNode_"),
+              node + 1);
 }
 
 TEST_F(LayerTest, QueriesWalkDepthFirstInChildOrder)
