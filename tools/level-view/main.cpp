@@ -2,14 +2,16 @@
 // steps its world at a fixed 1/60 s per frame (8 velocity and 3 position iterations), moving
 // every sprite to its body as the game does.
 //
-//   level-view FILE [--steps N] [--shot FILE.png] [--no-boundaries]
+//   level-view FILE [--steps N] [--shot FILE.png] [--zoom F] [--no-boundaries]
 //
 // --steps ends the program after N steps; --shot saves the frame drawn after the last step
-// (or after step 1 without --steps) as a PNG.
+// (or after step 1 without --steps) as a PNG; --zoom scales the level (0.5 shows four
+// screens' worth).
 #include <png.h>
 
 #include <sys/time.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +44,7 @@ struct Options
     long steps = 0;
     std::string shotFile;
     bool boundaries = true;
+    float zoom = 1.0f;
 };
 
 bool parseOptions(int argc, char** argv, Options& options)
@@ -51,6 +54,8 @@ bool parseOptions(int argc, char** argv, Options& options)
             options.steps = std::atol(argv[++i]);
         } else if (std::strcmp(argv[i], "--shot") == 0 && i + 1 < argc) {
             options.shotFile = argv[++i];
+        } else if (std::strcmp(argv[i], "--zoom") == 0 && i + 1 < argc) {
+            options.zoom = static_cast<float>(std::atof(argv[++i]));
         } else if (std::strcmp(argv[i], "--no-boundaries") == 0) {
             options.boundaries = false;
         } else if (argv[i][0] != '-' && options.file.empty()) {
@@ -59,7 +64,7 @@ bool parseOptions(int argc, char** argv, Options& options)
             return false;
         }
     }
-    return !options.file.empty() && options.steps >= 0;
+    return !options.file.empty() && options.steps >= 0 && options.zoom > 0;
 }
 
 // RGBA rows from the top, written as an 8-bit PNG.
@@ -174,6 +179,44 @@ public:
 
     long steps() const { return m_steps; }
 
+    // Scales and places the layer so that every fixture of the world shows, times zoom.
+    void fitToWindow(const SGSize& window, float zoom)
+    {
+        b2AABB box;
+        box.lowerBound.SetZero();
+        box.upperBound.SetZero();
+        bool any = false;
+        for (b2Body* body = m_world->GetBodyList(); body; body = body->GetNext()) {
+            for (b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext()) {
+                for (int32 child = 0; child < fixture->GetShape()->GetChildCount(); ++child) {
+                    const b2AABB& part = fixture->GetAABB(child);
+                    if (any) {
+                        box.Combine(part);
+                    } else {
+                        box = part;
+                        any = true;
+                    }
+                }
+            }
+        }
+        setAnchorPoint(SGPoint(0, 0));
+        setIgnoreAnchorPointForPosition(true);
+        if (!any) {
+            setScale(zoom);
+            return;
+        }
+        const float ratio = LevelLoader::meterRatio();
+        const float width = (box.upperBound.x - box.lowerBound.x) * ratio;
+        const float height = (box.upperBound.y - box.lowerBound.y) * ratio;
+        float scale = 0.96f * std::min(window.width / std::max(width, 1.0f),
+                                       window.height / std::max(height, 1.0f));
+        scale = std::min(scale, 1.0f) * zoom;
+        setScale(scale);
+        // Centred on the window.
+        setPosition(SGPoint(window.width / 2 - (box.lowerBound.x * ratio + width / 2) * scale,
+                            window.height / 2 - (box.lowerBound.y * ratio + height / 2) * scale));
+    }
+
 private:
     Options m_options;
     std::unique_ptr<b2World> m_world;
@@ -240,6 +283,7 @@ public:
             viewer->release();
             return false;
         }
+        viewer->fitToWindow(SGDirector::sharedDirector()->getWinSize(), m_options.zoom);
         scene->addChild(viewer);
         viewer->release();
 
@@ -263,7 +307,7 @@ int main(int argc, char** argv)
 {
     Options options;
     if (!parseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: %s FILE [--steps N] [--shot FILE.png] [--no-boundaries]\n",
+        std::fprintf(stderr, "usage: %s FILE [--steps N] [--shot FILE.png] [--zoom F] [--no-boundaries]\n",
                      argv[0]);
         return 2;
     }
