@@ -162,8 +162,12 @@ void LVParallaxNode::removeChild(sg::SGNode* node)
         return;
     }
     for (sg::SGObject* object : *m_pointObjects) {
-        if (static_cast<LVParallaxPointObject*>(object)->node == node) {
-            m_pointObjects->removeObject(object, true);
+        auto* point = static_cast<LVParallaxPointObject*>(object);
+        if (point->node == node) {
+            // A tick walking a copy of the list may still hold the point: it skips it now.
+            point->node = nullptr;
+            point->body = nullptr;
+            m_pointObjects->removeObject(point, true);
             return;
         }
     }

@@ -240,7 +240,8 @@ void LVAnimationNode::setOldTexture(sg::SGTexture2D* texture)
 
 void LVAnimationNode::restoreOriginalFrameIfNeeded()
 {
-    if (!m_restoreOriginalFrame || !m_sprite) {
+    // A sprite being destroyed (its count already 0) must not join a batch again.
+    if (!m_restoreOriginalFrame || !m_sprite || m_sprite->retainCount() == 0) {
         return;
     }
     m_sprite->setSwappingTexture(true);

@@ -142,6 +142,7 @@ inline Dict spriteEntry(const std::string& name, const std::string& image, int t
         .set("Scale", point(1, 1))
         .set("Position", point(x, y))
         .set("Opacity", 1.0)
+        .set("Color", rect(1, 1, 1, 1))
         .flag("IsDrawable", true)
         .set("Tag", tag)
         .set("ZOrder", 0);

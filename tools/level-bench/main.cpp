@@ -89,6 +89,7 @@ SGDictionary* sprite(const std::string& name, const std::string& image, float x,
     put(texture, "Scale", fmt("{%g,%g}", size / 32, size / 32));
     put(texture, "Position", fmt("{%g,%g}", x, y));
     put(texture, "Opacity", "1");
+    put(texture, "Color", "{{1,1},{1,1}}");
     put(texture, "IsDrawable", "1");
     put(texture, "Tag", std::to_string(tag));
     SGDictionary* shape = dict();

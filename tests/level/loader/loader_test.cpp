@@ -249,6 +249,9 @@ TEST_F(LoaderTest, ParallaxEntriesTrackTheirSprites)
     loader->setPaused(true);
     EXPECT_TRUE(node->isPaused());
     loader->removeParallaxNode(node, true);
+    // The node goes once nothing holds it: here the frame's pool did.
+    sg::SGPoolManager::sharedPoolManager()->pop();
+    sg::SGPoolManager::sharedPoolManager()->push();
     EXPECT_EQ(loader->parallaxNodeWithUniqueName("sky"), nullptr);
     EXPECT_EQ(loader->spriteWithUniqueName("hill"), nullptr) << "removed with its node";
     EXPECT_NE(loader->spriteWithUniqueName("cloud"), nullptr);
