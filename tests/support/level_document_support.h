@@ -19,6 +19,7 @@
 #include "engine/base/SGAutoreleasePool.h"
 #include "engine/base/SGDictionary.h"
 #include "engine/base/SGString.h"
+#include "engine/files/SGFileUtils.h"
 #include "engine/scene/SGDirector.h"
 #include "engine/scene/SGNotificationCenter.h"
 #include "engine/textures/SGTextureCache.h"
@@ -263,7 +264,8 @@ private:
 };
 
 // Fresh level singletons, a 480 x 320 point window, a 2D drawing set-up over the GL test
-// context with an autorelease pool, and two 64 x 64 sheet images (red and green) on disk.
+// context with an autorelease pool, and two 64 x 64 sheet images (red and green) in a
+// temporary resource folder.
 class LevelDocumentTest : public spritetest::DrawTest
 {
 protected:
@@ -276,11 +278,11 @@ protected:
         char pattern[] = "/tmp/pibo-level-XXXXXX";
         const char* dir = mkdtemp(pattern);
         ASSERT_NE(dir, nullptr);
-        m_dir = dir;
-        sheet = m_dir + "/sheet.png";
-        other = m_dir + "/other.png";
-        ASSERT_TRUE(writePng(sheet, 64, 64, 0xff0000ffu));
-        ASSERT_TRUE(writePng(other, 64, 64, 0x00ff00ffu));
+        m_dir = std::string(dir) + "/";
+        // Documents name their images inside the resource folders.
+        sg::SGFileUtils::sharedFileUtils()->addSearchPath(m_dir);
+        ASSERT_TRUE(writePng(m_dir + sheet, 64, 64, 0xff0000ffu));
+        ASSERT_TRUE(writePng(m_dir + other, 64, 64, 0x00ff00ffu));
     }
     void TearDown() override
     {
@@ -288,8 +290,12 @@ protected:
         glFinish();
         DrawTest::TearDown();
         sg::SGTextureCache::sharedTextureCache()->removeUnusedTextures();
-        std::remove(sheet.c_str());
-        std::remove(other.c_str());
+        std::remove((m_dir + sheet).c_str());
+        std::remove((m_dir + other).c_str());
+        sg::SGFileUtils::sharedFileUtils()->removeSearchPath(m_dir);
+        // Names found in this test's folder must not be remembered for the next test's.
+        sg::SGFileUtils::sharedFileUtils()->purgeCachedEntries();
+        sg::SGTextureCache::sharedTextureCache()->removeAllTextures();
         std::remove(m_dir.c_str());
         sg::SGDirector::sharedDirector()->setOpenGLView(nullptr);
     }
@@ -301,8 +307,9 @@ protected:
         LVCustomSpriteMgr::sharedInstance()->resetForTests();
     }
 
-    std::string sheet;
-    std::string other;
+    // The two images, by the names documents use.
+    std::string sheet = "sheet.png";
+    std::string other = "other.png";
 
 private:
     std::string m_dir;

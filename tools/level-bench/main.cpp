@@ -26,10 +26,12 @@
 #include "engine/base/SGAutoreleasePool.h"
 #include "engine/base/SGDictionary.h"
 #include "engine/base/SGString.h"
+#include "engine/files/SGFileUtils.h"
 #include "engine/layers/SGLayer.h"
 #include "engine/platform/SGConfiguration.h"
 #include "engine/scene/SGDirector.h"
 #include "level/base/LVSettings.h"
+#include "level/loader/LVBodySync.h"
 #include "level/loader/LevelLoader.h"
 #include "level/physics/LVBox2D.h"
 #include "level/sprites/LVSprite.h"
@@ -281,15 +283,11 @@ struct Built
     }
 };
 
-// The level runner's per-step work besides the step itself.
+// The level runner's per-step work besides the step itself: nodes follow their bodies, and
+// the main layer's draw empties the deferred removals.
 void followBodies(b2World* world)
 {
-    for (b2Body* body = world->GetBodyList(); body; body = body->GetNext()) {
-        if (auto* node = dynamic_cast<sg::SGNode*>(LVBox2D::userData(body))) {
-            node->setPosition(LevelLoader::metersToPoints(body->GetPosition()));
-            node->setRotation(body->GetAngle() * -57.29578f);
-        }
-    }
+    LVFollowBodies(world);
     LVSettings::sharedInstance()->removeMarkedNodes();
 }
 
@@ -306,8 +304,10 @@ int main(int argc, char** argv)
     }
     sg::SGPoolManager::sharedPoolManager()->push();
     if (!writePath.empty()) {
+        // The image beside the document, named as found through the document's folder.
         const std::string image = writePath + ".png";
-        if (!writeSheet(image) || !generateLevel(image)->writeToFile(writePath.c_str())) {
+        const std::string imageName = image.substr(image.find_last_of('/') + 1);
+        if (!writeSheet(image) || !generateLevel(imageName)->writeToFile(writePath.c_str())) {
             std::fprintf(stderr, "could not write %s\n", writePath.c_str());
             return 1;
         }
@@ -322,7 +322,8 @@ int main(int argc, char** argv)
     const std::string dir = mkdtemp(pattern);
     const std::string path = dir + "/level.plist";
     const std::string image = dir + "/sheet.png";
-    if (!writeSheet(image) || !generateLevel(image)->writeToFile(path.c_str())) {
+    sg::SGFileUtils::sharedFileUtils()->addSearchPath(dir + "/");
+    if (!writeSheet(image) || !generateLevel("sheet.png")->writeToFile(path.c_str())) {
         std::fprintf(stderr, "could not write the level\n");
         return 1;
     }
@@ -349,32 +350,40 @@ int main(int argc, char** argv)
     std::printf("load level:         %8.2f ms (median of %d)  %.2fx the read\n", load, rounds,
                 load / read);
 
-    std::vector<double> raw;
-    std::vector<double> full;
-    for (int i = 0; i < 3; ++i) {
-        Built a;
-        a.build(path);
-        raw.push_back(millis([&] {
-            for (int s = 0; s < kSteps; ++s) {
-                a.world->Step(1.0f / 60.0f, 8, 3);
-            }
-        }));
-        a.tearDown();
-        Built b;
-        b.build(path);
-        full.push_back(millis([&] {
-            for (int s = 0; s < kSteps; ++s) {
-                b.world->Step(1.0f / 60.0f, 8, 3);
-                followBodies(b.world);
-            }
-        }));
-        b.tearDown();
+    // Once as the level is (bodies fall asleep when they settle), once with sleeping off,
+    // so that every body moves its node on every step.
+    for (bool sleeping : {true, false}) {
+        std::vector<double> raw;
+        std::vector<double> full;
+        for (int i = 0; i < 3; ++i) {
+            Built a;
+            a.build(path);
+            a.world->SetAllowSleeping(sleeping);
+            raw.push_back(millis([&] {
+                for (int s = 0; s < kSteps; ++s) {
+                    a.world->Step(1.0f / 60.0f, 8, 3);
+                }
+            }));
+            a.tearDown();
+            Built b;
+            b.build(path);
+            b.world->SetAllowSleeping(sleeping);
+            full.push_back(millis([&] {
+                for (int s = 0; s < kSteps; ++s) {
+                    b.world->Step(1.0f / 60.0f, 8, 3);
+                    followBodies(b.world);
+                }
+            }));
+            b.tearDown();
+        }
+        const double rawStep = median(raw);
+        const double fullStep = median(full);
+        std::printf("%d steps (%s), Box2D alone:    %8.2f ms\n", kSteps,
+                    sleeping ? "sleeping on" : "sleeping off", rawStep);
+        std::printf("%d steps (%s), with per-step work: %8.2f ms  (%+.1f%%)\n", kSteps,
+                    sleeping ? "sleeping on" : "sleeping off", fullStep,
+                    100.0 * (fullStep - rawStep) / rawStep);
     }
-    const double rawStep = median(raw);
-    const double fullStep = median(full);
-    std::printf("%d steps, Box2D alone:     %8.2f ms\n", kSteps, rawStep);
-    std::printf("%d steps, with per-step work: %8.2f ms  (+%.1f%%)\n", kSteps, fullStep,
-                100.0 * (fullStep - rawStep) / rawStep);
     std::remove(path.c_str());
     std::remove(image.c_str());
     std::remove(dir.c_str());

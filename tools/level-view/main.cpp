@@ -22,6 +22,7 @@
 
 #include "engine/base/SGArray.h"
 #include "engine/base/SGLog.h"
+#include "engine/files/SGFileUtils.h"
 #include "engine/gl/SGGL.h"
 #include "engine/layers/SGLayer.h"
 #include "engine/math/mxGLMatrix.h"
@@ -59,7 +60,10 @@ bool parseOptions(int argc, char** argv, Options& options)
         } else if (std::strcmp(argv[i], "--no-boundaries") == 0) {
             options.boundaries = false;
         } else if (argv[i][0] != '-' && options.file.empty()) {
-            options.file = argv[i];
+            // Resource names are looked up from the resource folders, not the current one.
+            char* absolute = realpath(argv[i], nullptr);
+            options.file = absolute ? absolute : argv[i];
+            std::free(absolute);
         } else {
             return false;
         }
@@ -146,6 +150,11 @@ public:
     {
         if (!SGLayer::init()) {
             return false;
+        }
+        // The document names its images inside its own folder.
+        const std::size_t slash = m_options.file.find_last_of('/');
+        if (slash != std::string::npos) {
+            SGFileUtils::sharedFileUtils()->addSearchPath(m_options.file.substr(0, slash + 1));
         }
         m_world = std::make_unique<b2World>(b2Vec2(0, -10));
         m_loader = std::make_unique<LevelLoader>(m_options.file.c_str());

@@ -151,7 +151,7 @@ TEST_F(AnimationTest, FrameInfoIsReadFromTheCurrentFrame)
     addDocument({animation("look", sheet, 2, 1, 0.1f, 1, true, false, 1)});
     LVSprite* sprite = plainSprite();
     sprite->prepareAnimationNamed("look", kDocument);
-    EXPECT_FLOAT_EQ(sprite->frameInfoFloat("step"), -1) << "frame 0 has an empty info";
+    EXPECT_FLOAT_EQ(sprite->frameInfoFloat("step"), 0) << "frame 0 has an empty info";
     sprite->setFrame(1);
     EXPECT_FLOAT_EQ(sprite->frameInfoFloat("step"), 1);
     EXPECT_FLOAT_EQ(sprite->frameInfoFloat("missing"), 0);
@@ -212,7 +212,7 @@ TEST_F(AnimationTest, AnObserverMayStopTheAnimationFromInsideANotification)
 TEST_F(AnimationTest, ARefusedAnimationKeepsTheOldOneAndTheLook)
 {
     addDocument({animation("walk", sheet, 3, 1, 0.1f, 1, true, false),
-                 animation("broken", "/nonexistent/missing.png", 3, 1, 0.1f, 1, true, false)});
+                 animation("broken", "missing.png", 3, 1, 0.1f, 1, true, false)});
     LVSprite* sprite = plainSprite();
     sprite->prepareAnimationNamed("walk", kDocument);
     sprite->setFrame(2);

@@ -210,7 +210,11 @@ TEST_F(ParallaxTest, ADestroyedNodeLetsGoOfItsSprites)
         ASSERT_TRUE(parallax->initWithDictionary(Dict().set("UniqueName", "p"), nullptr));
         parallax->addSprite(hill, SGPoint(1, 1));
         parallax->setFollowSprite(hero, true, true);
+        // As the loader removes it: from its parent, with its tick unscheduled.
+        SGNode* holder = SGNode::create();
+        holder->addChild(parallax);
         parallax->release();
+        holder->removeChild(parallax, true);
     }
     EXPECT_EQ(hill->parallax(), nullptr) << "no link to a freed node";
     EXPECT_EQ(hero->followingParallax(), nullptr);
