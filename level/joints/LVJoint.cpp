@@ -199,8 +199,9 @@ void LVJoint::createBox2dJoint(SGDictionary* entry)
         wheel.motorSpeed = number(entry, "MotorSpeed");
         wheel.maxMotorTorque = number(entry, "MaxTorque");
         wheel.enableMotor = number(entry, "EnableMotor") != 0;
-        LVBox2D::setWheelSpring(wheel, number(entry, "Frequency"), number(entry, "Damping"));
         wheel.Initialize(bodyA, bodyB, a, axisFrom(entry));
+        // The spring's stiffness comes from the bodies' masses: they must be set first.
+        LVBox2D::setWheelSpring(wheel, number(entry, "Frequency"), number(entry, "Damping"));
         definition = &wheel;
         break;
     case 6:

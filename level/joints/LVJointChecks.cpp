@@ -90,5 +90,9 @@ std::string LVGearPartProblem(b2Joint* part, const std::string& name)
     if (type != e_revoluteJoint && type != e_prismaticJoint) {
         return "gear part " + name + " is neither a revolute nor a prismatic joint";
     }
+    // The gear turns the second body of each part.
+    if (!part->GetBodyB() || part->GetBodyB()->GetType() != b2_dynamicBody) {
+        return "gear part " + name + " has no dynamic second body";
+    }
     return std::string();
 }

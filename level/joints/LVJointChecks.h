@@ -3,7 +3,7 @@
 // What a joint entry must satisfy before its definition reaches Box2D, whose own checks stop
 // the process: no negative force, torque, frequency or damping, lower limits not above upper
 // ones, a pulley ratio above Box2D's epsilon, finite numbers throughout, and gear parts that
-// are revolute or prismatic joints.
+// are revolute or prismatic joints turning a dynamic second body.
 #include <string>
 
 namespace sg {

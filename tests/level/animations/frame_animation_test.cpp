@@ -218,7 +218,12 @@ TEST_F(AnimationTest, ARefusedAnimationKeepsTheOldOneAndTheLook)
     sprite->setFrame(2);
     sg::SGTexture2D* texture = sprite->getTexture();
     for (const char* name : {"broken", "absent"}) {
+        testing::internal::CaptureStdout();
         sprite->prepareAnimationNamed(name, kDocument);
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_NE(printed.find(name[0] == 'b' ? "missing.png could not be loaded" : "needs to be updated"),
+                  std::string::npos)
+            << printed;
         EXPECT_EQ(sprite->animationName(), "walk") << name;
         EXPECT_EQ(sprite->getTexture(), texture) << name;
         EXPECT_FLOAT_EQ(shownX(sprite), 32) << name;

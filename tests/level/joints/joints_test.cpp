@@ -159,6 +159,56 @@ TEST_F(JointTest, EachTypeMakesItsBoxTwoDJoint)
     // The gear is torn down first although it was made after the joints it couples.
 }
 
+// Box2D tells about joints it destroys with a body; a gear still coupling such a joint is
+// left pointing at freed memory.
+struct GearProbe : b2DestructionListener
+{
+    explicit GearProbe(b2World* w) : world(w) {}
+    void SayGoodbye(b2Joint* joint) override
+    {
+        for (b2Joint* j = world->GetJointList(); j; j = j->GetNext()) {
+            auto* gear = j->GetType() == e_gearJoint ? static_cast<b2GearJoint*>(j) : nullptr;
+            if (gear && gear != joint && (gear->GetJoint1() == joint || gear->GetJoint2() == joint)) {
+                ++orphaned;
+            }
+        }
+    }
+    void SayGoodbye(b2Fixture*) override {}
+    b2World* world;
+    int orphaned = 0;
+};
+
+TEST_F(JointTest, GearsGoBeforeTheJointsTheyCouple)
+{
+    for (bool teardown : {true, false}) {
+        SCOPED_TRACE(teardown ? "loader teardown" : "removing all physics");
+        Dict gear = joint("gear", 4, "a", "b");
+        gear.set("JointA", "revA").set("JointB", "revB").set("Ratio", 1.0);
+        build(array({joint("revA", 1), joint("revB", 1, "ground", "b"), gear}));
+        ASSERT_EQ(world.GetJointCount(), 3);
+        GearProbe probe(&world);
+        world.SetDestructionListener(&probe);
+        if (teardown) {
+            loader->release();
+            loader = nullptr;
+        } else {
+            loader->removeAllPhysics();
+        }
+        // The joint objects the frame's pool still holds go too.
+        sg::SGPoolManager::sharedPoolManager()->pop();
+        sg::SGPoolManager::sharedPoolManager()->push();
+        EXPECT_EQ(probe.orphaned, 0);
+        EXPECT_EQ(world.GetJointCount(), 0);
+        world.SetDestructionListener(nullptr);
+        if (loader) {
+            loader->release();
+            loader = nullptr;
+            sg::SGPoolManager::sharedPoolManager()->pop();
+            sg::SGPoolManager::sharedPoolManager()->push();
+        }
+    }
+}
+
 TEST_F(JointTest, AnchorsAndSettingsAreConverted)
 {
     Dict anchored = joint("anchored", 1);
@@ -172,7 +222,7 @@ TEST_F(JointTest, AnchorsAndSettingsAreConverted)
     Dict centred = joint("centred", 6);
     centred.set("AnchorA", point(1000, 1000)).flag("CenterOfMass", true);
     Dict motorOn = joint("motorOn", 5);
-    motorOn.set("EnableMotor", "1");
+    motorOn.set("EnableMotor", "1").set("Frequency", 4).set("Damping", 0.7);
     Dict motorOff = joint("motorOff", 5);
     motorOff.set("EnableMotor", "0.0");
     build(array({anchored, slide, centred, motorOn, motorOff}));
@@ -199,7 +249,10 @@ TEST_F(JointTest, AnchorsAndSettingsAreConverted)
     EXPECT_NEAR(weld->GetAnchorA().x, centre.x, 1e-5) << "the anchor keys are not used";
     EXPECT_NEAR(weld->GetAnchorA().y, centre.y, 1e-5);
 
-    EXPECT_TRUE(static_cast<b2WheelJoint*>(made("motorOn"))->IsMotorEnabled());
+    auto* wheel = static_cast<b2WheelJoint*>(made("motorOn"));
+    ASSERT_NE(wheel, nullptr);
+    EXPECT_TRUE(wheel->IsMotorEnabled());
+    EXPECT_GT(wheel->GetStiffness(), 0) << "a 4 Hz spring";
     EXPECT_FALSE(static_cast<b2WheelJoint*>(made("motorOff"))->IsMotorEnabled());
 }
 
@@ -209,6 +262,9 @@ TEST_F(JointTest, UncheckableDefinitionsAreLoggedAndMakeNoJoint)
     Dict distance = joint("dist", 0, "ground", "b");
     Dict badGear = joint("badGear", 4, "a", "b");
     badGear.set("JointA", "revA").set("JointB", "dist");
+    Dict backwards = joint("backwards", 1, "a", "ground");
+    Dict staticGear = joint("staticGear", 4, "a", "b");
+    staticGear.set("JointA", "revA").set("JointB", "backwards");
     Dict missingGear = joint("missingGear", 4, "a", "b");
     missingGear.set("JointA", "revA").set("JointB", "nobody");
     Dict pulley = joint("pulley", 3, "a", "b");
@@ -221,13 +277,15 @@ TEST_F(JointTest, UncheckableDefinitionsAreLoggedAndMakeNoJoint)
     spring.set("Frequency", 2).set("Damping", -1);
     Dict unknown = joint("unknown", 9);
     testing::internal::CaptureStdout();
-    build(array({revoluteA, distance, badGear, missingGear, pulley, friction, limits, spring, unknown}));
+    build(array({revoluteA, distance, backwards, badGear, staticGear, missingGear, pulley, friction,
+                 limits, spring, unknown}));
     const std::string printed = testing::internal::GetCapturedStdout();
-    for (const char* name : {"badGear", "missingGear", "pulley", "friction", "limits", "spring", "unknown"}) {
+    for (const char* name : {"badGear", "staticGear", "missingGear", "pulley", "friction", "limits",
+                             "spring", "unknown"}) {
         ASSERT_NE(loader->jointWithUniqueName(name), nullptr) << name;
         EXPECT_EQ(made(name), nullptr) << name;
     }
-    for (const char* name : {"badGear", "pulley", "friction", "limits", "spring"}) {
+    for (const char* name : {"badGear", "staticGear", "pulley", "friction", "limits", "spring"}) {
         EXPECT_NE(printed.find(std::string("joint ") + name + " is not made"), std::string::npos) << name;
     }
     EXPECT_EQ(printed.find("joint missingGear"), std::string::npos) << "a missing part is silent";
@@ -235,7 +293,7 @@ TEST_F(JointTest, UncheckableDefinitionsAreLoggedAndMakeNoJoint)
     EXPECT_EQ(LVJoint::typeOfBox2dJoint(nullptr), 9);
     EXPECT_EQ(LVJoint::tagOfBox2dJoint(nullptr), -1);
     EXPECT_EQ(LVJoint::uniqueNameOfBox2dJoint(nullptr), "");
-    EXPECT_EQ(world.GetJointCount(), 2);
+    EXPECT_EQ(world.GetJointCount(), 3);
 }
 
 TEST_F(JointTest, ARopeBoundsTheDistanceFromItsLocalAnchors)
