@@ -59,7 +59,9 @@ protected:
 
 TEST_F(ControlLoadersTest, ButtonTakesPerStateLooksAndBindsItsHandler)
 {
-    Screen screen;
+    // The reader keeps its owner until the pool drains, so the owner lives there too.
+    auto* screen = new Screen();
+    screen->autorelease();
     SGNode* root = read(
         layouttest::document(node(
             "SGNode", {},
@@ -72,7 +74,7 @@ TEST_F(ControlLoadersTest, ButtonTakesPerStateLooksAndBindsItsHandler)
                    prop(layout::Size, "preferedSize", Value::size(60, 30)),
                    prop(layout::BlockSGControl, "sgControl", Value::blockControl("onPressButton", 2, 32)),
                    prop(layout::String, "note", Value::text("kept"))})})),
-        &screen);
+        screen);
     ASSERT_NE(root, nullptr);
     auto* button = dynamic_cast<SGControlButton*>(static_cast<SGNode*>(root->getChildren()->objectAtIndex(0)));
     ASSERT_NE(button, nullptr);
@@ -84,7 +86,7 @@ TEST_F(ControlLoadersTest, ButtonTakesPerStateLooksAndBindsItsHandler)
     EXPECT_EQ(button->getContentSize().width, 60);
     EXPECT_EQ(button->getBackgroundSpriteForState(SGControlStateNormal)->getOriginalSize().width, 8);
     button->sendActionsForControlEvents(SGControlEventTouchDown | SGControlEventTouchUpInside);
-    EXPECT_EQ(screen.events, std::vector<unsigned>{32});
+    EXPECT_EQ(screen->events, std::vector<unsigned>{32});
 }
 
 TEST_F(ControlLoadersTest, NineSliceSpriteSizeFollowsThePreferredSizeOnly)
