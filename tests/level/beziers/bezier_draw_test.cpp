@@ -1,0 +1,110 @@
+// Bezier shapes drawn into the test window: the coloured fill of the tile triangles, a
+// repeating texture over it, and the border lines; pixels read back.
+#include <gtest/gtest.h>
+
+#include "engine/gl/SGGL.h"
+#include "engine/gl/SGGLStateCache.h"
+#include "engine/math/mxGLMatrix.h"
+#include "engine/math/mxMat4.h"
+#include "level/base/LVDocumentKeys.h"
+#include "level/beziers/LVBezier.h"
+#include "level/writer/LVDocumentWriter.h"
+#include "support/level_test_support.h"
+#include "support/sprite_test_support.h"
+
+namespace {
+
+using spritetest::RGB;
+
+class BezierDrawTest : public leveltest::LevelTest
+{
+protected:
+    static const int kW = pibo::test::GLContext::kWidth;
+    static const int kH = pibo::test::GLContext::kHeight;
+
+    void SetUp() override
+    {
+        LevelTest::SetUp();
+        // Level points map straight onto the window's pixels.
+        leveltest::useWindow(kW, kH);
+        pibo::test::GLContext::resetState();
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        mxMat4 ortho;
+        mxMat4OrthographicProjection(&ortho, 0, float(kW), 0, float(kH), -1024, 1024);
+        mxGLMatrixMode(MX_GL_PROJECTION);
+        mxGLLoadMatrix(&ortho);
+        mxGLMatrixMode(MX_GL_MODELVIEW);
+        mxGLLoadIdentity();
+    }
+    void TearDown() override
+    {
+        glFinish();
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        LevelTest::TearDown();
+    }
+    static RGB at(int x, int y)
+    {
+        auto rgba = pibo::test::GLContext::readPixel(x, y);
+        return {rgba[0], rgba[1], rgba[2]};
+    }
+    // A bezier along level y 100 from x 10 to 110, filled by one triangle with corners at
+    // level (10, 10), (110, 10) and (10, 110): node (10, 118), (110, 118), (10, 18).
+    static LVDictBuilder shape(const char* image)
+    {
+        LVDictBuilder entry = LVLevelWriter::bezier(
+            "hill", {LVLevelWriter::Curve{{10, 100}, {40, 100}, {80, 100}, {110, 100}}}, true, 3);
+        entry.at(LVKey::TextureProperties)
+            .rect(LVKey::Color, 1, 0, 0, 1)
+            .rect(LVKey::LineColor, 0, 0, 1, 1)
+            .number(LVKey::LineWidth, 3)
+            .text(LVKey::ImageFile, image);
+        LVArrayBuilder tiles, triangle;
+        triangle.addPoint(10, 10).addPoint(110, 10).addPoint(10, 110);
+        tiles.add(triangle);
+        entry.at(LVKey::PhysicsProperties).array(LVKey::TileVertices, tiles);
+        return entry;
+    }
+};
+
+TEST_F(BezierDrawTest, TheFillCoversTheTrianglesAndTheBorderRunsAlongTheCurves)
+{
+    LVBezier* hill = LVBezier::bezierWithDictionary(shape(LVKey::NoImage).get());
+    hill->visit();
+    EXPECT_EQ(at(20, 100), (RGB{255, 0, 0}));  // inside the triangle
+    EXPECT_EQ(at(90, 40), (RGB{0, 0, 0}));     // outside it
+    EXPECT_EQ(at(60, 28), (RGB{0, 0, 255}));   // on the border, level y 100
+    EXPECT_EQ(at(60, 27), (RGB{0, 0, 255}));   // wider than one pixel
+    EXPECT_EQ(at(120, 28), (RGB{0, 0, 0}));    // past the curve's end
+
+    GLfloat width = 0;
+    glGetFloatv(GL_LINE_WIDTH, &width);
+    EXPECT_FLOAT_EQ(width, 1.0f);
+}
+
+TEST_F(BezierDrawTest, ATextureTintsTheFillAndUndrawableShapesDrawNothing)
+{
+    writeImage("green.png", 4, 4, {0, 255, 0, 255});
+    LVBezier* textured = LVBezier::bezierWithDictionary(shape("green.png").get());
+    ASSERT_NE(textured->texture(), nullptr);
+    textured->visit();
+    // White fill times the green texture; the red fill is tinted away.
+    EXPECT_EQ(at(20, 100), (RGB{0, 0, 0}));
+
+    glClear(GL_COLOR_BUFFER_BIT);
+    LVDictBuilder white = shape("green.png");
+    white.at(LVKey::TextureProperties).rect(LVKey::Color, 1, 1, 1, 1);
+    LVBezier* tinted = LVBezier::bezierWithDictionary(white.get());
+    tinted->visit();
+    EXPECT_EQ(at(20, 100), (RGB{0, 255, 0}));
+    EXPECT_EQ(at(50, 70), (RGB{0, 255, 0}));
+
+    glClear(GL_COLOR_BUFFER_BIT);
+    LVDictBuilder hidden = shape(LVKey::NoImage);
+    hidden.at(LVKey::TextureProperties).flag(LVKey::IsDrawable, false);
+    LVBezier::bezierWithDictionary(hidden.get())->visit();
+    EXPECT_EQ(at(20, 100), (RGB{0, 0, 0}));
+    EXPECT_EQ(at(60, 28), (RGB{0, 0, 0}));
+}
+
+} // namespace
