@@ -5,7 +5,7 @@
 
 #include "app/audio/QZAudioSystem.h"
 #include "app/startup/application.h"
-#include "app/user/user.h"
+#include "game/user/user.h"
 #include "engine/base/SGDictionary.h"
 #include "engine/labels/SGLabelTTF.h"
 #include "engine/scene/SGScene.h"

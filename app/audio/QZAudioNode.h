@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/layers/SGLayer.h"
+#include "game/commons/audio.h"
 
 namespace sg {
 class SGDictionary;
@@ -20,7 +21,7 @@ namespace quenza {
 class QZAudioEventInstance;
 class QZAudioSystem;
 
-class QZAudioNode : public sg::SGLayer
+class QZAudioNode : public sg::SGLayer, public pibo::commons::audio
 {
 public:
     // The mutes start from the saved settings "effects" and "music".
@@ -43,20 +44,22 @@ public:
 
     // 1 run, 2 jump, 3 double jump, 4 landing, 5 jetpack, 6 appearance, any
     // other: silence. Every call replaces the sound, the same state included.
-    void setCharacterSound(int state);
+    void setCharacterSound(int state) override;
     // 0 molecule ... 10 highscore; the parameters are normalised values.
     void playGeneralSound(const unsigned int& sound,
-                          const std::map<std::string, float>& parameters = {});
+                          const std::map<std::string, float>& parameters) override;
+    void playGeneralSound(const unsigned int& sound) { playGeneralSound(sound, {}); }
     // A new non-zero id for the event's sound; 0 for an empty path or an
     // event that cannot be had. The loop flag is the event's own.
-    unsigned int playSound(const std::string& path, bool loop);
+    unsigned int playSound(const std::string& path, bool loop) override;
     // Stops the sound and sets the id to 0.
-    void stopSound(unsigned int& id);
-    void setSoundParameters(const unsigned int& id, const std::map<std::string, float>& parameters);
-    void setSoundPosition(const unsigned int& id, float x, float y, float z);
+    void stopSound(unsigned int& id) override;
+    void setSoundParameters(const unsigned int& id,
+                            const std::map<std::string, float>& parameters) override;
+    void setSoundPosition(const unsigned int& id, float x, float y, float z) override;
     // 0 stops the music; 1 story, 2 home, 3 win, 4 end, 5 final, 6 the current
     // stage's own. The number shared by all nodes unchanged changes nothing.
-    void playMusic(int music);
+    void playMusic(int music) override;
 
     // Shows the sound counts in the label four times a second (retained).
     void setStatisticsLabel(sg::SGLabelTTF* label);

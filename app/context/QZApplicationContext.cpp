@@ -9,6 +9,7 @@
 #include "engine/files/SGFileUtils.h"
 #include "engine/platform/SGApplication.h"
 #include "game/commons/GameNotifications.h"
+#include "game/user/user.h"
 
 namespace quenza {
 
@@ -59,6 +60,8 @@ QZApplicationContext::QZApplicationContext(DeviceModelReader deviceModel, std::s
     s_instance = this;
     addControllerObserver(this,
                           sg_callfuncO_selector(QZApplicationContext::onControllerNotification));
+    // The saved progress walks this context's catalogue.
+    pibo::user::setCatalogueSource([this] { return getProperties(); });
     const std::pair<int, bool> guess = guessDisplayMode(deviceModel ? deviceModel() : std::string());
     _displayNameGuessed = guess.second;
     setDisplayName(guess.first);
@@ -73,6 +76,7 @@ QZApplicationContext::~QZApplicationContext()
     removeControllerObserver(this);
     if (s_instance == this) {
         s_instance = nullptr;
+        pibo::user::setCatalogueSource(nullptr);
     }
 }
 

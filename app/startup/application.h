@@ -9,7 +9,7 @@
 
 #include "app/audio/QZAudioSystem.h"
 #include "app/context/QZApplicationContext.h"
-#include "app/context/context.h"
+#include "game/commons/context.h"
 #include "engine/platform/SGApplication.h"
 
 namespace sg {

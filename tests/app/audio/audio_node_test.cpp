@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/audio/QZAudioNode.h"
-#include "app/user/user.h"
+#include "game/user/user.h"
 #include "audio_test_support.h"
 #include "engine/base/SGRef.h"
 #include "engine/scene/SGDirector.h"
@@ -38,8 +38,10 @@ TEST_F(AudioNodeTest, SoundsKeptByIdPlayUntilStopped)
 {
     sg::SGRef<QZAudioNode> node(QZAudioNode::create());
     ASSERT_TRUE(node);
-    unsigned int first = node->playSound("/Sprites/fan", true);
-    unsigned int second = node->playSound("/Sprites/fan", false);
+    // Gameplay reaches the node through its sound interface.
+    pibo::commons::audio& sound = *node;
+    unsigned int first = sound.playSound("/Sprites/fan", true);
+    unsigned int second = sound.playSound("/Sprites/fan", false);
     EXPECT_NE(first, 0u);
     EXPECT_NE(second, 0u);
     EXPECT_NE(first, second);

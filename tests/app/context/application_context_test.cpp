@@ -8,7 +8,9 @@
 #include "engine/base/SGString.h"
 #include "engine/files/SGFileUtils.h"
 #include "engine/platform/SGApplication.h"
+#include "engine/files/SGUserDefault.h"
 #include "game/commons/GameNotifications.h"
+#include "game/user/user.h"
 #include "support/platform_test_support.h"
 
 namespace {
@@ -123,6 +125,32 @@ TEST(ApplicationContextTest, CatalogueFallsBackToTheDefaultLanguage)
     EXPECT_EQ(titleFor("de", root), "english"); // no file
     EXPECT_EQ(titleFor("en", root), "english");
     EXPECT_EQ(titleFor("sv", root), "english"); // no code
+}
+
+TEST(ApplicationContextTest, TheSavedProgressWalksTheContextsCatalogue)
+{
+    testsupport::TempHome home;
+    sg::SGUserDefault::purgeSharedUserDefault();
+    testsupport::TempFolder root;
+    testsupport::writeFile(root / "UI/pibo.plist",
+                           "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>scenes</key>"
+                           "<dict/><key>worlds</key><array><dict><key>name</key><string>Lab"
+                           "</string></dict></array></dict></plist>");
+    struct Worlds : pibo::user::visitor
+    {
+        void onWorld(const pibo::user::world_record& w) override { names += w.name; }
+        std::string names;
+    };
+    {
+        QZApplicationContext context([] { return std::string(); }, root.path() + "/");
+        Worlds walk;
+        pibo::user::instance().visit(walk);
+        EXPECT_EQ(walk.names, "Lab");
+    }
+    Worlds none; // the context is gone, and its catalogue with it
+    pibo::user::instance().visit(none);
+    EXPECT_EQ(none.names, "");
+    sg::SGUserDefault::purgeSharedUserDefault();
 }
 
 TEST(ApplicationContextTest, NoCatalogueGivesAnEmptyDictionary)

@@ -1,12 +1,14 @@
 #pragma once
 
-// A catalogue of worlds and stages in a temporary resource folder, an
-// application context reading it, and a user-defaults store of its own.
+// A catalogue of worlds and stages read from a temporary file and handed to the
+// saved progress, and a user-defaults store of its own.
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/context/QZApplicationContext.h"
+#include "engine/base/SGDictionary.h"
+#include "engine/files/SGPropertyList.h"
+#include "game/user/user.h"
 #include "engine/files/SGUserDefault.h"
 #include "support/platform_test_support.h"
 
@@ -52,20 +54,22 @@ inline std::string catalogueText(const std::vector<World>& worlds, const std::st
     return text + extraWorld + "</array></dict></plist>\n";
 }
 
-// A store under a temporary home and a context over the catalogue.
+// A store under a temporary home and the catalogue as the walk's source.
 class Fixture
 {
 public:
     explicit Fixture(const std::string& catalogue)
     {
         sg::SGUserDefault::purgeSharedUserDefault();
-        testsupport::writeFile(m_root / "UI/pibo.plist", catalogue);
-        m_context = std::make_unique<quenza::QZApplicationContext>(
-            [] { return std::string(); }, m_root.path() + "/");
+        testsupport::writeFile(m_root / "pibo.plist", catalogue);
+        m_catalogue = sg::sgpReadPropertyListDictionary(m_root / "pibo.plist");
+        sg::SGDictionary* properties = m_catalogue;
+        pibo::user::setCatalogueSource([properties] { return properties; });
     }
     ~Fixture()
     {
-        m_context.reset();
+        pibo::user::setCatalogueSource(nullptr);
+        m_catalogue->release();
         sg::SGUserDefault::purgeSharedUserDefault();
     }
     std::string storePath() const { return m_home.dataFolder() + "/UserDefaults.plist"; }
@@ -73,7 +77,7 @@ public:
 private:
     testsupport::TempHome m_home;
     testsupport::TempFolder m_root;
-    std::unique_ptr<quenza::QZApplicationContext> m_context;
+    sg::SGDictionary* m_catalogue = nullptr;
 };
 
 } // namespace usertest

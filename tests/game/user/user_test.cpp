@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/user/user.h"
-#include "app/user/user_test_support.h"
+#include "game/user/user.h"
+#include "game/user/user_test_support.h"
 #include "engine/files/SGUserDefault.h"
 
 namespace {

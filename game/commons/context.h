@@ -3,7 +3,8 @@
 // The play state of the running level: the game's four notifications, the
 // running flag that gates the physics step and the hero's controls, the play
 // clock, and the atoms and molecules collected. One lives in the application
-// object; everyone reads and writes its fields directly.
+// object (its m_context); gameplay, which sits below the application, reaches
+// it through instance(). Everyone reads and writes its fields directly.
 #include <string>
 #include <vector>
 
@@ -42,6 +43,8 @@ public:
     // observer of _checkpoint.
     context();
     ~context();
+    // The context made last and still alive; null when there is none.
+    static context* instance();
     context(const context&) = delete;
     context& operator=(const context&) = delete;
 

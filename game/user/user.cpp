@@ -1,9 +1,8 @@
-#include "app/user/user.h"
+#include "game/user/user.h"
 
 #include <cmath>
 #include <limits>
 
-#include "app/context/QZApplicationContext.h"
 #include "engine/base/SGArray.h"
 #include "engine/base/SGDictionary.h"
 #include "engine/base/SGLog.h"
@@ -49,13 +48,24 @@ sg::SGArray* list(sg::SGDictionary* dictionary, const char* key)
                                  : nullptr;
 }
 
+user::CatalogueSource& catalogueSource()
+{
+    static user::CatalogueSource s_source;
+    return s_source;
+}
+
 sg::SGDictionary* catalogue()
 {
-    quenza::QZApplicationContext* context = quenza::QZApplicationContext::instance();
-    return context != nullptr ? context->getProperties() : nullptr;
+    const user::CatalogueSource& source = catalogueSource();
+    return source ? source() : nullptr;
 }
 
 } // namespace
+
+void user::setCatalogueSource(CatalogueSource source)
+{
+    catalogueSource() = std::move(source);
+}
 
 user& user::instance()
 {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/context/context.h"
+#include "game/commons/context.h"
 
 namespace {
 
@@ -48,7 +48,9 @@ TEST(PlayContextTest, CheckpointsSwitchTheClockBeforeOtherObserversHear)
 
 TEST(PlayContextTest, StartsEmptyWithItselfAsFirstCheckpointObserver)
 {
+    EXPECT_EQ(pibo::context::instance(), nullptr);
     pibo::context play;
+    EXPECT_EQ(pibo::context::instance(), &play);
     EXPECT_FALSE(play.gameIsRunning_);
     EXPECT_FALSE(play.timeIsUpdatable_);
     EXPECT_EQ(play._iElements._size, 0u);

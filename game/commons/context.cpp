@@ -1,15 +1,30 @@
-#include "app/context/context.h"
+#include "game/commons/context.h"
 
 namespace pibo {
+
+namespace {
+
+context* s_instance = nullptr;
+
+} // namespace
 
 context::context()
 {
     _notifications._checkpoint.add(this);
+    s_instance = this;
 }
 
 context::~context()
 {
     _notifications._checkpoint.remove(this);
+    if (s_instance == this) {
+        s_instance = nullptr;
+    }
+}
+
+context* context::instance()
+{
+    return s_instance;
 }
 
 float context::updateTime(float dt)

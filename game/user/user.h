@@ -7,11 +7,13 @@
 // "worlds" list of the localised properties), joins each stage with its saved
 // values and hands the records to a visitor. Every write reaches the disk at
 // once. Main thread only.
+#include <functional>
 #include <string>
 
 namespace sg {
+class SGDictionary;
 class SGUserDefault;
-}
+} // namespace sg
 
 namespace pibo {
 
@@ -71,6 +73,11 @@ public:
 
     // Made on first use (which resets a store never initialised).
     static user& instance();
+
+    // Answers the localised properties whose "worlds" the walk follows (the
+    // application context installs it); without one there are no worlds.
+    using CatalogueSource = std::function<sg::SGDictionary*()>;
+    static void setCatalogueSource(CatalogueSource source);
 
     // Resets the store when it was never initialised.
     user();
