@@ -23,7 +23,7 @@ bool SPSceneNode::initWithDocument(const std::string& documentName)
         name.empty() ? nullptr
                      : sg::SGDictionary::createWithContentsOfFile(
                            files->fullPathForFilename(name).c_str());
-    if (!document || document->count() == 0) {
+    if (!documentName.empty() && (!document || document->count() == 0)) {
         sg::SGLog("ERROR: sheet document %s could not be read", documentName.c_str());
     }
     return initWithDictionary(document);
@@ -47,6 +47,9 @@ bool SPSceneNode::initWithDictionary(sg::SGDictionary* document)
             auto* entry = dynamic_cast<sg::SGDictionary*>(entries->objectAtIndex(i));
             if (entry) {
                 list.into->setObject(entry, LVDictionaryStringForKey(entry, list.nameKey));
+            } else {
+                sg::SGLog("LevelLoader WARNING: an entry of \"%s\" is not a dictionary; skipped",
+                          list.listKey);
             }
         }
     }

@@ -24,10 +24,8 @@
 #include "level/parallax/LVParallaxNode.h"
 #include "level/physics/LVBox2D.h"
 #include "level/sheets/SPDocumentLoader.h"
-#if __has_include("level/sprites/LVAnimationNode.h")
 #include "level/sprites/LVAnimationNode.h"
 #include "level/sprites/LVPathNode.h"
-#endif
 
 namespace {
 
@@ -374,7 +372,6 @@ void LVSprite::transformRotation(float degrees)
 void LVSprite::update(float dt)
 {
     sg::SGSprite::update(dt);
-#if __has_include("level/sprites/LVAnimationNode.h")
     if (m_animationNode) {
         m_animationNode->update(dt);
     }
@@ -382,7 +379,6 @@ void LVSprite::update(float dt)
     if (m_pathNode) {
         m_pathNode->update(dt);
     }
-#endif
 }
 
 void LVSprite::onExit()
