@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -341,7 +342,7 @@ bool SGBReader::readSequences()
     for (int i = 0; i < count; ++i) {
         auto* sequence = new SGBSequence();
         sequence->autorelease();
-        sequence->setDuration(readFloat());
+        sequence->setDuration(readTime());
         sequence->setName(readCachedString().c_str());
         sequence->setSequenceId(readInt(false));
         sequence->setChainedSequenceId(readInt(true));
@@ -363,7 +364,7 @@ bool SGBReader::readCallbackKeyframesForSeq(SGBSequence* sequence)
     auto* channel = new SGBSequenceProperty();
     channel->autorelease();
     for (int i = 0; i < count; ++i) {
-        const float time = readFloat();
+        const float time = readTime();
         const std::string name = readCachedString();
         const int targetType = readInt(false);
         if (m_bFailed)
@@ -394,7 +395,7 @@ bool SGBReader::readSoundKeyframesForSeq(SGBSequence* sequence)
     auto* channel = new SGBSequenceProperty();
     channel->autorelease();
     for (int i = 0; i < count; ++i) {
-        const float time = readFloat();
+        const float time = readTime();
         const std::string file = readCachedString();
         const float pitch = readFloat();
         const float pan = readFloat();
@@ -422,11 +423,15 @@ SGBKeyframe* SGBReader::readKeyframe(int type)
 {
     auto* keyframe = new SGBKeyframe();
     keyframe->autorelease();
-    keyframe->setTime(readFloat());
+    keyframe->setTime(readTime());
     const int easingType = readInt(false);
     float easingOpt = 0;
-    if (easingType >= 2 && easingType <= 7)
+    if (easingType >= 2 && easingType <= 7) {
         easingOpt = readFloat();
+        // The rate or period shapes every step of the segment.
+        if (!std::isfinite(easingOpt))
+            fail("an easing option that is not a finite number");
+    }
     keyframe->setEasingType(easingType);
     keyframe->setEasingOpt(easingOpt);
 
@@ -801,6 +806,16 @@ float SGBReader::readFloat()
         return f;
     }
     }
+}
+
+float SGBReader::readTime()
+{
+    const float time = readFloat();
+    if (!std::isfinite(time)) {
+        fail("a time that is not a finite number");
+        return 0.0f;
+    }
+    return time;
 }
 
 unsigned char SGBReader::readByte()

@@ -73,6 +73,8 @@ public:
     // reader failed.
     int readInt(bool isSigned);
     float readFloat();
+    // A time in seconds: a float that must be finite (else the read fails).
+    float readTime();
     unsigned char readByte();
     bool readBool();
     std::string readUTF8();

@@ -11,6 +11,7 @@
 #include "engine/scene/SGActionManager.h"
 #include "engine/scene/SGDirector.h"
 #include "engine/scene/SGNode.h"
+#include "extensions/gui/SGControlLoaders.h"
 #include "extensions/layout-reader/SGBAnimationManager.h"
 #include "extensions/layout-reader/SGBFile.h"
 #include "extensions/layout-reader/SGBReader.h"
@@ -33,6 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     library->registerSGNodeLoader("SGNode", SGNodeLoader::loader());
     library->registerSGNodeLoader("SGLayer", SGLayerLoader::loader());
     library->registerSGNodeLoader("SGBFile", SGBFileLoader::loader());
+    library->registerSGNodeLoader("SGScale9Sprite", SGScale9SpriteLoader::loader());
+    library->registerSGNodeLoader("SGScrollView", SGScrollViewLoader::loader());
     // Drawn classes read their properties as plain nodes here.
     library->registerSGNodeLoader("SGSprite", SGNodeLoader::loader());
 

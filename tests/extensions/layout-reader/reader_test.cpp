@@ -1,5 +1,6 @@
 // Reading layouts: the header, the node graph with its properties and bindings, and files
 // that are cut short or lie about their sizes.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -447,6 +448,31 @@ TEST_F(ReaderTest, CountsAndIndicesThatCannotBeRightAreRefused)
         std::string log;
         EXPECT_EQ(readLogged(c.bytes, &log), nullptr) << c.what;
         EXPECT_NE(log.find("SGBReader: invalid layout data"), std::string::npos) << c.what << log;
+    }
+}
+
+// Timelines are played by actions that divide by their times: a time that is no finite
+// number cannot be played and refuses the file.
+TEST_F(ReaderTest, TimesThatAreNotFiniteAreRefused)
+{
+    const float bad[] = {std::nanf(""), INFINITY, -INFINITY};
+    for (float t : bad) {
+        for (int where = 0; where < 4; ++where) {
+            layout::Node n = node("SGNode");
+            layout::Document d = layouttest::document(n);
+            d.sequences = {layout::Sequence{1, "a", 0, -1, {}, {}}};
+            if (where == 0)
+                d.sequences[0].duration = t;
+            else if (where == 1)
+                d.sequences[0].callbacks = {{t, "cb", 1}};
+            else if (where == 2)
+                d.root.timelines = {{0, {{"rotation", layout::Degrees, {{t, 1, 0, Value::number(0)}}}}}};
+            else // an easing rate
+                d.root.timelines = {{0, {{"rotation", layout::Degrees, {{0, 2, t, Value::number(0)}}}}}};
+            std::string log;
+            EXPECT_EQ(readLogged(layout::writeDocument(d), &log), nullptr) << t << " at " << where;
+            EXPECT_NE(log.find("not a finite number"), std::string::npos) << log;
+        }
     }
 }
 
