@@ -133,6 +133,31 @@ TEST_F(TimelinePlayerTest, KeyframeChainSetsTheFirstValueWaitsThenTurns)
     EXPECT_NEAR(root->getRotation(), 90, 0.01);
 }
 
+TEST_F(TimelinePlayerTest, TweenDurationEasesIntoTheFirstValueAndDelaysTheRest)
+{
+    SGNode* root = start(rotating({key(0.5f, Value::number(0)), key(1.5f, Value::number(90))}));
+    ASSERT_NE(root, nullptr);
+    auto* target = static_cast<CallbackRoot*>(root);
+    manager()->setDelegate(target);
+    manager()->runAnimationsForSequenceIdTweenDuration(0, 0.25f);
+    advance(0);
+    EXPECT_FLOAT_EQ(root->getRotation(), 7) << "it starts from the value it has";
+    advance(0.125f);
+    EXPECT_NEAR(root->getRotation(), 3.5, 0.3);
+    advance(0.125f);
+    EXPECT_NEAR(root->getRotation(), 0, 0.01);
+    advance(0.5f);
+    EXPECT_NEAR(root->getRotation(), 0, 0.01) << "the chain waits 0.75 s in all";
+    advance(0.5f);
+    EXPECT_NEAR(root->getRotation(), 45, 2);
+    advance(0.45f);
+    EXPECT_TRUE(target->events.empty());
+    advance(0.1f);
+    EXPECT_EQ(target->events, std::vector<std::string>{"done spin"}) << "after duration + tween";
+    EXPECT_NEAR(root->getRotation(), 90, 0.01);
+    manager()->setDelegate(nullptr);
+}
+
 TEST_F(TimelinePlayerTest, CompletionTellsTheDelegateAndStartsTheChainedTimeline)
 {
     layout::Document d = rotating({key(0, Value::number(0)), key(1, Value::number(90))}, 1);
