@@ -15,6 +15,7 @@
 #include "level/parallax/LVParallaxNode.h"
 #include "level/sprites/LVPathNode.h"
 #include "level/sprites/LVSprite.h"
+#include "level/sheets/SPDocumentLoader.h"
 #include "support/level_document_support.h"
 
 using leveldoc::Dict;
@@ -274,6 +275,74 @@ TEST_F(LoaderTest, SpritesAreMadeOnRequestFromTheDocument)
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->getParent(), loader->batchWithUniqueName("tiles"));
     EXPECT_EQ(loader->spritesWithTag(4)->count(), 2u);
+}
+
+TEST_F(LoaderTest, BatchSpritesByNameShareTheBatchOfTheirSheet)
+{
+    // A sheet document with one sheet of two sprites, and no batch for it in the level.
+    auto info = [&](const std::string& name) {
+        Dict texture;
+        texture.set("Frame", rect(0, 0, 16, 16)).set("SpriteSize", point(16, 16))
+            .set("Scale", point(1, 1)).set("Position", point(50, 50)).flag("IsDrawable", true);
+        Dict entry;
+        entry.set("SPSpriteName", name).set("SPSheetName", "props").set("SPSceneName", "props.sheet")
+            .set("TextureProperties", texture);
+        return entry;
+    };
+    Dict sprites;
+    sprites.set("crate", info("crate")).set("barrel", info("barrel"));
+    Dict sheetEntry;
+    sheetEntry.set("SheetName", "props").set("SheetImage", sheet).set("Sheet_Sprites_Info", sprites);
+    Dict document;
+    document.set("SHEETS_INFO", array({sheetEntry})).set("SP_ANIMATIONS_LIST", sg::SGArray::create());
+    SPDocumentLoader::sharedInstance()->addDocument("props.sheet", document);
+    load(leveldoc::document(array({layerEntry("main", sg::SGArray::create())})));
+
+    LVSprite* crate = loader->createBatchSpriteWithName("crate", "props", "props.sheet");
+    ASSERT_NE(crate, nullptr);
+    LVBatch* batch = loader->batchWithUniqueName("props");
+    ASSERT_NE(batch, nullptr) << "the batch is named after the sheet";
+    EXPECT_EQ(batch->getParent(), loader->mainLayer());
+    EXPECT_EQ(crate->getParent(), batch);
+    LVSprite* barrel = loader->createBatchSpriteWithName("barrel", "props", "props.sheet", 6);
+    ASSERT_NE(barrel, nullptr);
+    EXPECT_EQ(barrel->getParent(), batch) << "the second sprite reuses the batch";
+    EXPECT_EQ(barrel->getTag(), 6);
+    EXPECT_EQ(loader->allBatches()->count(), 1u);
+    EXPECT_EQ(loader->createBatchSpriteWithName("nothing", "props", "props.sheet"), nullptr);
+}
+
+TEST_F(LoaderTest, ANestedLayerRemovedDuringAStepGoesAtTheNextDraw)
+{
+    Dict ball = spriteEntry("ball", sheet, 0, 100, 100);
+    leveldoc::withBody(ball, 2);
+    Dict floor = spriteEntry("floor", sheet, 0, 100, 140);
+    leveldoc::withBody(floor, 0);
+    Dict main = layerEntry("main", array({layerEntry("inner", sg::SGArray::create()), ball, floor}));
+    load(leveldoc::document(array({main})));
+    LVLayer* inner = loader->layerWithUniqueName("inner");
+    ASSERT_NE(inner, nullptr);
+    struct Remover : b2ContactListener
+    {
+        LVLayer* layer = nullptr;
+        void BeginContact(b2Contact*) override
+        {
+            if (layer) {
+                layer->removeSelf();
+                layer = nullptr;
+            }
+        }
+    } remover;
+    remover.layer = inner;
+    world.SetContactListener(&remover);
+    for (int i = 0; i < 120 && remover.layer; ++i) {
+        world.Step(1.0f / 60, 8, 3);
+    }
+    world.SetContactListener(nullptr);
+    ASSERT_EQ(remover.layer, nullptr) << "the ball reached the floor";
+    EXPECT_NE(loader->layerWithUniqueName("inner"), nullptr) << "not inside the step";
+    holder->visit();
+    EXPECT_EQ(loader->layerWithUniqueName("inner"), nullptr) << "gone at the main layer's draw";
 }
 
 } // namespace
