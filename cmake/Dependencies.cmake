@@ -14,6 +14,8 @@ pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 pkg_check_modules(TIFF REQUIRED IMPORTED_TARGET libtiff-4)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+# The content tools draw the game's art with cairo.
+pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
 find_package(JPEG REQUIRED)
 find_package(box2d CONFIG QUIET)
 if(NOT TARGET box2d::box2d)

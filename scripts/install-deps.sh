@@ -12,6 +12,8 @@ packages=(
   libbox2d-dev libtinyxml2-dev zlib1g-dev libminizip-dev uthash-dev libwebp-dev
   # layout sources for the layout compiler
   nlohmann-json3-dev
+  # the content tools draw the game's art
+  libcairo2-dev
   # platform layer: window, GL, sound, images, text
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libpng-dev libjpeg-dev libtiff-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core

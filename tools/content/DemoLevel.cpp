@@ -1,0 +1,408 @@
+#include "tools/content/DemoLevel.h"
+
+#include <string>
+
+#include "level/base/LVDocumentKeys.h"
+#include "tools/content/ArtCatalogue.h"
+
+namespace demo {
+
+namespace {
+
+// Level object tags.
+enum Tag {
+    kPlain = 0,
+    kHero = 1,
+    kState = 2,
+    kEnemy = 3,
+    kPassthru = 4,
+    kParticle = 5,
+    kNotice = 7,
+    kPath = 8,
+    kRotation = 9,
+    kSound = 10,
+    kAnimate = 11,
+    kCheckpoint = 12,
+    kCamera = 13,
+    kItem = 14,
+    kPiston = 15,
+    kPush = 16,
+    kEmitter = 17,
+};
+
+enum Body { kStatic = 0, kKinematic = 1, kDynamic = 2, kNoBody = -1 };
+
+// A sprite of objects.png drawn with the named frame, at a level position, with its tag.
+LVDictBuilder object(const std::string& name, const char* frame, float x, float y, int tag)
+{
+    const art::Rect r = art::objectFrame(frame);
+    LVDictBuilder s = LVLevelWriter::sprite(name, art::kObjectsImage, r.w, r.h, x, y);
+    s.text(LVKey::SPSceneName, art::kObjectsDocument)
+        .text(LVKey::SPSheetName, art::kObjectsSheet)
+        .text(LVKey::SPSpriteName, frame);
+    s.at(LVKey::TextureProperties).rect(LVKey::Frame, r.x, r.y, r.w, r.h).number(LVKey::Tag, tag);
+    return s;
+}
+
+LVDictBuilder withBody(LVDictBuilder s, int type, const LVDictBuilder& shape,
+                       bool sensor = false)
+{
+    LVDictBuilder physics = LVLevelWriter::physics(type);
+    LVDictBuilder fixture = shape;
+    fixture.flag(LVKey::IsSensor, sensor);
+    physics.append(LVKey::ComplexShapes, fixture);
+    s.dict(LVKey::PhysicProperties, physics);
+    return s;
+}
+
+LVDictBuilder withRecord(LVDictBuilder s, const std::string& className,
+                         const LVDictBuilder& fields)
+{
+    s.dict(LVKey::CustomClassInfo, LVLevelWriter::customClass(className, fields));
+    return s;
+}
+
+// A zone: the translucent square scaled to w x h, a static sensor box of that size.
+LVDictBuilder zone(const std::string& name, float x, float y, float w, float h, int tag)
+{
+    LVDictBuilder s = object(name, "zone", x, y, tag);
+    s.at(LVKey::TextureProperties).point(LVKey::Scale, w / 64.0f, h / 64.0f);
+    return withBody(s, kStatic, LVLevelWriter::boxShape(name, w, h), true);
+}
+
+LVDictBuilder checkpoint(const std::string& name, const char* frame, float x, float id,
+                         bool flip)
+{
+    LVDictBuilder s = zone(name, x, kFloorTop - 32, 32, 64, kCheckpoint);
+    s.text(LVKey::SPSpriteName, frame);
+    const art::Rect r = art::objectFrame(frame);
+    s.at(LVKey::TextureProperties)
+        .rect(LVKey::Frame, r.x, r.y, r.w, r.h)
+        .size(LVKey::SpriteSize, r.w, r.h)
+        .point(LVKey::Scale, 1, 1);
+    LVDictBuilder f;
+    f.number("id", id).flag("flip", flip);
+    return withRecord(s, "LVCheckpointInfo", f);
+}
+
+LVDictBuilder item(const std::string& name, float x, float y, bool molecule)
+{
+    LVDictBuilder s = object(name, molecule ? "molecule" : "atom", x, y, kItem);
+    s = withBody(s, kStatic, LVLevelWriter::circleShape(name, molecule ? 32 : 24), true);
+    LVDictBuilder f;
+    f.flag("once", molecule);
+    return withRecord(s, "LVItemInfo", f);
+}
+
+LVDictBuilder hero()
+{
+    LVDictBuilder s = LVLevelWriter::sprite("Acharacter", art::kCharacterImage, art::kHeroW,
+                                            art::kHeroH, kHeroStartX, kFloorTop - 80);
+    s.text(LVKey::SPSceneName, art::kCharacterDocument)
+        .text(LVKey::SPSheetName, art::kCharacterSheet)
+        .text(LVKey::SPSpriteName, "wait");
+    s.at(LVKey::TextureProperties).number(LVKey::Tag, kHero).number(LVKey::ZOrder, 5);
+    LVDictBuilder physics = LVLevelWriter::physics(kDynamic);
+    // The hero reshapes these three from the body box's size when it is built.
+    physics.append(LVKey::ComplexShapes, LVLevelWriter::boxShape("body", 32, 48))
+        .append(LVKey::ComplexShapes, LVLevelWriter::circleShape("foot", 32))
+        .append(LVKey::ComplexShapes,
+                LVLevelWriter::boxShape("sensor", 32, 16).flag(LVKey::IsSensor, true));
+    s.dict(LVKey::PhysicProperties, physics);
+    LVDictBuilder f;
+    f.number("life", 1);
+    return withRecord(s, "LVCharacterInfo", f);
+}
+
+LVDictBuilder stateRecord(bool jetPacked, const std::string& sound)
+{
+    LVDictBuilder f;
+    f.flag("jetPacked", jetPacked)
+        .number("restitution", 0)
+        .text("sound", sound)
+        .number("jumpDelayTime", 0.2)
+        .number("walkInclinaisonMax", 0)
+        .number("walkNormalRotationRatio", 1.3)
+        .number("jumpImpulseMagnitude", 0.68)
+        .number("linearDamping", 2.3)
+        .number("velocityMax", 16.98)
+        .number("density", 0)
+        .number("walkImpulseMagnitude", 1.5)
+        .number("gravityScale", 5)
+        .number("friction", 10);
+    return f;
+}
+
+LVDictBuilder joint(const std::string& name, int type, const std::string& a, const std::string& b)
+{
+    LVDictBuilder j;
+    j.text(LVKey::UniqueName, name)
+        .number(LVKey::Type, type)
+        .number(LVKey::Tag, 0)
+        .text(LVKey::ObjectA, a)
+        .text(LVKey::ObjectB, b)
+        .point(LVKey::AnchorA, 0, 0)
+        .point(LVKey::AnchorB, 0, 0)
+        .flag(LVKey::CollideConnected, false)
+        .flag(LVKey::CenterOfMass, false);
+    return j;
+}
+
+} // namespace
+
+LVDictBuilder document()
+{
+    LVDictBuilder doc = LVLevelWriter::document(480, 320);
+    doc.at(LVKey::ScenePreference)
+        .rect(LVKey::GameWorld, 0, 0, kLevelWidth, kLevelHeight)
+        .rect(LVKey::BackgroundColor, 0.55f, 0.78f, 0.95f, 1);
+    doc.at(LVKey::WBInfo).rect(LVKey::WBRect, 0, 0, kLevelWidth, kLevelHeight);
+
+    LVDictBuilder layer = LVLevelWriter::layer("MainLayer");
+    LVDictBuilder back = LVLevelWriter::batch("background", art::kObjectsImage);
+    back.number(LVKey::ZOrder, -10);
+    LVDictBuilder objects = LVLevelWriter::batch("objects", art::kObjectsImage);
+
+    // Behind everything, on the parallax node.
+    for (int i = 0; i < 8; ++i) {
+        back.append(LVKey::Children,
+                    object("hills_" + std::to_string(i), "hills", 256 + 512.0f * i, 520, kPlain));
+    }
+    for (int i = 0; i < 6; ++i) {
+        back.append(LVKey::Children, object("cloud_" + std::to_string(i), "cloud",
+                                            300 + 700.0f * i, 120 + 40.0f * (i % 3), kPlain));
+    }
+
+    // The floor and the wall.
+    for (int i = 0; i < 16; ++i) {
+        const std::string name = "ground_" + std::to_string(i);
+        objects.append(LVKey::Children,
+                       withBody(object(name, "ground", 128 + 256.0f * i, kFloorTop + 16, kPlain),
+                                kStatic, LVLevelWriter::boxShape(name, 256, 32)));
+    }
+    {
+        LVDictBuilder wall = object("wall", "platform", kWallX, kFloorTop - 120, kPlain);
+        wall.at(LVKey::TextureProperties).point(LVKey::Scale, 0.25f, 15.0f);
+        objects.append(LVKey::Children,
+                       withBody(wall, kStatic, LVLevelWriter::boxShape("wall", 32, 240)));
+    }
+
+    // Start, atoms, notice, the one-way platform and the molecule above it.
+    objects.append(LVKey::Children, checkpoint("checkpoint_start", "checkpoint", kHeroStartX, 1, false));
+    const float atomX[kAtoms] = {320, 380, 440, 1300, 2450, 3000};
+    const float atomY[kAtoms] = {580, 580, 580, 420, 580, 580};
+    for (unsigned int i = 0; i < kAtoms; ++i) {
+        objects.append(LVKey::Children,
+                       item("atom_" + std::to_string(i), atomX[i], atomY[i], false));
+    }
+    {
+        LVDictBuilder f;
+        f.number("fontSize", 12).text("message", "welcome").text("fontName", "Orbitron-Regular");
+        objects.append(LVKey::Children,
+                       withRecord(object("notice_welcome", "notice", 560, kFloorTop - 32, kNotice),
+                                  "LVNoticeInfo", f));
+    }
+    {
+        LVDictBuilder f;
+        f.flag("right", false).flag("top", true).flag("left", false).flag("bottom", true);
+        LVDictBuilder platform = object("passthru_1", "passthru", kPassthruX, 500, kPassthru);
+        objects.append(LVKey::Children,
+                       withRecord(withBody(platform, kStatic,
+                                           LVLevelWriter::boxShape("passthru_1", 128, 12)),
+                                  "LVPassthruInfo", f));
+    }
+    objects.append(LVKey::Children, item("molecule_1", kPassthruX, 330, true));
+
+    // The camera zone.
+    {
+        LVDictBuilder f;
+        f.flag("lockY", false)
+            .number("speed", 0.25)
+            .number("centerY", 0.4)
+            .number("centerX", 0.35)
+            .number("speedCenterY", 0.5)
+            .number("speedScale", 0.5)
+            .flag("lockX", false)
+            .number("scale", 1.0)
+            .number("speedCenterX", 0.5);
+        objects.append(LVKey::Children, withRecord(zone("camera_1", 1000, 400, 64, 400, kCamera),
+                                                   "LVCameraInfo", f));
+    }
+
+    // Jetpack on, the wall to fly over, jetpack off.
+    objects.append(LVKey::Children,
+                   withRecord(zone("state_jetpack", kJetpackZoneX, kFloorTop - 64, 64, 128, kState),
+                              "LVCharacterStateInfo", stateRecord(true, "/Level/jetpack_on")));
+    objects.append(LVKey::Children,
+                   withRecord(zone("state_walk", kWalkZoneX, kFloorTop - 64, 64, 128, kState),
+                              "LVCharacterStateInfo", stateRecord(false, "/Level/jetpack_off")));
+
+    // The middle checkpoint and the spikes past it.
+    objects.append(LVKey::Children,
+                   checkpoint("checkpoint_middle", "checkpoint", kMiddleCheckpointX, 2, false));
+    {
+        LVDictBuilder f;
+        f.text("particuleName", "sparks")
+            .text("particuleType", "relative")
+            .number("hitDamage", 1)
+            .text("file", "/Level/hit")
+            .number("particuleZOrder", 2)
+            .text("sound", "/Level/spikes");
+        LVDictBuilder spikes = object("enemy_spikes", "enemy", kSpikesX, kFloorTop - 16, kEnemy);
+        objects.append(LVKey::Children,
+                       withRecord(withBody(spikes, kStatic,
+                                           LVLevelWriter::boxShape("enemy_spikes", 48, 32)),
+                                  "LVEnemyInfo", f));
+    }
+
+    // The crate.
+    {
+        LVDictBuilder f;
+        f.text("name", "runpush");
+        LVDictBuilder crate = object("crate", "crate", kCrateX, kFloorTop - 24, kPush);
+        objects.append(LVKey::Children,
+                       withRecord(withBody(crate, kDynamic, LVLevelWriter::boxShape("crate", 48, 48)),
+                                  "LVPushInfo", f));
+    }
+
+    // The piston, on a prismatic joint to the floor under it.
+    {
+        LVDictBuilder f;
+        f.flag("exitReset", true)
+            .text("enterSound", "/Level/piston_in")
+            .text("animationName", art::kFlagWave)
+            .text("exitSound", "/Level/piston_out")
+            .text("animationTarget", "checkpoint_goal")
+            .flag("enterOnceOnly", false);
+        LVDictBuilder piston = object("piston_1", "piston", kPistonX, kFloorTop - 12, kPiston);
+        objects.append(LVKey::Children,
+                       withRecord(withBody(piston, kDynamic,
+                                           LVLevelWriter::boxShape("piston_1", 96, 24)),
+                                  "LVPistonInfo", f));
+    }
+
+    // The moving platform on its path, and the trigger that starts it.
+    {
+        LVDictBuilder mover = object("mover", "platform", 2900, 450, kPlain);
+        mover = withBody(mover, kKinematic, LVLevelWriter::boxShape("mover", 128, 16));
+        LVDictBuilder path;
+        path.text(LVKey::PathName, "path_1")
+            .flag(LVKey::PathFlipX, false)
+            .flag(LVKey::PathFlipY, false)
+            .flag(LVKey::PathIsCyclic, true)
+            .flag(LVKey::PathMoveDelta, false)
+            .number(LVKey::PathOrientation, 0)
+            .flag(LVKey::PathOtherEnd, true)
+            .number(LVKey::PathSpeed, 4)
+            .flag(LVKey::PathStartAtLaunch, false)
+            .number(LVKey::PathStartPoint, 0);
+        mover.dict(LVKey::PathProperties, path);
+        objects.append(LVKey::Children, mover);
+        LVDictBuilder f;
+        f.text("targetName", "mover");
+        objects.append(LVKey::Children,
+                       withRecord(zone("trigger_path", 2850, kFloorTop - 40, 64, 80, kPath),
+                                  "LVPathInfo", f));
+    }
+
+    // The fan: spun by the rotation trigger, animated by the animation trigger, its sound
+    // following its spin.
+    {
+        LVDictBuilder f;
+        f.text("motor", "Speed").text("name", "/Level/fan");
+        LVDictBuilder fan = object("fan", "emitter", 3150, 500, kEmitter);
+        objects.append(LVKey::Children,
+                       withRecord(withBody(fan, kDynamic, LVLevelWriter::circleShape("fan", 48)),
+                                  "LVSoundEmitterInfo", f));
+        LVDictBuilder r;
+        r.number("angularVelocity", 6.28).text("targetName", "fan");
+        objects.append(LVKey::Children,
+                       withRecord(zone("trigger_rotation", 3050, kFloorTop - 40, 64, 80, kRotation),
+                                  "LVRotationInfo", r));
+        LVDictBuilder a;
+        a.flag("stopWhenLeaving", true)
+            .text("targetName", "fan")
+            .flag("firstTimeOnly", false)
+            .text("file", "/Level/whoosh")
+            .text("name", art::kFanSpin);
+        objects.append(LVKey::Children,
+                       withRecord(zone("trigger_animate", 3300, kFloorTop - 40, 64, 80, kAnimate),
+                                  "LVAnimateInfo", a));
+    }
+
+    // A sound zone, a particle sprite and the goal.
+    {
+        LVDictBuilder f;
+        f.flag("stopWhenLeaving", true)
+            .flag("firstTimeOnly", true)
+            .flag("loop", true)
+            .text("file", "/Level/wind")
+            .flag("background", false);
+        objects.append(LVKey::Children,
+                       withRecord(zone("sound_wind", 3450, kFloorTop - 40, 64, 80, kSound),
+                                  "LVSoundInfo", f));
+        LVDictBuilder p;
+        p.text("name", "sparks").number("zOrder", 3).text("type", "grouped").text("sound", "");
+        objects.append(LVKey::Children,
+                       withRecord(object("particle_sparks", "atom", 3600, kFloorTop - 60, kParticle),
+                                  "LVParticleInfo", p));
+    }
+    objects.append(LVKey::Children, checkpoint("checkpoint_goal", "goal", kGoalX, 3, true));
+
+    layer.append(LVKey::Children, back);
+    layer.append(LVKey::Children, objects);
+    layer.append(LVKey::Children, hero());
+    doc.append(LVKey::NodesInfo, layer);
+
+    // The joints: the piston slides on the floor, the fan turns on its pin.
+    LVDictBuilder slide = joint("piston_slide", 2, "ground_10", "piston_1");
+    slide.point(LVKey::Axis, 0, 1)
+        .number(LVKey::MotorSpeed, 2)
+        .number(LVKey::MaxMotorForce, 400)
+        .number(LVKey::LowerTranslation, 0)
+        .number(LVKey::UpperTranslation, 60)
+        .flag(LVKey::EnableMotor, true)
+        .flag(LVKey::EnableLimit, true);
+    doc.append(LVKey::JointsInfo, slide);
+    LVDictBuilder pin = joint("fan_pin", 1, "ground_12", "fan");
+    pin.flag(LVKey::CenterOfMass, true);
+    pin.number(LVKey::LowerAngle, 0)
+        .number(LVKey::UpperAngle, 0)
+        .number(LVKey::MotorSpeed, 0)
+        .number(LVKey::MaxTorque, 0)
+        .flag(LVKey::EnableLimit, false)
+        .flag(LVKey::EnableMotor, false);
+    doc.append(LVKey::JointsInfo, pin);
+
+    // The scenery scrolls at half and a fifth of the camera's speed.
+    LVDictBuilder parallax;
+    parallax.text(LVKey::UniqueName, "scenery")
+        .number(LVKey::ZOrder, -10)
+        .flag(LVKey::ContinuousScrolling, false)
+        .number(LVKey::Direction, 0)
+        .number(LVKey::Speed, 0);
+    for (int i = 0; i < 8; ++i) {
+        LVDictBuilder entry;
+        entry.text(LVKey::SpriteName, "hills_" + std::to_string(i))
+            .number(LVKey::RatioX, 0.5)
+            .number(LVKey::RatioY, 0.5);
+        parallax.append(LVKey::Sprites, entry);
+    }
+    for (int i = 0; i < 6; ++i) {
+        LVDictBuilder entry;
+        entry.text(LVKey::SpriteName, "cloud_" + std::to_string(i))
+            .number(LVKey::RatioX, 0.2)
+            .number(LVKey::RatioY, 0.2);
+        parallax.append(LVKey::Sprites, entry);
+    }
+    doc.append(LVKey::ParallaxInfo, parallax);
+
+    // The mover's path.
+    LVDictBuilder path = LVLevelWriter::bezier(
+        "path_1", {{{2900, 450}, {2900, 450}, {3150, 350}, {3150, 350}}}, true, kStatic);
+    path.at(LVKey::TextureProperties).flag(LVKey::IsPath, true).flag(LVKey::IsDrawable, false);
+    layer.append(LVKey::Children, path);
+    return doc;
+}
+
+} // namespace demo
