@@ -518,16 +518,19 @@ void SGNode::visit()
     if (m_pChildren && m_pChildren->count() > 0) {
         sortAllChildren();
         unsigned int i = 0;
-        // Children behind the node first, then the node, then the rest.
+        // Children behind the node first, then the node, then the rest. Each child's object
+        // is fetched while its elder sibling is visited: the tree is scattered in memory.
         for (; i < m_pChildren->count(); ++i) {
             SGNode* child = childAt(m_pChildren, i);
             if (!child || child->getZOrder() >= 0)
                 break;
+            prefetchChild(i + 1);
             child->visit();
         }
         draw();
         for (; i < m_pChildren->count(); ++i) {
             SGNode* child = childAt(m_pChildren, i);
+            prefetchChild(i + 1);
             if (child)
                 child->visit();
         }
@@ -540,6 +543,17 @@ void SGNode::visit()
     if (gridActive)
         m_pGrid->afterDraw(this);
     mxGLPopMatrix();
+}
+
+void SGNode::prefetchChild(unsigned int index) const
+{
+    if (index < m_pChildren->count()) {
+        const char* child = reinterpret_cast<const char*>(m_pChildren->data->arr[index]);
+        if (child) {
+            __builtin_prefetch(child);
+            __builtin_prefetch(child + 64);
+        }
+    }
 }
 
 void SGNode::transform()

@@ -223,6 +223,8 @@ protected:
     void detachChild(SGNode* child, bool doCleanup);
     // Stable: by z order, then order of arrival; equal children keep their order.
     static void sortByZOrderAndArrival(SGNode** items, unsigned int length);
+    // A hint to the processor to load the child at the index (if any) ahead of its visit.
+    void prefetchChild(unsigned int index) const;
 
     // What every frame reads (transform inputs, flags, the cached transform, children) comes
     // first, so that a visit touches as few cache lines as it can.

@@ -379,6 +379,7 @@ void SGScheduler::unscheduleUpdateForTarget(const SGObject* target)
     if (m_bUpdateHashLocked) {
         // A pass is walking the lists: it removes the entry at its end.
         record->entry->markedForDeletion = true;
+        m_bUpdatesMarkedForDeletion = true;
     } else {
         removeUpdateFromHash(record->entry);
     }
@@ -641,12 +642,15 @@ void SGScheduler::update(float dt)
         }
     }
 
-    // Deferred removals.
-    for (sgListEntry** list : {&m_pUpdatesNegList, &m_pUpdates0List, &m_pUpdatesPosList}) {
-        DL_FOREACH_SAFE(*list, entry, nextEntry)
-        {
-            if (entry->markedForDeletion) {
-                removeUpdateFromHash(entry);
+    // Deferred removals; the lists are walked again only when some entry was marked.
+    if (m_bUpdatesMarkedForDeletion) {
+        m_bUpdatesMarkedForDeletion = false;
+        for (sgListEntry** list : {&m_pUpdatesNegList, &m_pUpdates0List, &m_pUpdatesPosList}) {
+            DL_FOREACH_SAFE(*list, entry, nextEntry)
+            {
+                if (entry->markedForDeletion) {
+                    removeUpdateFromHash(entry);
+                }
             }
         }
     }

@@ -123,6 +123,8 @@ private:
     sgHashTimerEntry* m_pCurrentTarget = nullptr;
     bool m_bCurrentTargetSalvaged = false;
     bool m_bUpdateHashLocked = false;
+    // An update entry was marked for removal during the current pass.
+    bool m_bUpdatesMarkedForDeletion = false;
     SGArray* m_pScriptHandlerEntries = nullptr;
 };
 
