@@ -48,7 +48,9 @@ public:
     using sg::SGNode::addChild;
     LVParallaxPointObject* addChild(sg::SGNode* node, const sg::SGPoint& ratio);
     using sg::SGNode::removeChild;
-    void removeChild(sg::SGNode* node);
+    // Forgets the node's point object. The tracked nodes are not children of the parallax
+    // node, so the node's one-argument child removal means this here.
+    void removeChild(sg::SGNode* node) override;
     sg::SGArray* spritesInNode();
     std::vector<b2Body*> bodiesInNode();
     void registerSpriteHasMovedToEndListener(sg::SGObject* target,
