@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <sstream>
+#include <vector>
 
 #include "app/audio/QZAudioSystem.h"
 #include "app/startup/application.h"
@@ -132,6 +133,30 @@ void QZAudioNode::update(float dt)
         }
     }
     _audioSystem->update();
+    dropEndedSounds();
+}
+
+void QZAudioNode::dropEndedSounds()
+{
+    if (_instances == nullptr) {
+        return;
+    }
+    std::vector<intptr_t> ended;
+    for (sg::SGDictElement* element : *_instances) {
+        auto* instance = dynamic_cast<QZAudioEventInstance*>(element->getObject());
+        if (instance == nullptr || !instance->isPlaying()) {
+            ended.push_back(element->getIntKey());
+        }
+    }
+    for (intptr_t id : ended) {
+        _instances->removeObjectForKey(id);
+    }
+}
+
+bool QZAudioNode::hasSound(unsigned int id) const
+{
+    return id != 0 && _instances != nullptr &&
+           _instances->objectForKey(static_cast<intptr_t>(id)) != nullptr;
 }
 
 void QZAudioNode::setBusVolume(const char* bus, float volume)

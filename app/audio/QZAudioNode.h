@@ -50,10 +50,12 @@ public:
                           const std::map<std::string, float>& parameters) override;
     void playGeneralSound(const unsigned int& sound) { playGeneralSound(sound, {}); }
     // A new non-zero id for the event's sound; 0 for an empty path or an
-    // event that cannot be had. The loop flag is the event's own.
+    // event that cannot be had. The loop flag is the event's own. A sound that
+    // has ended on its own is dropped at the next update.
     unsigned int playSound(const std::string& path, bool loop) override;
     // Stops the sound and sets the id to 0.
     void stopSound(unsigned int& id) override;
+    bool hasSound(unsigned int id) const override;
     void setSoundParameters(const unsigned int& id,
                             const std::map<std::string, float>& parameters) override;
     void setSoundPosition(const unsigned int& id, float x, float y, float z) override;
@@ -70,6 +72,7 @@ public:
     static void forgetLastMusic();
 
 private:
+    void dropEndedSounds();
     void setBusVolume(const char* bus, float volume);
     void setBusPaused(const char* bus, bool paused);
 

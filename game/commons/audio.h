@@ -21,6 +21,9 @@ public:
     virtual unsigned int playSound(const std::string& path, bool loop) = 0;
     // Sets the id to 0.
     virtual void stopSound(unsigned int& id) = 0;
+    // The id names a sound still kept: one that ended on its own is let go, so
+    // the ids of one-shots do not pile up.
+    virtual bool hasSound(unsigned int id) const = 0;
     virtual void setSoundParameters(const unsigned int& id,
                                     const std::map<std::string, float>& parameters) = 0;
     virtual void setSoundPosition(const unsigned int& id, float x, float y, float z) = 0;

@@ -193,6 +193,23 @@ TEST_F(AudioNodeTest, TheNodesUpdateLetsTheRuntimeFreeFinishedSounds)
     EXPECT_NE(text.str().find("studioUsage: "), std::string::npos);
 }
 
+TEST_F(AudioNodeTest, AKeptOneShotThatEndedIsDroppedWhileALoopStays)
+{
+    sg::SGRef<QZAudioNode> node(QZAudioNode::create());
+    unsigned int click = node->playSound("/General/click", false);
+    unsigned int fan = node->playSound("/Sprites/fan", true);
+    ASSERT_NE(click, 0u);
+    EXPECT_TRUE(node->hasSound(click));
+    for (int wait = 0; wait < 300 && node->hasSound(click); ++wait) {
+        SDL_Delay(10);
+        node->update(1.0f / 60);
+    }
+    EXPECT_FALSE(node->hasSound(click));
+    EXPECT_TRUE(node->hasSound(fan));
+    EXPECT_EQ(node->soundCount(), 1);
+    EXPECT_FALSE(node->hasSound(0));
+}
+
 } // namespace
 
 namespace {

@@ -1,0 +1,23 @@
+#include "game/sprites/GameSpriteFactories.h"
+
+namespace pibo::sprites {
+
+bool registerSpriteFactories()
+{
+    static bool s_registered = false;
+    if (s_registered) {
+        return false;
+    }
+    s_registered = true;
+    installSpriteFactories();
+    return true;
+}
+
+void installSpriteFactories()
+{
+    LVCustomSpriteMgr* registry = LVCustomSpriteMgr::sharedInstance();
+    registry->setDefaultCustomSpriteClass(&factory<plain>::create, &factory<plain>::batchCreate);
+    // One line per level tag with a class of its own (1 to 5 and 7 to 17).
+}
+
+} // namespace pibo::sprites
