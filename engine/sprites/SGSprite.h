@@ -102,6 +102,12 @@ public:
     // The animation and the frame index must exist.
     virtual void setDisplayFrameWithAnimationName(const char* animationName, int frameIndex);
 
+    // A hint to load what updateTransform reads first, ahead of the call.
+    void prefetchForUpdate() const
+    {
+        __builtin_prefetch(this);
+        __builtin_prefetch(&m_bDirty);
+    }
     virtual bool isDirty() { return m_bDirty; }
     virtual void setDirty(bool dirty) { m_bDirty = dirty; }
     virtual void setReorderChildDirtyRecursively();

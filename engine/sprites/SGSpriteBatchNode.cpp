@@ -475,9 +475,14 @@ void SGSpriteBatchNode::draw()
     program->use();
     program->setUniformsForBuiltins();
 
+    // Sprites are fetched a few ahead: one batch may hold tens of thousands.
     const unsigned int count = m_pChildren->count();
+    SGObject** children = m_pChildren->data->arr;
     for (unsigned int i = 0; i < count; ++i) {
-        static_cast<SGNode*>(m_pChildren->objectAtIndex(i))->updateTransform();
+        if (i + 4 < count) {
+            static_cast<SGSprite*>(children[i + 4])->prefetchForUpdate();
+        }
+        static_cast<SGNode*>(children[i])->updateTransform();
     }
     sgGLBlendFunc(m_blendFunc.src, m_blendFunc.dst);
     m_pobTextureAtlas->drawQuads();

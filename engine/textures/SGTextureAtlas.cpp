@@ -312,16 +312,18 @@ void SGTextureAtlas::drawNumberOfQuads(unsigned int n, unsigned int start)
         // Orphaned at full capacity, so a later, larger draw without changes still finds
         // every quad in the buffer.
         glBindBuffer(GL_ARRAY_BUFFER, m_pBuffersVBO[0]);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_uCapacity * kQuadBytes), nullptr,
-                     GL_DYNAMIC_DRAW);
         // Every quad in use, not only those of this draw: the next draw may reach further.
         size_t used = m_uTotalQuads > start + n ? m_uTotalQuads : start + n;
         used = used < m_uCapacity ? used : m_uCapacity;
-        if (used > 0) {
-            void* mapped = glMapBuffer(GL_ARRAY_BUFFER, GL_WRITE_ONLY);
-            if (mapped != nullptr) {
-                std::memcpy(mapped, m_pQuads, used * kQuadBytes);
-                glUnmapBuffer(GL_ARRAY_BUFFER);
+        if (used == m_uCapacity) {
+            // A full atlas: new storage and its contents in one call.
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_uCapacity * kQuadBytes), m_pQuads,
+                         GL_DYNAMIC_DRAW);
+        } else {
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_uCapacity * kQuadBytes), nullptr,
+                         GL_DYNAMIC_DRAW);
+            if (used > 0) {
+                glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(used * kQuadBytes), m_pQuads);
             }
         }
         glBindBuffer(GL_ARRAY_BUFFER, 0);
