@@ -4,9 +4,9 @@
 #include <typeinfo>
 
 #include "engine/actions/SGActionCopy.h"
-#include "engine/sprites/SGSprite.h"
-#include "engine/scene/SGNode.h"
 #include "engine/base/SGScriptSupport.h"
+#include "engine/scene/SGNode.h"
+#include "engine/sprites/SGSprite.h"
 
 namespace sg {
 
@@ -239,7 +239,7 @@ SGCallFunc* SGCallFunc::create(SGObject* selectorTarget, SEL_SGCallFunc selector
 {
     SGCallFunc* action = new SGCallFunc();
     if (!action->initWithTarget(selectorTarget)) {
-        delete action;
+        action->release();
         return nullptr;
     }
     action->m_pCallFunc = selector;
@@ -308,7 +308,7 @@ SGCallFuncN* SGCallFuncN::create(SGObject* selectorTarget, SEL_SGCallFuncN selec
 {
     SGCallFuncN* action = new SGCallFuncN();
     if (!action->initWithTarget(selectorTarget, selector)) {
-        delete action;
+        action->release();
         return nullptr;
     }
     return autoreleased(action);
@@ -362,7 +362,7 @@ SGCallFuncND* SGCallFuncND::create(SGObject* selectorTarget, SEL_SGCallFuncND se
 {
     SGCallFuncND* action = new SGCallFuncND();
     if (!action->initWithTarget(selectorTarget, selector, data)) {
-        delete action;
+        action->release();
         return nullptr;
     }
     return autoreleased(action);
@@ -405,7 +405,7 @@ SGCallFuncO* SGCallFuncO::create(SGObject* selectorTarget, SEL_SGCallFuncO selec
 {
     SGCallFuncO* action = new SGCallFuncO();
     if (!action->initWithTarget(selectorTarget, selector, object)) {
-        delete action;
+        action->release();
         return nullptr;
     }
     return autoreleased(action);

@@ -3,30 +3,15 @@
 #include <cstring>
 
 #include "engine/base/SGDictionary.h"
+#include "engine/base/SGLog.h"
 #include "engine/base/SGString.h"
 #include "engine/files/SGFileUtils.h"
-#include "engine/base/SGLog.h"
+#include "engine/scene/SGDirector.h"
 #include "engine/textures/SGTexture2D.h"
 #include "engine/textures/SGTextureAtlas.h"
 #include "engine/textures/SGTextureCache.h"
-#include "engine/scene/SGDirector.h"
 
 namespace sg {
-
-namespace {
-
-template <typename Init> SGLabelAtlas* created(Init init)
-{
-    auto* label = new SGLabelAtlas();
-    if (init(label)) {
-        label->autorelease();
-        return label;
-    }
-    label->release();
-    return nullptr;
-}
-
-} // namespace
 
 SGLabelAtlas::SGLabelAtlas() = default;
 
@@ -36,14 +21,15 @@ SGLabelAtlas* SGLabelAtlas::create(const char* string, const char* charMapFile,
                                    unsigned int itemWidth, unsigned int itemHeight,
                                    unsigned int startCharMap)
 {
-    return created([&](SGLabelAtlas* label) {
+    return sgCreate<SGLabelAtlas>([&](SGLabelAtlas* label) {
         return label->initWithString(string, charMapFile, itemWidth, itemHeight, startCharMap);
     });
 }
 
 SGLabelAtlas* SGLabelAtlas::create(const char* string, const char* fntFile)
 {
-    return created([&](SGLabelAtlas* label) { return label->initWithString(string, fntFile); });
+    return sgCreate<SGLabelAtlas>(
+        [&](SGLabelAtlas* label) { return label->initWithString(string, fntFile); });
 }
 
 bool SGLabelAtlas::initWithString(const char* string, const char* charMapFile,

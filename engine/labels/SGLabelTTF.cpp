@@ -3,23 +3,12 @@
 #include "engine/base/SGString.h"
 #include "engine/gl/SGGLProgram.h"
 #include "engine/gl/SGShaderCache.h"
-#include "engine/textures/SGTexture2D.h"
 #include "engine/scene/SGDirector.h"
+#include "engine/textures/SGTexture2D.h"
 
 namespace sg {
 
 namespace {
-
-template <typename Init> SGLabelTTF* created(Init init)
-{
-    auto* label = new SGLabelTTF();
-    if (init(label)) {
-        label->autorelease();
-        return label;
-    }
-    label->release();
-    return nullptr;
-}
 
 float contentScale()
 {
@@ -34,7 +23,7 @@ SGLabelTTF::~SGLabelTTF() = default;
 
 SGLabelTTF* SGLabelTTF::create()
 {
-    return created([](SGLabelTTF* label) { return label->init(); });
+    return sgCreate<SGLabelTTF>([](SGLabelTTF* label) { return label->init(); });
 }
 
 SGLabelTTF* SGLabelTTF::create(const char* string, const char* fontName, float fontSize)
@@ -52,7 +41,7 @@ SGLabelTTF* SGLabelTTF::create(const char* string, const char* fontName, float f
                                const SGSize& dimensions, unsigned int hAlignment,
                                unsigned int vAlignment)
 {
-    return created([&](SGLabelTTF* label) {
+    return sgCreate<SGLabelTTF>([&](SGLabelTTF* label) {
         return label->initWithString(string, fontName, fontSize, dimensions, hAlignment,
                                      vAlignment);
     });
@@ -61,7 +50,7 @@ SGLabelTTF* SGLabelTTF::create(const char* string, const char* fontName, float f
 SGLabelTTF* SGLabelTTF::createWithFontDefinition(const char* string,
                                                  const sgFontDefinition& textDefinition)
 {
-    return created([&](SGLabelTTF* label) {
+    return sgCreate<SGLabelTTF>([&](SGLabelTTF* label) {
         return label->initWithStringAndTextDefinition(string, textDefinition);
     });
 }

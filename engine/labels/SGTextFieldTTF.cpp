@@ -50,7 +50,7 @@ SGTextFieldTTF* SGTextFieldTTF::textFieldWithPlaceHolder(const char* placeholder
 {
     auto* field = new SGTextFieldTTF();
     if (!field->initWithPlaceHolder("", dimensions, alignment, fontName, fontSize)) {
-        delete field;
+        field->release();
         return nullptr;
     }
     field->autorelease();
@@ -65,7 +65,7 @@ SGTextFieldTTF* SGTextFieldTTF::textFieldWithPlaceHolder(const char* placeholder
 {
     auto* field = new SGTextFieldTTF();
     if (!field->SGLabelTTF::initWithString("", fontName, fontSize)) {
-        delete field;
+        field->release();
         return nullptr;
     }
     field->autorelease();

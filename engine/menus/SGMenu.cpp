@@ -85,13 +85,7 @@ SGMenu* SGMenu::createWithItem(SGMenuItem* item)
 
 SGMenu* SGMenu::createWithArray(SGArray* items)
 {
-    SGMenu* menu = new SGMenu();
-    if (!menu->initWithArray(items)) {
-        delete menu;
-        return nullptr;
-    }
-    menu->autorelease();
-    return menu;
+    return sgCreate<SGMenu>([&](SGMenu* menu) { return menu->initWithArray(items); });
 }
 
 bool SGMenu::init()

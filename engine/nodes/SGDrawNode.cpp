@@ -62,13 +62,7 @@ SGDrawNode::~SGDrawNode()
 
 SGDrawNode* SGDrawNode::create()
 {
-    auto* node = new SGDrawNode();
-    if (!node->init()) {
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    return sgCreate<SGDrawNode>([&](SGDrawNode* node) { return node->init(); });
 }
 
 bool SGDrawNode::init()

@@ -7,24 +7,13 @@
 #include "engine/gl/SGGLProgram.h"
 #include "engine/gl/SGGLStateCache.h"
 #include "engine/gl/SGShaderCache.h"
+#include "engine/scene/SGDirector.h"
 #include "engine/textures/SGTexture2D.h"
 #include "engine/textures/SGTextureCache.h"
-#include "engine/scene/SGDirector.h"
 
 namespace sg {
 
 namespace {
-
-template <typename Init> SGMotionStreak* created(Init init)
-{
-    auto* streak = new SGMotionStreak();
-    if (init(streak)) {
-        streak->autorelease();
-        return streak;
-    }
-    streak->release();
-    return nullptr;
-}
 
 float squaredDistance(const SGPoint& a, const SGPoint& b)
 {
@@ -49,14 +38,14 @@ SGMotionStreak::~SGMotionStreak()
 SGMotionStreak* SGMotionStreak::create(float fade, float minSeg, float stroke,
                                        const sgColor3B& color, const char* path)
 {
-    return created(
+    return sgCreate<SGMotionStreak>(
         [&](SGMotionStreak* s) { return s->initWithFade(fade, minSeg, stroke, color, path); });
 }
 
 SGMotionStreak* SGMotionStreak::create(float fade, float minSeg, float stroke,
                                        const sgColor3B& color, SGTexture2D* texture)
 {
-    return created(
+    return sgCreate<SGMotionStreak>(
         [&](SGMotionStreak* s) { return s->initWithFade(fade, minSeg, stroke, color, texture); });
 }
 

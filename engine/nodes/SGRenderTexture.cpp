@@ -5,16 +5,16 @@
 #include <string>
 
 #include "engine/base/SGArray.h"
+#include "engine/base/SGLog.h"
+#include "engine/files/SGFileUtils.h"
+#include "engine/gl/SGGL.h"
+#include "engine/grids/SGGrid.h"
+#include "engine/images/SGImage.h"
 #include "engine/math/mxGLMatrix.h"
 #include "engine/math/mxMat4.h"
 #include "engine/platform/SGConfiguration.h"
-#include "engine/files/SGFileUtils.h"
-#include "engine/base/SGLog.h"
-#include "engine/images/SGImage.h"
-#include "engine/gl/SGGL.h"
-#include "engine/grids/SGGrid.h"
-#include "engine/sprites/SGSprite.h"
 #include "engine/scene/SGDirector.h"
+#include "engine/sprites/SGSprite.h"
 
 namespace sg {
 
@@ -55,7 +55,7 @@ SGRenderTexture* SGRenderTexture::create(int width, int height, SGTexture2DPixel
         texture->autorelease();
         return texture;
     }
-    delete texture;
+    texture->release();
     return nullptr;
 }
 
@@ -349,7 +349,7 @@ SGImage* SGRenderTexture::newSGImage(bool flipImage)
     auto* image = new SGImage();
     // An image that could not take the pixels is no result.
     if (!image->initWithImageData(source, length, SGImage::kFmtRawData, tx, ty, 8)) {
-        delete image;
+        image->release();
         image = nullptr;
     }
     free(read);

@@ -22,17 +22,6 @@ namespace {
 // Six 16-bit indices per slot: beyond this the numbering would wrap.
 const unsigned int kMaxQuadParticles = 16384;
 
-template <typename Init> SGParticleSystemQuad* created(Init init)
-{
-    auto* system = new SGParticleSystemQuad();
-    if (init(system)) {
-        system->autorelease();
-        return system;
-    }
-    system->release();
-    return nullptr;
-}
-
 std::uint8_t colorByte(float v)
 {
     // Truncate toward zero and keep the low 8 bits; what no integer holds (not a
@@ -57,17 +46,19 @@ SGParticleSystemQuad::~SGParticleSystemQuad()
 
 SGParticleSystemQuad* SGParticleSystemQuad::create()
 {
-    return created([](SGParticleSystemQuad* s) { return s->init(); });
+    return sgCreate<SGParticleSystemQuad>([](SGParticleSystemQuad* s) { return s->init(); });
 }
 
 SGParticleSystemQuad* SGParticleSystemQuad::create(const char* plistFile)
 {
-    return created([plistFile](SGParticleSystemQuad* s) { return s->initWithFile(plistFile); });
+    return sgCreate<SGParticleSystemQuad>(
+        [plistFile](SGParticleSystemQuad* s) { return s->initWithFile(plistFile); });
 }
 
 SGParticleSystemQuad* SGParticleSystemQuad::createWithTotalParticles(unsigned int count)
 {
-    return created([count](SGParticleSystemQuad* s) { return s->initWithTotalParticles(count); });
+    return sgCreate<SGParticleSystemQuad>(
+        [count](SGParticleSystemQuad* s) { return s->initWithTotalParticles(count); });
 }
 
 bool SGParticleSystemQuad::initWithTotalParticles(unsigned int count)

@@ -18,13 +18,8 @@ SGKeypadHandler::~SGKeypadHandler()
 
 SGKeypadHandler* SGKeypadHandler::handlerWithDelegate(SGKeypadDelegate* delegate)
 {
-    SGKeypadHandler* handler = new SGKeypadHandler();
-    if (!handler->initWithDelegate(delegate)) {
-        delete handler;
-        return nullptr;
-    }
-    handler->autorelease();
-    return handler;
+    return sgCreate<SGKeypadHandler>(
+        [&](SGKeypadHandler* handler) { return handler->initWithDelegate(delegate); });
 }
 
 bool SGKeypadHandler::initWithDelegate(SGKeypadDelegate* delegate)

@@ -14,13 +14,7 @@ SGObject* objectOf(SGTouchDelegate* delegate)
 
 template <typename Handler, typename... Args> Handler* makeHandler(Args... args)
 {
-    Handler* handler = new Handler();
-    if (!handler->initWithDelegate(args...)) {
-        delete handler;
-        return nullptr;
-    }
-    handler->autorelease();
-    return handler;
+    return sgCreate<Handler>([&](Handler* handler) { return handler->initWithDelegate(args...); });
 }
 
 } // namespace

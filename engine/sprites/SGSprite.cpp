@@ -4,21 +4,21 @@
 #include <utility>
 
 #include "engine/base/SGArray.h"
-#include "engine/images/SGImage.h"
 #include "engine/base/SGLog.h"
-#include "engine/sprites/SGAnimation.h"
-#include "engine/sprites/SGAnimationCache.h"
 #include "engine/gl/SGGL.h"
 #include "engine/gl/SGGLProgram.h"
 #include "engine/gl/SGGLStateCache.h"
 #include "engine/gl/SGShaderCache.h"
+#include "engine/images/SGImage.h"
+#include "engine/scene/SGDirector.h"
+#include "engine/sprites/SGAnimation.h"
+#include "engine/sprites/SGAnimationCache.h"
 #include "engine/sprites/SGSpriteBatchNode.h"
 #include "engine/sprites/SGSpriteFrame.h"
 #include "engine/sprites/SGSpriteFrameCache.h"
 #include "engine/textures/SGTexture2D.h"
 #include "engine/textures/SGTextureAtlas.h"
 #include "engine/textures/SGTextureCache.h"
-#include "engine/scene/SGDirector.h"
 
 namespace sg {
 
@@ -55,16 +55,6 @@ unsigned int textureName(SGTexture2D* texture)
     return texture != nullptr ? texture->getName() : 0;
 }
 
-template <typename Setter> SGSprite* created(SGSprite* sprite, Setter init)
-{
-    if (init(sprite)) {
-        sprite->autorelease();
-        return sprite;
-    }
-    sprite->release();
-    return nullptr;
-}
-
 } // namespace
 
 SGSprite::SGSprite() = default;
@@ -76,27 +66,27 @@ SGSprite::~SGSprite()
 
 SGSprite* SGSprite::create()
 {
-    return created(new SGSprite(), [](SGSprite* s) { return s->init(); });
+    return sgCreate<SGSprite>([](SGSprite* s) { return s->init(); });
 }
 
 SGSprite* SGSprite::create(const char* fileName)
 {
-    return created(new SGSprite(), [&](SGSprite* s) { return s->initWithFile(fileName); });
+    return sgCreate<SGSprite>([&](SGSprite* s) { return s->initWithFile(fileName); });
 }
 
 SGSprite* SGSprite::create(const char* fileName, const SGRect& rect)
 {
-    return created(new SGSprite(), [&](SGSprite* s) { return s->initWithFile(fileName, rect); });
+    return sgCreate<SGSprite>([&](SGSprite* s) { return s->initWithFile(fileName, rect); });
 }
 
 SGSprite* SGSprite::createWithTexture(SGTexture2D* texture)
 {
-    return created(new SGSprite(), [&](SGSprite* s) { return s->initWithTexture(texture); });
+    return sgCreate<SGSprite>([&](SGSprite* s) { return s->initWithTexture(texture); });
 }
 
 SGSprite* SGSprite::createWithTexture(SGTexture2D* texture, const SGRect& rect)
 {
-    return created(new SGSprite(), [&](SGSprite* s) { return s->initWithTexture(texture, rect); });
+    return sgCreate<SGSprite>([&](SGSprite* s) { return s->initWithTexture(texture, rect); });
 }
 
 SGSprite* SGSprite::createWithSpriteFrame(SGSpriteFrame* spriteFrame)
@@ -104,8 +94,7 @@ SGSprite* SGSprite::createWithSpriteFrame(SGSpriteFrame* spriteFrame)
     if (spriteFrame == nullptr) {
         return nullptr;
     }
-    return created(new SGSprite(),
-                   [&](SGSprite* s) { return s->initWithSpriteFrame(spriteFrame); });
+    return sgCreate<SGSprite>([&](SGSprite* s) { return s->initWithSpriteFrame(spriteFrame); });
 }
 
 SGSprite* SGSprite::createWithSpriteFrameName(const char* spriteFrameName)
@@ -552,8 +541,8 @@ bool SGSprite::atlasHoldsQuad() const
 {
     // Colours and texture coordinates changed since the last update show up here.
     return m_uAtlasIndex < m_pobTextureAtlas->getTotalQuads() &&
-           std::memcmp(&m_pobTextureAtlas->peekQuads()[m_uAtlasIndex], &m_sQuad,
-                       sizeof(m_sQuad)) == 0;
+           std::memcmp(&m_pobTextureAtlas->peekQuads()[m_uAtlasIndex], &m_sQuad, sizeof(m_sQuad)) ==
+               0;
 }
 
 // --- children ---

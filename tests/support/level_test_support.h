@@ -25,29 +25,11 @@
 #include "level/touch/LVTouchMgr.h"
 #include "level/writer/LVDocumentWriter.h"
 #include "support/GLContext.h"
+#include "support/backend_test_support.h"
 
 namespace leveltest {
 
-class FakeWindow : public sg::SGDirectorBackend
-{
-public:
-    explicit FakeWindow(sg::SGSize size) : m_size(size) {}
-    bool isOpenGLReady() override { return false; }
-    sg::SGSize getDesignResolutionSize() override { return m_size; }
-    sg::SGSize getVisibleSize() override { return m_size; }
-    sg::SGPoint getVisibleOrigin() override { return sg::SGPoint(); }
-    void setViewPortInPoints(float, float, float, float) override {}
-    void setTouchDelegate(sg::EGLTouchDelegate*) override {}
-    void swapBuffers() override {}
-    void end() override { delete this; }
-    void setAlphaBlending(bool) override {}
-    void setDepthTest(bool) override {}
-    void setClearColor(float, float, float, float) override {}
-    void clearBuffers() override {}
-
-private:
-    sg::SGSize m_size;
-};
+using FakeWindow = pibo::test::FakeBackend;
 
 // A window of that size in points, with that content scale factor.
 inline void useWindow(float width, float height, float scale = 1.0f)

@@ -6,31 +6,21 @@
 
 #include "engine/math/mxGLMatrix.h"
 #include "engine/scene/SGDirector.h"
+#include "support/backend_test_support.h"
 #include "support/sprite_test_support.h"
 
 namespace offscreentest {
 
-class ViewportWindow : public sg::SGDirectorBackend
+class ViewportWindow : public pibo::test::FakeBackend
 {
 public:
-    bool isOpenGLReady() override { return false; }
-    sg::SGSize getDesignResolutionSize() override
-    {
-        return sg::SGSize(pibo::test::GLContext::kWidth, pibo::test::GLContext::kHeight);
-    }
-    sg::SGSize getVisibleSize() override { return getDesignResolutionSize(); }
-    sg::SGPoint getVisibleOrigin() override { return sg::SGPointZero; }
+    ViewportWindow()
+        : FakeBackend(sg::SGSize(pibo::test::GLContext::kWidth, pibo::test::GLContext::kHeight))
+    {}
     void setViewPortInPoints(float x, float y, float w, float h) override
     {
         glViewport(GLint(x), GLint(y), GLsizei(w), GLsizei(h));
     }
-    void setTouchDelegate(sg::EGLTouchDelegate*) override {}
-    void swapBuffers() override {}
-    void end() override { delete this; }
-    void setAlphaBlending(bool) override {}
-    void setDepthTest(bool) override {}
-    void setClearColor(float, float, float, float) override {}
-    void clearBuffers() override {}
 };
 
 // What off-screen drawing must leave as it found it.

@@ -5,28 +5,14 @@
 #include "engine/scene/SGActionManager.h"
 #include "engine/scene/SGDirector.h"
 #include "engine/scene/SGNode.h"
+#include "support/backend_test_support.h"
 
 using namespace sg;
 
 namespace {
 
 // A 480 x 320 window without GL.
-class WindowOnly : public SGDirectorBackend
-{
-public:
-    bool isOpenGLReady() override { return false; }
-    SGSize getDesignResolutionSize() override { return SGSize(480, 320); }
-    SGSize getVisibleSize() override { return SGSize(480, 320); }
-    SGPoint getVisibleOrigin() override { return SGPointZero; }
-    void setViewPortInPoints(float, float, float, float) override {}
-    void setTouchDelegate(EGLTouchDelegate*) override {}
-    void swapBuffers() override {}
-    void end() override { delete this; }
-    void setAlphaBlending(bool) override {}
-    void setDepthTest(bool) override {}
-    void setClearColor(float, float, float, float) override {}
-    void clearBuffers() override {}
-};
+using WindowOnly = pibo::test::FakeBackend;
 
 class FollowTest : public ::testing::Test
 {

@@ -2,8 +2,9 @@
 #include <vector>
 
 #include "engine/nodes/SGClippingNode.h"
-#include "engine/sprites/SGSprite.h"
 #include "engine/scene/SGDirector.h"
+#include "engine/sprites/SGSprite.h"
+#include "support/backend_test_support.h"
 #include "support/sprite_test_support.h"
 
 using sg::SGClippingNode;
@@ -14,24 +15,12 @@ using namespace spritetest;
 namespace {
 
 // A window of the test context's size without GL of its own: gives the director its size.
-class TestWindow : public sg::SGDirectorBackend
+class TestWindow : public pibo::test::FakeBackend
 {
 public:
-    bool isOpenGLReady() override { return false; }
-    sg::SGSize getDesignResolutionSize() override
-    {
-        return sg::SGSize(pibo::test::GLContext::kWidth, pibo::test::GLContext::kHeight);
-    }
-    sg::SGSize getVisibleSize() override { return getDesignResolutionSize(); }
-    SGPoint getVisibleOrigin() override { return sg::SGPointZero; }
-    void setViewPortInPoints(float, float, float, float) override {}
-    void setTouchDelegate(sg::EGLTouchDelegate*) override {}
-    void swapBuffers() override {}
-    void end() override { delete this; }
-    void setAlphaBlending(bool) override {}
-    void setDepthTest(bool) override {}
-    void setClearColor(float, float, float, float) override {}
-    void clearBuffers() override {}
+    TestWindow()
+        : FakeBackend(sg::SGSize(pibo::test::GLContext::kWidth, pibo::test::GLContext::kHeight))
+    {}
 };
 
 // Opaque white 2 x 2, or with its left column transparent; autoreleased.

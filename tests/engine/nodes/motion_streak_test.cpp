@@ -5,6 +5,7 @@
 #include "engine/nodes/SGMotionStreak.h"
 #include "engine/scene/SGDirector.h"
 #include "support/sprite_test_support.h"
+#include "support/texture_test_support.h"
 
 using sg::SGMotionStreak;
 using sg::SGPoint;
@@ -12,23 +13,13 @@ using namespace spritetest;
 
 namespace {
 
-// 2 x 2 opaque white; autoreleased.
-sg::SGTexture2D* whiteTexture()
-{
-    std::vector<std::uint8_t> pixels(2 * 2 * 4, 255);
-    auto* texture = new sg::SGTexture2D();
-    texture->initWithData(pixels.data(), sg::kSGTexture2DPixelFormat_RGBA8888, 2, 2,
-                          sg::SGSize(2, 2));
-    texture->autorelease();
-    return texture;
-}
-
 class MotionStreakTest : public DrawTest
 {
 protected:
     SGMotionStreak* makeStreak(float fade, float minSeg = 1.0f, float stroke = 10.0f)
     {
-        return SGMotionStreak::create(fade, minSeg, stroke, {255, 0, 0}, whiteTexture());
+        return SGMotionStreak::create(fade, minSeg, stroke, {255, 0, 0},
+                                      pibo::test::whiteTexture());
     }
     static std::uint8_t alphaOf(SGMotionStreak* streak, unsigned int vertex)
     {

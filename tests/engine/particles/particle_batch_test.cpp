@@ -8,6 +8,7 @@
 #include "engine/textures/SGTextureAtlas.h"
 #include "support/particle_test_support.h"
 #include "support/sprite_test_support.h"
+#include "support/texture_test_support.h"
 
 using sg::SGParticleBatchNode;
 using sg::SGParticleSystemQuad;
@@ -16,23 +17,13 @@ using namespace particletest;
 
 namespace {
 
-sg::SGTexture2D* whiteTexture()
-{
-    std::vector<std::uint8_t> pixels(2 * 2 * 4, 255);
-    auto* texture = new sg::SGTexture2D();
-    texture->initWithData(pixels.data(), sg::kSGTexture2DPixelFormat_RGBA8888, 2, 2,
-                          sg::SGSize(2, 2));
-    texture->autorelease();
-    return texture;
-}
-
 class ParticleBatchTest : public spritetest::DrawTest
 {
 protected:
     void SetUp() override
     {
         DrawTest::SetUp();
-        texture = whiteTexture();
+        texture = pibo::test::whiteTexture();
     }
     void TearDown() override
     {

@@ -2,27 +2,17 @@
 #include <vector>
 
 #include "engine/particles/SGParticleSystemQuad.h"
-#include "engine/textures/SGTexture2D.h"
 #include "engine/scene/SGDirector.h"
+#include "engine/textures/SGTexture2D.h"
 #include "support/particle_test_support.h"
 #include "support/sprite_test_support.h"
+#include "support/texture_test_support.h"
 
 using sg::SGParticleSystemQuad;
 using sg::SGPoint;
 using namespace particletest;
 
 namespace {
-
-// 2 x 2 opaque white, straight alpha; autoreleased.
-sg::SGTexture2D* whiteTexture()
-{
-    std::vector<std::uint8_t> pixels(2 * 2 * 4, 255);
-    auto* texture = new sg::SGTexture2D();
-    texture->initWithData(pixels.data(), sg::kSGTexture2DPixelFormat_RGBA8888, 2, 2,
-                          sg::SGSize(2, 2));
-    texture->autorelease();
-    return texture;
-}
 
 class ParticleQuadTest : public spritetest::DrawTest
 {
@@ -87,7 +77,7 @@ TEST_F(ParticleQuadTest, WithoutATextureNothingIsDrawn)
 TEST_F(ParticleQuadTest, QuadCornersAndColoursFollowTheParticle)
 {
     SGParticleSystemQuad* s = emitter(2, 4);
-    s->setTexture(whiteTexture());
+    s->setTexture(pibo::test::whiteTexture());
     s->addParticle();
     s->addParticle();
     s->getParticles()[0].pos = SGPoint(10, 20);
@@ -123,7 +113,7 @@ TEST_F(ParticleQuadTest, QuadCornersAndColoursFollowTheParticle)
 TEST_F(ParticleQuadTest, OneDrawCallPaintsEveryLiveParticle)
 {
     SGParticleSystemQuad* s = emitter(3, 8);
-    s->setTexture(whiteTexture());
+    s->setTexture(pibo::test::whiteTexture());
     s->setBlendFunc({GL_ONE, GL_ZERO});
     for (int i = 0; i < 2; ++i) {
         s->addParticle();
@@ -145,7 +135,7 @@ TEST_F(ParticleQuadTest, OneDrawCallPaintsEveryLiveParticle)
 TEST_F(ParticleQuadTest, GrowingTheCapacityResetsAndClearsTexCoordsShrinkingKeepsThem)
 {
     SGParticleSystemQuad* s = emitter(4, 4);
-    s->setTexture(whiteTexture());
+    s->setTexture(pibo::test::whiteTexture());
     s->addParticle();
     s->setTotalParticles(2);
     EXPECT_EQ(s->getAllocatedParticles(), 4u);
@@ -207,7 +197,7 @@ TEST_F(ParticleQuadTest, EmbeddedTextureFromAListIsDrawable)
 TEST_F(ParticleQuadTest, ExtremeLifespansAndColoursGiveDefinedBytes)
 {
     SGParticleSystemQuad* s = emitter(2, 4);
-    s->setTexture(whiteTexture());
+    s->setTexture(pibo::test::whiteTexture());
     s->setLife(1e-45f);
     s->setLifeVar(0);
     s->setStartColor({0.5f, 0.5f, 0.5f, 0.5f});

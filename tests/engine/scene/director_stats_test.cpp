@@ -2,21 +2,22 @@
 #include <functional>
 
 #include "engine/base/SGBool.h"
-#include "engine/math/mxGLMatrix.h"
-#include "engine/platform/SGConfiguration.h"
 #include "engine/files/SGFileUtils.h"
 #include "engine/images/SGImage.h"
-#include "engine/sprites/SGAnimation.h"
-#include "engine/sprites/SGAnimationCache.h"
 #include "engine/labels/SGLabelAtlas.h"
-#include "engine/sprites/SGSpriteFrame.h"
-#include "engine/sprites/SGSpriteFrameCache.h"
-#include "engine/textures/SGTexture2D.h"
-#include "engine/textures/SGTextureCache.h"
+#include "engine/math/mxGLMatrix.h"
+#include "engine/platform/SGConfiguration.h"
 #include "engine/scene/SGDirector.h"
 #include "engine/scene/SGDirectorStats.h"
 #include "engine/scene/SGNotificationCenter.h"
 #include "engine/scene/SGScene.h"
+#include "engine/sprites/SGAnimation.h"
+#include "engine/sprites/SGAnimationCache.h"
+#include "engine/sprites/SGSpriteFrame.h"
+#include "engine/sprites/SGSpriteFrameCache.h"
+#include "engine/textures/SGTexture2D.h"
+#include "engine/textures/SGTextureCache.h"
+#include "support/backend_test_support.h"
 #include "tests/support/GLContext.h"
 
 using namespace sg;
@@ -37,32 +38,24 @@ constexpr auto kSPF = &Peek::m_pSPFLabel;
 constexpr auto kDraws = &Peek::m_pDrawsLabel;
 
 // A view with a live GL context whose buffer swap takes a fixed time on the test's clock.
-class StatsView : public SGDirectorBackend
+class StatsView : public pibo::test::FakeBackend
 {
 public:
     StatsView(float designHeight, bool glReady, std::function<void()> onSwap, bool* ended)
-        : m_height(designHeight), m_glReady(glReady), m_onSwap(std::move(onSwap)), m_ended(ended)
+        : FakeBackend(SGSize(designHeight * 1.5f, designHeight)), m_glReady(glReady),
+          m_onSwap(std::move(onSwap)), m_ended(ended)
     {}
 
     bool isOpenGLReady() override { return m_glReady; }
-    SGSize getDesignResolutionSize() override { return SGSize(m_height * 1.5f, m_height); }
-    SGSize getVisibleSize() override { return getDesignResolutionSize(); }
     SGPoint getVisibleOrigin() override { return SGPoint(40, 10); }
-    void setViewPortInPoints(float, float, float, float) override {}
-    void setTouchDelegate(EGLTouchDelegate*) override {}
     void swapBuffers() override { m_onSwap(); }
     void end() override
     {
         *m_ended = true;
         delete this;
     }
-    void setAlphaBlending(bool) override {}
-    void setDepthTest(bool) override {}
-    void setClearColor(float, float, float, float) override {}
-    void clearBuffers() override {}
 
 private:
-    float m_height;
     bool m_glReady;
     std::function<void()> m_onSwap;
     bool* m_ended;

@@ -5,10 +5,11 @@
 #include "engine/math/mxGLMatrix.h"
 #include "engine/platform/SGApplication.h"
 #include "engine/platform/SGConfiguration.h"
-#include "engine/textures/SGTexture2D.h"
 #include "engine/scene/SGTouch.h"
 #include "engine/scene/SGTouchDispatcher.h"
 #include "engine/scene/scene_test_support.h"
+#include "engine/textures/SGTexture2D.h"
+#include "support/backend_test_support.h"
 
 using namespace sg;
 using namespace scenetest;
@@ -35,13 +36,11 @@ public:
     std::vector<double> intervals;
 };
 
-class FakeView : public SGDirectorBackend
+class FakeView : public pibo::test::FakeBackend
 {
 public:
     explicit FakeView(ViewCalls* calls) : m_calls(calls) {}
 
-    bool isOpenGLReady() override { return false; }
-    SGSize getDesignResolutionSize() override { return SGSize(480, 320); }
     SGSize getVisibleSize() override { return SGSize(400, 300); }
     SGPoint getVisibleOrigin() override { return SGPoint(40, 10); }
     void setViewPortInPoints(float x, float y, float w, float h) override

@@ -4,11 +4,12 @@
 #include <vector>
 
 #include "engine/base/SGAutoreleasePool.h"
-#include "engine/platform/SGConfiguration.h"
 #include "engine/gl/SGGLStateCache.h"
-#include "engine/tilemaps/SGTMXTiledMap.h"
+#include "engine/platform/SGConfiguration.h"
 #include "engine/textures/SGTextureAtlas.h"
+#include "engine/tilemaps/SGTMXTiledMap.h"
 #include "support/GLContext.h"
+#include "support/base64_test_support.h"
 
 #include <zlib.h>
 
@@ -19,7 +20,6 @@ namespace {
 // Tile data as base64 of little-endian GIDs, zlib-compressed when asked.
 std::string base64Gids(const std::vector<std::uint32_t>& gids, bool zlib = false)
 {
-    static const char* abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::vector<unsigned char> in;
     for (std::uint32_t g : gids)
         for (int s = 0; s < 32; s += 8)
@@ -31,19 +31,7 @@ std::string base64Gids(const std::vector<std::uint32_t>& gids, bool zlib = false
         packed.resize(size);
         in.swap(packed);
     }
-    std::string out;
-    for (std::size_t i = 0; i < in.size(); i += 3) {
-        unsigned v = in[i] << 16;
-        if (i + 1 < in.size())
-            v |= in[i + 1] << 8;
-        if (i + 2 < in.size())
-            v |= in[i + 2];
-        out += abc[(v >> 18) & 63];
-        out += abc[(v >> 12) & 63];
-        out += i + 1 < in.size() ? abc[(v >> 6) & 63] : '=';
-        out += i + 2 < in.size() ? abc[v & 63] : '=';
-    }
-    return out;
+    return pibo::test::base64(in);
 }
 
 // A map whose tileset is the 4 x 2 fixture image cut into two 2 x 2 tiles.
@@ -252,8 +240,9 @@ TEST_F(TMXMapTest, TilesAreReadChangedAndRemovedInOrder)
 TEST_F(TMXMapTest, FractionalSizesAndCoordinatesStayInsideTheTiles)
 {
     std::vector<std::uint32_t> gids = {1, 2, 2, 1};
-    std::string layer = "<layer name=\"l\" width=\"2.5\" height=\"2.5\"><data encoding=\"base64\">" +
-                        base64Gids(gids) + "</data></layer>";
+    std::string layer =
+        "<layer name=\"l\" width=\"2.5\" height=\"2.5\"><data encoding=\"base64\">" +
+        base64Gids(gids) + "</data></layer>";
     SGTMXTiledMap* map = load(mapXML("orthogonal", 2, 2, 2, 2, layer));
     SGTMXLayer* l = map->layerNamed("l");
     ASSERT_NE(l, nullptr);
@@ -266,9 +255,10 @@ TEST_F(TMXMapTest, FractionalSizesAndCoordinatesStayInsideTheTiles)
         SGPoint at;
         std::uint32_t gid;
     } cases[] = {
-        {SGPoint(0, 0), 1}, {SGPoint(1, 0), 2},     {SGPoint(0, 1), 2},       {SGPoint(1, 1), 1},
-        {SGPoint(1.9f, 0.5f), 2}, {SGPoint(0.5f, 1.9f), 2}, {SGPoint(1.9f, 1.9f), 1},
-        {SGPoint(2, 0), 0}, {SGPoint(2, 2), 0}, {SGPoint(0, 2.2f), 0}, {SGPoint(2.4f, 2.4f), 0},
+        {SGPoint(0, 0), 1},       {SGPoint(1, 0), 2},       {SGPoint(0, 1), 2},
+        {SGPoint(1, 1), 1},       {SGPoint(1.9f, 0.5f), 2}, {SGPoint(0.5f, 1.9f), 2},
+        {SGPoint(1.9f, 1.9f), 1}, {SGPoint(2, 0), 0},       {SGPoint(2, 2), 0},
+        {SGPoint(0, 2.2f), 0},    {SGPoint(2.4f, 2.4f), 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(l->tileGIDAt(c.at), c.gid) << c.at.x << "," << c.at.y;

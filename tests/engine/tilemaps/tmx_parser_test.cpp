@@ -11,28 +11,11 @@
 #include "engine/base/SGAutoreleasePool.h"
 #include "engine/tilemaps/SGTMXObjectGroup.h"
 #include "engine/tilemaps/SGTMXXMLParser.h"
+#include "support/base64_test_support.h"
 
 using namespace sg;
 
 namespace {
-
-std::string base64(const std::vector<unsigned char>& in)
-{
-    static const char* abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    for (std::size_t i = 0; i < in.size(); i += 3) {
-        unsigned v = in[i] << 16;
-        if (i + 1 < in.size())
-            v |= in[i + 1] << 8;
-        if (i + 2 < in.size())
-            v |= in[i + 2];
-        out += abc[(v >> 18) & 63];
-        out += abc[(v >> 12) & 63];
-        out += i + 1 < in.size() ? abc[(v >> 6) & 63] : '=';
-        out += i + 2 < in.size() ? abc[v & 63] : '=';
-    }
-    return out;
-}
 
 std::vector<unsigned char> gidBytes(const std::vector<std::uint32_t>& gids)
 {
@@ -69,7 +52,7 @@ std::string dataElement(const std::vector<std::uint32_t>& gids, const char* comp
         bytes = deflateBytes(bytes, 31);
     if (*compression)
         attrs += std::string(" compression=\"") + compression + "\"";
-    return "<data " + attrs + ">\n   " + base64(bytes) + "\n  </data>";
+    return "<data " + attrs + ">\n   " + pibo::test::base64(bytes) + "\n  </data>";
 }
 
 std::string text(SGDictionary* dict, const char* key)
@@ -352,8 +335,8 @@ TEST_F(TMXParser, AllLayersTogetherStayWithinTheInflaterLimit)
     std::string xml = "<map>";
     const int layers = 17; // 16 fit in 256 MiB
     for (int i = 0; i < layers; ++i)
-        xml += "<layer name=\"l" + std::to_string(i) + "\" width=\"2048\" height=\"2048\">" +
-               data + "</layer>";
+        xml += "<layer name=\"l" + std::to_string(i) + "\" width=\"2048\" height=\"2048\">" + data +
+               "</layer>";
     xml += "</map>";
     testing::internal::CaptureStdout();
     SGTMXMapInfo* info = SGTMXMapInfo::formatWithXML(xml.c_str(), "");
