@@ -4,6 +4,7 @@
 
 #include "engine/actions/SGActionCopy.h"
 #include "engine/base/SGArray.h"
+#include "engine/base/SGAssert.h"
 #include "engine/scene/SGNode.h"
 
 namespace sg {
@@ -71,10 +72,8 @@ SGSequence::~SGSequence()
 
 SGSequence* SGSequence::createWithTwoActions(SGFiniteTimeAction* first, SGFiniteTimeAction* second)
 {
-    SGSequence* sequence = new SGSequence();
-    sequence->initWithTwoActions(first, second);
-    sequence->autorelease();
-    return sequence;
+    return sgCreate<SGSequence>(
+        [&](SGSequence* sequence) { return sequence->initWithTwoActions(first, second); });
 }
 
 SGSequence* SGSequence::createWithVariableList(SGFiniteTimeAction* first, va_list args)
@@ -94,6 +93,9 @@ SGSequence* SGSequence::create(SGArray* actions)
 
 bool SGSequence::initWithTwoActions(SGFiniteTimeAction* first, SGFiniteTimeAction* second)
 {
+    if (!SG_ASSERT(first != nullptr && second != nullptr,
+                   "sequence: both actions must be non-null"))
+        return false;
     initWithDuration(first->getDuration() + second->getDuration());
     first->retain();
     second->retain();

@@ -1,6 +1,7 @@
 #include "engine/actions/SGFollow.h"
 
 #include "engine/actions/SGActionCopy.h"
+#include "engine/base/SGAssert.h"
 #include "engine/scene/SGDirector.h"
 #include "engine/scene/SGNode.h"
 
@@ -15,14 +16,14 @@ SGFollow::~SGFollow()
 
 SGFollow* SGFollow::create(SGNode* followedNode, const SGRect& rect)
 {
-    SGFollow* follow = new SGFollow();
-    follow->initWithTarget(followedNode, rect);
-    follow->autorelease();
-    return follow;
+    return sgCreate<SGFollow>(
+        [&](SGFollow* follow) { return follow->initWithTarget(followedNode, rect); });
 }
 
 bool SGFollow::initWithTarget(SGNode* followedNode, const SGRect& rect)
 {
+    if (!SG_ASSERT(followedNode != nullptr, "follow: null followed node"))
+        return false;
     followedNode->retain();
     SG_SAFE_RELEASE(m_pobFollowedNode);
     m_pobFollowedNode = followedNode;

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdlib>
 
+#include "engine/base/SGAssert.h"
 #include "engine/base/SGDataVisitor.h"
 
 namespace sg {
@@ -155,6 +156,8 @@ bool SGArray::isEqualToArray(SGArray* otherArray)
 
 void SGArray::addObject(SGObject* object)
 {
+    if (!SG_ASSERT(object != nullptr, "SGArray: null element"))
+        return;
     sgArrayAppendObjectWithResize(data, object);
 }
 
@@ -165,6 +168,8 @@ void SGArray::addObjectsFromArray(SGArray* otherArray)
 
 void SGArray::insertObject(SGObject* object, unsigned int index)
 {
+    if (!SG_ASSERT(object != nullptr, "SGArray: null element"))
+        return;
     sgArrayInsertObjectAtIndex(data, object, index);
 }
 

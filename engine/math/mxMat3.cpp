@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/base/SGAssert.h"
 #include "engine/math/mxQuaternion.h"
 #include "engine/math/mxUtility.h"
 #include "engine/math/mxVec3.h"
@@ -54,6 +55,11 @@ bool mxMat3IsIdentity(const mxMat3* pIn)
 
 mxMat3* mxMat3Transpose(mxMat3* pOut, const mxMat3* pIn)
 {
+    mxMat3 copy;
+    if (!SG_ASSERT(pOut != pIn, "mxMat3Transpose: pOut must not be pIn")) {
+        copy = *pIn;
+        pIn = &copy;
+    }
     for (int z = 0; z < 3; ++z) {
         for (int x = 0; x < 3; ++x) {
             pOut->mat[z * 3 + x] = pIn->mat[x * 3 + z];

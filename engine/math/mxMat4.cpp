@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/base/SGAssert.h"
 #include "engine/math/mxMat3.h"
 #include "engine/math/mxPlane.h"
 #include "engine/math/mxQuaternion.h"
@@ -107,6 +108,11 @@ bool mxMat4IsIdentity(const mxMat4* pIn)
 
 mxMat4* mxMat4Transpose(mxMat4* pOut, const mxMat4* pIn)
 {
+    mxMat4 copy;
+    if (!SG_ASSERT(pOut != pIn, "mxMat4Transpose: pOut must not be pIn")) {
+        copy = *pIn;
+        pIn = &copy;
+    }
     for (int z = 0; z < 4; ++z) {
         for (int x = 0; x < 4; ++x) {
             pOut->mat[z * 4 + x] = pIn->mat[x * 4 + z];

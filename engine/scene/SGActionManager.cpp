@@ -5,6 +5,7 @@
 #include "engine/actions/SGAction.h"
 #include "engine/base/SGArray.h"
 #include "engine/base/SGArrayStorage.h"
+#include "engine/base/SGAssert.h"
 #include "engine/base/SGSet.h"
 #include "engine/scene/SGNode.h"
 
@@ -97,6 +98,9 @@ void SGActionManager::addAction(SGAction* action, SGNode* target, bool paused)
     }
 
     actionAllocWithHashElement(element);
+    if (!SG_ASSERT(!sgArrayContainsObject(element->actions, action),
+                   "addAction: the action runs on this target already"))
+        return;
     sgArrayAppendObject(element->actions, action);
     action->startWithTarget(target);
 }

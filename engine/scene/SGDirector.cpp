@@ -6,6 +6,7 @@
 #include <typeinfo>
 
 #include "engine/base/SGArray.h"
+#include "engine/base/SGAssert.h"
 #include "engine/base/SGAutoreleasePool.h"
 #include "engine/files/SGFileUtils.h"
 #include "engine/files/SGUserDefault.h"
@@ -354,6 +355,9 @@ void SGDirector::popScene()
 
 void SGDirector::replaceScene(SGScene* scene)
 {
+    if (!SG_ASSERT(scene != nullptr, "replaceScene: null scene") ||
+        !SG_ASSERT(m_pobScenesStack->count() > 0, "replaceScene: no scene has been run"))
+        return;
     unsigned int index = m_pobScenesStack->count() - 1;
     m_bSendCleanupToScene = true;
     m_pobScenesStack->replaceObjectAtIndex(index, scene);

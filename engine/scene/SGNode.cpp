@@ -6,10 +6,11 @@
 
 #include "engine/actions/SGAction.h"
 #include "engine/base/SGArray.h"
+#include "engine/base/SGAssert.h"
 #include "engine/base/SGString.h"
-#include "engine/math/mxGLMatrix.h"
 #include "engine/gl/SGGLProgram.h"
 #include "engine/grids/SGGrid.h"
+#include "engine/math/mxGLMatrix.h"
 #include "engine/scene/SGActionManager.h"
 #include "engine/scene/SGCamera.h"
 #include "engine/scene/SGComponent.h"
@@ -258,6 +259,9 @@ void SGNode::childrenAlloc()
 
 void SGNode::addChild(SGNode* child, int zOrder, int tag)
 {
+    if (!SG_ASSERT(child != nullptr, "addChild: null child") ||
+        !SG_ASSERT(child->m_pParent == nullptr, "addChild: the child has a parent already"))
+        return;
     if (!m_pChildren)
         childrenAlloc();
     insertChild(child, zOrder);
@@ -272,11 +276,15 @@ void SGNode::addChild(SGNode* child, int zOrder, int tag)
 
 void SGNode::addChild(SGNode* child, int zOrder)
 {
+    if (!SG_ASSERT(child != nullptr, "addChild: null child"))
+        return;
     addChild(child, zOrder, child->m_nTag);
 }
 
 void SGNode::addChild(SGNode* child)
 {
+    if (!SG_ASSERT(child != nullptr, "addChild: null child"))
+        return;
     addChild(child, child->m_nZOrder, child->m_nTag);
 }
 

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "engine/actions/SGActionSequence.h"
 #include "engine/actions/SGFollow.h"
+#include "engine/actions/SGMoveActions.h"
 #include "engine/base/SGAutoreleasePool.h"
 #include "engine/scene/SGActionManager.h"
 #include "engine/scene/SGDirector.h"
 #include "engine/scene/SGNode.h"
+#include "support/assert_test_support.h"
 #include "support/backend_test_support.h"
 
 using namespace sg;
@@ -101,4 +104,24 @@ TEST_F(FollowTest, EndsWhenTheFollowedNodeStopsRunningAndHoldsItMeanwhile)
     EXPECT_EQ(followed->retainCount(), held);
     manager->release();
     followed->release();
+}
+
+// Nothing to follow, or a sequence with a missing half, makes no action.
+TEST_F(FollowTest, MissingTargetsAndActionsMakeNoAction)
+{
+    SGAction* made = nullptr;
+    if (pibo::test::refused([&] { made = SGFollow::create(nullptr); }, "null followed node")) {
+        EXPECT_EQ(made, nullptr);
+    }
+    SGFiniteTimeAction* half = SGMoveBy::create(1, SGPoint(1, 0));
+    for (int missing = 0; missing < 2; ++missing) {
+        if (pibo::test::refused(
+                [&] {
+                    made = missing == 0 ? SGSequence::createWithTwoActions(nullptr, half)
+                                        : SGSequence::createWithTwoActions(half, nullptr);
+                },
+                "both actions must be non-null")) {
+            EXPECT_EQ(made, nullptr);
+        }
+    }
 }

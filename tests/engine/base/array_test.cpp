@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/assert_test_support.h"
+
 using namespace sg;
 
 namespace {
@@ -111,4 +113,16 @@ TEST_F(ArrayTest, DeepCopyCopiesStringsAndBoxes)
     shallow->release();
     SGPoolManager::sharedPoolManager()->pop();
     EXPECT_EQ(a.retainCount(), 1u);
+}
+
+TEST_F(ArrayTest, NullElementsAreRefused)
+{
+    SGArray* array = SGArray::create();
+    array->addObject(SGInteger::create(1));
+    if (pibo::test::refused([&] { array->addObject(nullptr); }, "null element")) {
+        EXPECT_EQ(array->count(), 1u);
+    }
+    if (pibo::test::refused([&] { array->insertObject(nullptr, 0); }, "null element")) {
+        EXPECT_EQ(array->count(), 1u);
+    }
 }

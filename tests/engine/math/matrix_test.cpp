@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/assert_test_support.h"
+
 namespace {
 
 mxMat4 make4(std::initializer_list<float> values)
@@ -152,8 +154,11 @@ TEST(mxMat4, AffineMultiplyGivesTheFullMultiplysResult)
     {
         const char* name;
         mxMat4 top;
-    } tops[] = {{"identity", diagonal(1)}, {"2D projection", ortho}, {"3D projection", threeD},
-                {"turned parent", turned}, {"dense", dense}};
+    } tops[] = {{"identity", diagonal(1)},
+                {"2D projection", ortho},
+                {"3D projection", threeD},
+                {"turned parent", turned},
+                {"dense", dense}};
     const struct
     {
         const char* name;
@@ -351,4 +356,24 @@ TEST(mxMat3, InverseAdjugateAndRotations)
     EXPECT_FLOAT_EQ(scaled.mat[8], 1);
     mxMat3RotationAxisAngle(&scaled, &longAxis, 3.14159265f);
     EXPECT_NEAR(scaled.mat[8], 7, 1e-5); // 4 (1 - cos) + cos
+}
+
+TEST(mxMat, TransposingInPlaceIsRefusedAndStillRight)
+{
+    mxMat4 m4;
+    mxMat3 m3;
+    for (int i = 0; i < 16; ++i)
+        m4.mat[i] = float(i);
+    for (int i = 0; i < 9; ++i)
+        m3.mat[i] = float(i);
+    if (pibo::test::refused([&] { mxMat4Transpose(&m4, &m4); }, "must not be pIn")) {
+        for (int row = 0; row < 4; ++row)
+            for (int col = 0; col < 4; ++col)
+                EXPECT_EQ(m4.mat[row * 4 + col], float(col * 4 + row));
+    }
+    if (pibo::test::refused([&] { mxMat3Transpose(&m3, &m3); }, "must not be pIn")) {
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 3; ++col)
+                EXPECT_EQ(m3.mat[row * 3 + col], float(col * 3 + row));
+    }
 }

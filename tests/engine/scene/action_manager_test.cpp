@@ -10,6 +10,7 @@
 #include "engine/base/SGSet.h"
 #include "engine/scene/SGActionManager.h"
 #include "engine/scene/SGNode.h"
+#include "support/assert_test_support.h"
 
 using namespace sg;
 
@@ -245,4 +246,15 @@ TEST_F(ActionManagerTest, DoneActionRemovedByItsOwnStop)
     manager->update(0.1f);
     EXPECT_EQ(log, (std::vector<std::string>{"a.step", "a.isDone", "a.stop", "a.destroyed"}));
     EXPECT_EQ(manager->numberOfRunningActionsInTarget(node), 0u);
+}
+
+TEST_F(ActionManagerTest, TheSameActionIsNotAddedTwice)
+{
+    CountingAction* action = add("a", nodes[0]);
+    if (pibo::test::refused([&] { manager->addAction(action, nodes[0], false); },
+                            "runs on this target already")) {
+        EXPECT_EQ(manager->numberOfRunningActionsInTarget(nodes[0]), 1u);
+        manager->update(0.1f);
+        EXPECT_EQ(action->steps, 1); // stepped once, not twice
+    }
 }

@@ -9,6 +9,7 @@
 #include "engine/scene/SGTouchDispatcher.h"
 #include "engine/scene/scene_test_support.h"
 #include "engine/textures/SGTexture2D.h"
+#include "support/assert_test_support.h"
 #include "support/backend_test_support.h"
 
 using namespace sg;
@@ -433,4 +434,17 @@ TEST_F(DirectorTest, NotificationNodeIsVisitedAfterTheScene)
     frame();
     EXPECT_EQ(log, (Log{"scene.enter", "scene.enterDone", "scene.draw", "overlay.draw"}));
     director->setNotificationNode(nullptr);
+}
+
+TEST_F(DirectorTest, ReplacingASceneBeforeAnyRanIsRefused)
+{
+    ASSERT_EQ(director->getRunningScene(), nullptr);
+    SGScene* scene = new SGScene();
+    scene->init();
+    if (pibo::test::refused([&] { director->replaceScene(scene); }, "no scene has been run")) {
+        frame();
+        EXPECT_EQ(director->getRunningScene(), nullptr);
+        EXPECT_EQ(scene->retainCount(), 1u); // the stack took nothing
+    }
+    scene->release();
 }

@@ -8,6 +8,7 @@
 #include "engine/math/mxGLMatrix.h"
 #include "engine/scene/SGCamera.h"
 #include "engine/scene/scene_test_support.h"
+#include "support/assert_test_support.h"
 
 using namespace sg;
 using namespace scenetest;
@@ -372,7 +373,8 @@ TEST_F(NodeTest, TransformAfterChangesEqualsAFreshNodesTransform)
         {"skew", [](SGNode* n) { n->setSkewX(10); }},
         {"scale", [](SGNode* n) { n->setScale(2); }},
         {"rotation x only", [](SGNode* n) { n->setRotationX(-30); }},
-        {"swap the angles", [](SGNode* n) {
+        {"swap the angles",
+         [](SGNode* n) {
              n->setRotationX(30);
              n->setRotationY(-30);
          }},
@@ -569,4 +571,20 @@ TEST_F(NodeTest, DescribesItselfByTag)
     SGNode* node = SGNode::create();
     node->setTag(12);
     EXPECT_STREQ(node->description()->getCString(), "<SGNode | Tag = 12>");
+}
+
+TEST_F(NodeTest, AChildWithAParentOrNoChildIsRefused)
+{
+    SGNode* first = SGNode::create();
+    SGNode* second = SGNode::create();
+    SGNode* child = SGNode::create();
+    first->addChild(child);
+    if (pibo::test::refused([&] { second->addChild(child); }, "has a parent already")) {
+        EXPECT_EQ(child->getParent(), first);
+        EXPECT_EQ(first->getChildrenCount(), 1u);
+        EXPECT_EQ(second->getChildrenCount(), 0u);
+    }
+    if (pibo::test::refused([&] { second->addChild(nullptr, 0); }, "null child")) {
+        EXPECT_EQ(second->getChildrenCount(), 0u);
+    }
 }
