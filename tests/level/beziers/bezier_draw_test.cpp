@@ -107,4 +107,21 @@ TEST_F(BezierDrawTest, ATextureTintsTheFillAndUndrawableShapesDrawNothing)
     EXPECT_EQ(at(60, 28), (RGB{0, 0, 0}));
 }
 
+TEST_F(BezierDrawTest, TextureLayersOfTiledShapesDrawOverTheFill)
+{
+    writeImage("white.png", 4, 4, {255, 255, 255, 255});
+    writeImage("blue.png", 4, 4, {0, 0, 255, 255});
+    for (bool tiled : {false, true}) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        LVDictBuilder entry = shape("white.png");
+        entry.at(LVKey::TextureProperties).rect(LVKey::Color, 1, 1, 1, 1).flag(LVKey::IsTile, tiled);
+        LVBezier* tile = LVBezier::bezierWithDictionary(entry.get());
+        tile->addTextureLayer("blue.png", true, GL_ONE, GL_ZERO);
+        tile->addTextureLayer("missing.png", true, GL_ONE, GL_ZERO);
+        EXPECT_EQ(tile->textureLayerCount(), tiled ? 1u : 0u);
+        tile->visit();
+        EXPECT_EQ(at(20, 100), tiled ? (RGB{0, 0, 255}) : (RGB{255, 255, 255})) << tiled;
+    }
+}
+
 } // namespace
