@@ -297,52 +297,15 @@ SGLayerRGBA::~SGLayerRGBA() = default;
 
 SGLayerRGBA* SGLayerRGBA::create()
 {
-    SGLayerRGBA* layer = new SGLayerRGBA();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return sgCreate<SGLayerRGBA>();
 }
 
 bool SGLayerRGBA::init()
 {
     if (!SGLayer::init())
         return false;
-    m_cDisplayedOpacity = m_cRealOpacity = 255;
-    m_tDisplayedColor = m_tRealColor = sgWHITE;
-    setCascadeOpacityEnabled(false);
-    setCascadeColorEnabled(false);
+    resetColorAndOpacity();
     return true;
-}
-
-void SGLayerRGBA::setOpacity(std::uint8_t opacity)
-{
-    m_cDisplayedOpacity = m_cRealOpacity = opacity;
-    if (m_bCascadeOpacityEnabled)
-        updateDisplayedOpacity(sgParentCascadeOpacity(m_pParent));
-}
-
-void SGLayerRGBA::updateDisplayedOpacity(std::uint8_t parentOpacity)
-{
-    m_cDisplayedOpacity = sgCascadeModulate(m_cRealOpacity, parentOpacity);
-    if (m_bCascadeOpacityEnabled)
-        sgCascadeOpacityToChildren(m_pChildren, m_cDisplayedOpacity);
-}
-
-void SGLayerRGBA::setColor(const sgColor3B& color)
-{
-    m_tDisplayedColor = m_tRealColor = color;
-    if (m_bCascadeColorEnabled)
-        updateDisplayedColor(sgParentCascadeColor(m_pParent));
-}
-
-void SGLayerRGBA::updateDisplayedColor(const sgColor3B& parentColor)
-{
-    m_tDisplayedColor = sgCascadeModulate(m_tRealColor, parentColor);
-    if (m_bCascadeColorEnabled)
-        sgCascadeColorToChildren(m_pChildren, m_tDisplayedColor);
 }
 
 } // namespace sg

@@ -108,7 +108,7 @@ private:
 };
 
 // A layer with a colour and an opacity that cascade to its children as a coloured node's do.
-class SGLayerRGBA : public SGLayer, public SGRGBAProtocol
+class SGLayerRGBA : public SGRGBAState<SGLayer>
 {
 public:
     SGLayerRGBA();
@@ -117,32 +117,6 @@ public:
     static SGLayerRGBA* create();
     // Opaque white, no cascading.
     bool init() override;
-
-    std::uint8_t getOpacity() override { return m_cRealOpacity; }
-    std::uint8_t getDisplayedOpacity() override { return m_cDisplayedOpacity; }
-    void setOpacity(std::uint8_t opacity) override;
-    void updateDisplayedOpacity(std::uint8_t parentOpacity) override;
-    bool isCascadeOpacityEnabled() override { return m_bCascadeOpacityEnabled; }
-    void setCascadeOpacityEnabled(bool enabled) override { m_bCascadeOpacityEnabled = enabled; }
-
-    const sgColor3B& getColor() override { return m_tRealColor; }
-    const sgColor3B& getDisplayedColor() override { return m_tDisplayedColor; }
-    void setColor(const sgColor3B& color) override;
-    void updateDisplayedColor(const sgColor3B& parentColor) override;
-    bool isCascadeColorEnabled() override { return m_bCascadeColorEnabled; }
-    void setCascadeColorEnabled(bool enabled) override { m_bCascadeColorEnabled = enabled; }
-
-    // Layers never premultiply their colour.
-    void setOpacityModifyRGB(bool value) override { (void)value; }
-    bool isOpacityModifyRGB() override { return false; }
-
-protected:
-    std::uint8_t m_cDisplayedOpacity = 255;
-    std::uint8_t m_cRealOpacity = 255;
-    sgColor3B m_tDisplayedColor = sgWHITE;
-    sgColor3B m_tRealColor = sgWHITE;
-    bool m_bCascadeOpacityEnabled = false;
-    bool m_bCascadeColorEnabled = false;
 };
 
 } // namespace sg

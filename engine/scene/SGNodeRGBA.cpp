@@ -70,38 +70,8 @@ SGNodeRGBA* SGNodeRGBA::create()
 
 bool SGNodeRGBA::init()
 {
-    m_cDisplayedOpacity = m_cRealOpacity = 255;
-    m_tDisplayedColor = m_tRealColor = sgWHITE;
-    m_bCascadeOpacityEnabled = m_bCascadeColorEnabled = false;
+    resetColorAndOpacity();
     return true;
-}
-
-void SGNodeRGBA::setOpacity(std::uint8_t opacity)
-{
-    m_cDisplayedOpacity = m_cRealOpacity = opacity;
-    if (m_bCascadeOpacityEnabled)
-        updateDisplayedOpacity(sgParentCascadeOpacity(m_pParent));
-}
-
-void SGNodeRGBA::updateDisplayedOpacity(std::uint8_t parentOpacity)
-{
-    m_cDisplayedOpacity = sgCascadeModulate(m_cRealOpacity, parentOpacity);
-    if (m_bCascadeOpacityEnabled)
-        sgCascadeOpacityToChildren(m_pChildren, m_cDisplayedOpacity);
-}
-
-void SGNodeRGBA::setColor(const sgColor3B& color)
-{
-    m_tDisplayedColor = m_tRealColor = color;
-    if (m_bCascadeColorEnabled)
-        updateDisplayedColor(sgParentCascadeColor(m_pParent));
-}
-
-void SGNodeRGBA::updateDisplayedColor(const sgColor3B& parentColor)
-{
-    m_tDisplayedColor = sgCascadeModulate(m_tRealColor, parentColor);
-    if (m_bCascadeColorEnabled)
-        sgCascadeColorToChildren(m_pChildren, m_tDisplayedColor);
 }
 
 } // namespace sg

@@ -44,30 +44,44 @@ sgColor3B sgCascadeModulate(const sgColor3B& real, const sgColor3B& parent);
 void sgCascadeOpacityToChildren(SGArray* children, std::uint8_t opacity);
 void sgCascadeColorToChildren(SGArray* children, const sgColor3B& color);
 
-// A node with a colour and an opacity; the base of the engine's coloured nodes. Cascading is
-// off by default; when on, changes reach every child that implements the protocol.
-class SGNodeRGBA : public SGNode, public SGRGBAProtocol
+// The colour and opacity state of a coloured node class (SGNodeRGBA, SGLayerRGBA), written
+// once for any node base. Cascading is off by default; when on, changes reach every child
+// that implements the protocol.
+template <class NodeBase> class SGRGBAState : public NodeBase, public SGRGBAProtocol
 {
 public:
-    SGNodeRGBA();
-    ~SGNodeRGBA() override;
-
-    // Opaque white, no cascading; autoreleased.
-    static SGNodeRGBA* create();
-    bool init() override;
-
     std::uint8_t getOpacity() override { return m_cRealOpacity; }
     std::uint8_t getDisplayedOpacity() override { return m_cDisplayedOpacity; }
-    void setOpacity(std::uint8_t opacity) override;
-    void updateDisplayedOpacity(std::uint8_t parentOpacity) override;
+    void setOpacity(std::uint8_t opacity) override
+    {
+        m_cDisplayedOpacity = m_cRealOpacity = opacity;
+        if (m_bCascadeOpacityEnabled)
+            updateDisplayedOpacity(sgParentCascadeOpacity(this->m_pParent));
+    }
+    void updateDisplayedOpacity(std::uint8_t parentOpacity) override
+    {
+        m_cDisplayedOpacity = sgCascadeModulate(m_cRealOpacity, parentOpacity);
+        if (m_bCascadeOpacityEnabled)
+            sgCascadeOpacityToChildren(this->m_pChildren, m_cDisplayedOpacity);
+    }
     bool isCascadeOpacityEnabled() override { return m_bCascadeOpacityEnabled; }
     // Takes effect at the next set or update.
     void setCascadeOpacityEnabled(bool enabled) override { m_bCascadeOpacityEnabled = enabled; }
 
     const sgColor3B& getColor() override { return m_tRealColor; }
     const sgColor3B& getDisplayedColor() override { return m_tDisplayedColor; }
-    void setColor(const sgColor3B& color) override;
-    void updateDisplayedColor(const sgColor3B& parentColor) override;
+    void setColor(const sgColor3B& color) override
+    {
+        m_tDisplayedColor = m_tRealColor = color;
+        if (m_bCascadeColorEnabled)
+            updateDisplayedColor(sgParentCascadeColor(this->m_pParent));
+    }
+    void updateDisplayedColor(const sgColor3B& parentColor) override
+    {
+        m_tDisplayedColor = sgCascadeModulate(m_tRealColor, parentColor);
+        if (m_bCascadeColorEnabled)
+            sgCascadeColorToChildren(this->m_pChildren, m_tDisplayedColor);
+    }
     bool isCascadeColorEnabled() override { return m_bCascadeColorEnabled; }
     void setCascadeColorEnabled(bool enabled) override { m_bCascadeColorEnabled = enabled; }
 
@@ -76,12 +90,32 @@ public:
     bool isOpacityModifyRGB() override { return false; }
 
 protected:
+    // Opaque white, no cascading.
+    void resetColorAndOpacity()
+    {
+        m_cDisplayedOpacity = m_cRealOpacity = 255;
+        m_tDisplayedColor = m_tRealColor = sgWHITE;
+        m_bCascadeOpacityEnabled = m_bCascadeColorEnabled = false;
+    }
+
     std::uint8_t m_cDisplayedOpacity = 255;
     std::uint8_t m_cRealOpacity = 255;
     sgColor3B m_tDisplayedColor = sgWHITE;
     sgColor3B m_tRealColor = sgWHITE;
     bool m_bCascadeColorEnabled = false;
     bool m_bCascadeOpacityEnabled = false;
+};
+
+// A node with a colour and an opacity; the base of the engine's coloured nodes.
+class SGNodeRGBA : public SGRGBAState<SGNode>
+{
+public:
+    SGNodeRGBA();
+    ~SGNodeRGBA() override;
+
+    // Opaque white, no cascading; autoreleased.
+    static SGNodeRGBA* create();
+    bool init() override;
 };
 
 } // namespace sg
