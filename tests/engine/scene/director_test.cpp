@@ -8,6 +8,8 @@
 #include "engine/scene/SGTouch.h"
 #include "engine/scene/SGTouchDispatcher.h"
 #include "engine/scene/scene_test_support.h"
+#include "engine/sprites/SGAnimation.h"
+#include "engine/sprites/SGAnimationCache.h"
 #include "engine/textures/SGTexture2D.h"
 #include "support/assert_test_support.h"
 #include "support/backend_test_support.h"
@@ -447,4 +449,21 @@ TEST_F(DirectorTest, ReplacingASceneBeforeAnyRanIsRefused)
         EXPECT_EQ(scene->retainCount(), 1u); // the stack took nothing
     }
     scene->release();
+}
+
+// Caches register their purge once; one made again after a purge is still emptied by the
+// next purge, and one never made is left alone.
+TEST_F(DirectorTest, CachesMadeAfterAPurgeAreEmptiedByTheNextPurge)
+{
+    director->retain();
+    director->end();
+    frame();
+    SGAnimationCache::sharedAnimationCache()->addAnimation(SGAnimation::create(), "walk");
+    SGConfiguration::sharedConfiguration()->setObject("test.key", SGString::create("on"));
+    director->end();
+    frame(); // this purge lets the director go
+    m_purged = true;
+    EXPECT_EQ(SGAnimationCache::sharedAnimationCache()->animationByName("walk"), nullptr);
+    EXPECT_EQ(SGConfiguration::sharedConfiguration()->getObject("test.key"), nullptr);
+    SGAnimationCache::purgeSharedAnimationCache();
 }
