@@ -4,9 +4,19 @@
 #include <string>
 
 #include "engine/base/SGString.h"
+#include "engine/labels/SGLabelTTF.h"
+#include "engine/nodes/SGProgressTimer.h"
+#include "engine/sprites/SGSprite.h"
+#include "engine/sprites/SGSpriteFrame.h"
 #include "extensions/gui/SGControlButton.h"
+#include "extensions/gui/SGControlPotentiometer.h"
+#include "extensions/gui/SGControlSlider.h"
+#include "extensions/gui/SGControlStepper.h"
+#include "extensions/gui/SGControlSwitch.h"
 #include "extensions/gui/SGScale9Sprite.h"
 #include "extensions/gui/SGScrollView.h"
+#include "extensions/gui/SGTableView.h"
+#include "extensions/layout-reader/SGNodeLoaderLibrary.h"
 
 namespace sg {
 namespace extension {
@@ -284,6 +294,272 @@ void SGScrollViewLoader::onHandlePropTypeIntegerLabeled(SGNode* node, SGNode* pa
     else
         SGNodeLoader::onHandlePropTypeIntegerLabeled(node, parent, propertyName, integerLabeled,
                                                      reader);
+}
+
+void registerValueControlLoaders(SGNodeLoaderLibrary* library)
+{
+    library->registerSGNodeLoader("SGControlSlider", SGControlSliderLoader::loader());
+    library->registerSGNodeLoader("SGControlPotentiometer", SGControlPotentiometerLoader::loader());
+    library->registerSGNodeLoader("SGControlStepper", SGControlStepperLoader::loader());
+    library->registerSGNodeLoader("SGControlSwitch", SGControlSwitchLoader::loader());
+    library->registerSGNodeLoader("SGTableView", SGTableViewLoader::loader());
+}
+
+void SGControlImagesLoader::parseProperties(SGNode* node, SGNode* parent, SGBReader* reader)
+{
+    // A nested layout read while the properties are parsed may use this loader too.
+    m_pending[node] = Pending();
+    SGControlLoader::parseProperties(node, parent, reader);
+    auto found = m_pending.find(node);
+    if (found == m_pending.end())
+        return;
+    Pending pending = found->second;
+    for (auto& frame : pending.frames)
+        frame.second->retain();
+    m_pending.erase(found);
+    buildImages(node, pending);
+    for (auto& frame : pending.frames)
+        frame.second->release();
+}
+
+void SGControlImagesLoader::onHandlePropTypeSpriteFrame(SGNode* node, SGNode* parent,
+                                                        const char* propertyName,
+                                                        SGSpriteFrame* spriteFrame,
+                                                        SGBReader* reader)
+{
+    if (!isFrameName(propertyName)) {
+        SGControlLoader::onHandlePropTypeSpriteFrame(node, parent, propertyName, spriteFrame,
+                                                     reader);
+        return;
+    }
+    Pending* pending = pendingFor(node);
+    if (pending && spriteFrame)
+        pending->frames[propertyName] = spriteFrame;
+}
+
+SGControlImagesLoader::Pending* SGControlImagesLoader::pendingFor(SGNode* node)
+{
+    auto found = m_pending.find(node);
+    return found == m_pending.end() ? nullptr : &found->second;
+}
+
+namespace {
+
+// A new sprite of the named frame, or null when the layout gave none.
+SGSprite* spriteOf(SGControlImagesLoader::Pending& pending, const char* name)
+{
+    auto found = pending.frames.find(name);
+    return found == pending.frames.end() ? nullptr : SGSprite::createWithSpriteFrame(found->second);
+}
+
+} // namespace
+
+SGNode* SGControlSliderLoader::createSGNode(SGNode*, SGBReader*)
+{
+    return SGControlSlider::create();
+}
+
+bool SGControlSliderLoader::isFrameName(const char* name)
+{
+    return is(name, "backgroundSpriteFrame") || is(name, "progressSpriteFrame") ||
+           is(name, "thumbSpriteFrame");
+}
+
+void SGControlSliderLoader::buildImages(SGNode* node, Pending& pending)
+{
+    auto* slider = static_cast<SGControlSlider*>(node);
+    slider->setSprites(spriteOf(pending, "backgroundSpriteFrame"),
+                       spriteOf(pending, "progressSpriteFrame"), spriteOf(pending, "thumbSpriteFrame"));
+}
+
+void SGControlSliderLoader::onHandlePropTypeFloat(SGNode* node, SGNode* parent,
+                                                  const char* propertyName, float value,
+                                                  SGBReader* reader)
+{
+    auto* slider = static_cast<SGControlSlider*>(node);
+    if (is(propertyName, "minimumValue"))
+        slider->setMinimumValue(value);
+    else if (is(propertyName, "maximumValue"))
+        slider->setMaximumValue(value);
+    else if (is(propertyName, "minimumAllowedValue"))
+        slider->setMinimumAllowedValue(value);
+    else if (is(propertyName, "maximumAllowedValue"))
+        slider->setMaximumAllowedValue(value);
+    else if (is(propertyName, "value"))
+        slider->setValue(value);
+    else
+        SGControlImagesLoader::onHandlePropTypeFloat(node, parent, propertyName, value, reader);
+}
+
+SGNode* SGControlPotentiometerLoader::createSGNode(SGNode*, SGBReader*)
+{
+    return SGControlPotentiometer::create();
+}
+
+bool SGControlPotentiometerLoader::isFrameName(const char* name)
+{
+    return is(name, "trackSpriteFrame") || is(name, "progressSpriteFrame") ||
+           is(name, "thumbSpriteFrame");
+}
+
+void SGControlPotentiometerLoader::buildImages(SGNode* node, Pending& pending)
+{
+    auto* knob = static_cast<SGControlPotentiometer*>(node);
+    SGSprite* progress = spriteOf(pending, "progressSpriteFrame");
+    knob->setSprites(spriteOf(pending, "trackSpriteFrame"),
+                     progress ? SGProgressTimer::create(progress) : nullptr,
+                     spriteOf(pending, "thumbSpriteFrame"));
+    knob->setValue(knob->getValue());
+}
+
+void SGControlPotentiometerLoader::onHandlePropTypeFloat(SGNode* node, SGNode* parent,
+                                                         const char* propertyName, float value,
+                                                         SGBReader* reader)
+{
+    auto* knob = static_cast<SGControlPotentiometer*>(node);
+    if (is(propertyName, "minimumValue"))
+        knob->setMinimumValue(value);
+    else if (is(propertyName, "maximumValue"))
+        knob->setMaximumValue(value);
+    else if (is(propertyName, "value"))
+        knob->setValue(value);
+    else
+        SGControlImagesLoader::onHandlePropTypeFloat(node, parent, propertyName, value, reader);
+}
+
+SGNode* SGControlStepperLoader::createSGNode(SGNode*, SGBReader*)
+{
+    return SGControlStepper::create();
+}
+
+bool SGControlStepperLoader::isFrameName(const char* name)
+{
+    return is(name, "minusSpriteFrame") || is(name, "plusSpriteFrame");
+}
+
+void SGControlStepperLoader::buildImages(SGNode* node, Pending& pending)
+{
+    static_cast<SGControlStepper*>(node)->setSprites(spriteOf(pending, "minusSpriteFrame"),
+                                                     spriteOf(pending, "plusSpriteFrame"));
+}
+
+void SGControlStepperLoader::onHandlePropTypeFloat(SGNode* node, SGNode* parent,
+                                                   const char* propertyName, float value,
+                                                   SGBReader* reader)
+{
+    auto* stepper = static_cast<SGControlStepper*>(node);
+    if (is(propertyName, "minimumValue"))
+        stepper->setMinimumValue(value);
+    else if (is(propertyName, "maximumValue"))
+        stepper->setMaximumValue(value);
+    else if (is(propertyName, "stepValue"))
+        stepper->setStepValue(value);
+    else if (is(propertyName, "value"))
+        stepper->setValue(value);
+    else
+        SGControlImagesLoader::onHandlePropTypeFloat(node, parent, propertyName, value, reader);
+}
+
+void SGControlStepperLoader::onHandlePropTypeCheck(SGNode* node, SGNode* parent,
+                                                   const char* propertyName, bool check,
+                                                   SGBReader* reader)
+{
+    if (is(propertyName, "wraps"))
+        static_cast<SGControlStepper*>(node)->setWraps(check);
+    else
+        SGControlImagesLoader::onHandlePropTypeCheck(node, parent, propertyName, check, reader);
+}
+
+SGNode* SGControlSwitchLoader::createSGNode(SGNode*, SGBReader*)
+{
+    return SGControlSwitch::create();
+}
+
+bool SGControlSwitchLoader::isFrameName(const char* name)
+{
+    return is(name, "maskSpriteFrame") || is(name, "onSpriteFrame") || is(name, "offSpriteFrame") ||
+           is(name, "thumbSpriteFrame");
+}
+
+void SGControlSwitchLoader::buildImages(SGNode* node, Pending& pending)
+{
+    auto label = [&](const char* name) -> SGLabelTTF* {
+        auto text = pending.texts.find(name);
+        if (text == pending.texts.end())
+            return nullptr;
+        auto font = pending.texts.find("labelFontName");
+        auto size = pending.numbers.find("labelFontSize");
+        return SGLabelTTF::create(text->second.c_str(),
+                                  font == pending.texts.end() ? "" : font->second.c_str(),
+                                  size == pending.numbers.end() ? 16.0f : size->second);
+    };
+    SGSprite* mask = spriteOf(pending, "maskSpriteFrame");
+    SGSprite* on = spriteOf(pending, "onSpriteFrame");
+    SGSprite* off = spriteOf(pending, "offSpriteFrame");
+    SGSprite* thumb = spriteOf(pending, "thumbSpriteFrame");
+    if (mask && on && off && thumb)
+        static_cast<SGControlSwitch*>(node)->setFace(mask, on, off, thumb, label("onLabel"),
+                                                     label("offLabel"));
+}
+
+void SGControlSwitchLoader::onHandlePropTypeCheck(SGNode* node, SGNode* parent,
+                                                  const char* propertyName, bool check,
+                                                  SGBReader* reader)
+{
+    if (is(propertyName, "on"))
+        static_cast<SGControlSwitch*>(node)->setOn(check);
+    else
+        SGControlImagesLoader::onHandlePropTypeCheck(node, parent, propertyName, check, reader);
+}
+
+void SGControlSwitchLoader::onHandlePropTypeText(SGNode* node, SGNode* parent,
+                                                 const char* propertyName, const char* text,
+                                                 SGBReader* reader)
+{
+    Pending* pending = pendingFor(node);
+    if (pending && (is(propertyName, "onLabel") || is(propertyName, "offLabel")))
+        pending->texts[propertyName] = text ? text : "";
+    else
+        SGControlImagesLoader::onHandlePropTypeText(node, parent, propertyName, text, reader);
+}
+
+void SGControlSwitchLoader::onHandlePropTypeFontTTF(SGNode* node, SGNode* parent,
+                                                    const char* propertyName, const char* fontTTF,
+                                                    SGBReader* reader)
+{
+    Pending* pending = pendingFor(node);
+    if (pending && is(propertyName, "labelFontName"))
+        pending->texts[propertyName] = fontTTF ? fontTTF : "";
+    else
+        SGControlImagesLoader::onHandlePropTypeFontTTF(node, parent, propertyName, fontTTF, reader);
+}
+
+void SGControlSwitchLoader::onHandlePropTypeFloatScale(SGNode* node, SGNode* parent,
+                                                       const char* propertyName, float floatScale,
+                                                       SGBReader* reader)
+{
+    Pending* pending = pendingFor(node);
+    if (pending && is(propertyName, "labelFontSize"))
+        pending->numbers[propertyName] = floatScale;
+    else
+        SGControlImagesLoader::onHandlePropTypeFloatScale(node, parent, propertyName, floatScale,
+                                                          reader);
+}
+
+SGNode* SGTableViewLoader::createSGNode(SGNode*, SGBReader*)
+{
+    return SGTableView::create(nullptr, SGSize(200, 200));
+}
+
+void SGTableViewLoader::onHandlePropTypeIntegerLabeled(SGNode* node, SGNode* parent,
+                                                       const char* propertyName,
+                                                       int integerLabeled, SGBReader* reader)
+{
+    if (is(propertyName, "verticalFillOrder"))
+        static_cast<SGTableView*>(node)->setVerticalFillOrder(integerLabeled);
+    else
+        SGScrollViewLoader::onHandlePropTypeIntegerLabeled(node, parent, propertyName,
+                                                           integerLabeled, reader);
 }
 
 } // namespace extension
