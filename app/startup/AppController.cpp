@@ -1,5 +1,6 @@
 #include "app/startup/AppController.h"
 
+#include "app/gamecenter/QZLeaderboard.h"
 #include "app/startup/AppNotifications.h"
 #include "engine/base/SGLog.h"
 #include "engine/images/SGFontLayer.h"
@@ -74,6 +75,7 @@ void AppController::start()
         gameWindow->toggleFullscreen();
     }
     registerGameFont(_resourceFolder);
+    quenza::QZGameKitClient::authenticate(pibo::gamecenter::onAuthenticated);
     app.run();
 }
 

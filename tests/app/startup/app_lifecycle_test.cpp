@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/gamecenter/QZLeaderboard.h"
 #include "app/startup/AppDelegate.h"
 #include "app/startup/AppNotifications.h"
 #include "app/startup/QZApplicationScene.h"
@@ -74,6 +75,13 @@ TEST(AppLifecycleTest, StartsOnceAndPausesAndResumesOncePerChange)
         shell->runFrame();
     }
     EXPECT_EQ(screen->calls, (std::vector<bool>{true, false, true, false}));
+
+    // Start-up authenticated the local player; the client is kept across the
+    // pauses, so showing the stage selection still asks the Game Center.
+    EXPECT_TRUE(quenza::QZGameCenter::shared()->isAuthenticated());
+    std::size_t before = quenza::QZGameCenter::shared()->pendingCount();
+    pibo::gamecenter::updateGameCenterScore();
+    EXPECT_GT(quenza::QZGameCenter::shared()->pendingCount(), before);
 
     // Window events reach the same path.
     SDL_Event focus = {};
