@@ -1,5 +1,7 @@
 #include "game/sprites/GameSpriteFactories.h"
 
+#include "game/character/character.h"
+
 namespace pibo::sprites {
 
 bool registerSpriteFactories()
@@ -18,6 +20,7 @@ void installSpriteFactories()
     LVCustomSpriteMgr* registry = LVCustomSpriteMgr::sharedInstance();
     registry->setDefaultCustomSpriteClass(&factory<plain>::create, &factory<plain>::batchCreate);
     // One line per level tag with a class of its own (1 to 5 and 7 to 17).
+    registerSpriteClass<character>(1);
 }
 
 } // namespace pibo::sprites

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/character/character.h"
 #include "game/commons/listener.h"
 #include "game/sprites/GameSpriteFactories.h"
 #include "level/custom-classes/LVCustomClasses.h"
@@ -74,6 +75,10 @@ TEST_F(FactoriesTest, ARegisteredTagBuildsItsClassInLayersAndBatches)
         EXPECT_EQ(typeid(*sprite), typeid(Item));
     }
     EXPECT_EQ(typeid(*inLayer(13)), typeid(plain));
+    // The hero's own tag; this one lacks the hero's body and stays a harmless sprite.
+    LVSprite* hero = inLayer(1);
+    ASSERT_NE(hero, nullptr);
+    EXPECT_EQ(typeid(*hero), typeid(pibo::sprites::character));
 }
 
 TEST_F(FactoriesTest, TheRegistrationHappensOncePerProcess)
