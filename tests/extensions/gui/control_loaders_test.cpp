@@ -10,6 +10,12 @@
 #include "engine/platform/SGConfiguration.h"
 #include "engine/sprites/SGSpriteFrameCache.h"
 #include "extensions/gui/SGControlButton.h"
+#include "extensions/gui/SGControlLoaders.h"
+#include "extensions/gui/SGControlPotentiometer.h"
+#include "extensions/gui/SGControlSlider.h"
+#include "extensions/gui/SGControlStepper.h"
+#include "extensions/gui/SGControlSwitch.h"
+#include "extensions/gui/SGTableView.h"
 #include "extensions/gui/SGScale9Sprite.h"
 #include "extensions/layout-reader/SGBInterfaces.h"
 #include "extensions/layout-reader/SGNodeLoader.h"
@@ -102,4 +108,99 @@ TEST_F(ControlLoadersTest, NineSliceSpriteSizeFollowsThePreferredSizeOnly)
     EXPECT_EQ(sprite->getContentSize().height, 20);
     EXPECT_EQ(sprite->getInsetLeft(), 2);
     EXPECT_EQ(sprite->getCapInsets().origin.x, 2);
+}
+
+namespace {
+
+layout::Property frame(const std::string& name, const std::string& file = "red.png")
+{
+    return prop(layout::SpriteFrame, name, Value::spriteFrame("cells.plist", file));
+}
+
+template <typename T> T* childAt(SGNode* root, unsigned i)
+{
+    return dynamic_cast<T*>(static_cast<SGNode*>(root->getChildren()->objectAtIndex(i)));
+}
+
+} // namespace
+
+TEST_F(ControlLoadersTest, ValueControlsAndTheTableViewComeFromTheirRecords)
+{
+    registerValueControlLoaders(library);
+    auto* screen = new Screen();
+    screen->autorelease();
+    SGNode* root = read(
+        layouttest::document(node(
+            "SGNode", {},
+            {node("SGControlSlider",
+                  {frame("backgroundSpriteFrame", "column.png"), frame("progressSpriteFrame", "column.png"),
+                   frame("thumbSpriteFrame"), prop(layout::Float, "maximumValue", Value::number(10)),
+                   prop(layout::Float, "value", Value::number(4)),
+                   prop(layout::BlockSGControl, "sgControl", Value::blockControl("onPressButton", 2, 256))}),
+             node("SGControlPotentiometer",
+                  {frame("trackSpriteFrame"), frame("progressSpriteFrame"), frame("thumbSpriteFrame"),
+                   prop(layout::Float, "value", Value::number(0.5f))}),
+             node("SGControlStepper",
+                  {frame("minusSpriteFrame"), frame("plusSpriteFrame"),
+                   prop(layout::Float, "maximumValue", Value::number(5)),
+                   prop(layout::Float, "stepValue", Value::number(2)), prop(layout::Check, "wraps", Value::check(true))}),
+             node("SGControlSwitch",
+                  {frame("maskSpriteFrame", "column.png"), frame("onSpriteFrame", "column.png"),
+                   frame("offSpriteFrame", "column.png"), frame("thumbSpriteFrame"),
+                   prop(layout::Check, "on", Value::check(false))}),
+             node("SGTableView", {prop(layout::Size, "contentSize", Value::size(60, 90)),
+                                  prop(layout::IntegerLabeled, "verticalFillOrder", Value::integer(0))})})),
+        screen);
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->getChildrenCount(), 5u);
+
+    auto* slider = childAt<SGControlSlider>(root, 0);
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->getMaximumValue(), 10);
+    EXPECT_EQ(slider->getValue(), 4);
+    EXPECT_EQ(slider->getContentSize().width, 16) << "sized round its images";
+    EXPECT_FLOAT_EQ(slider->getThumbSprite()->getPosition().x, 16 * 0.4f) << "laid out with its value";
+    screen->events.clear();
+    slider->setValue(5);
+    EXPECT_EQ(screen->events, std::vector<unsigned>{256}) << "the handler binding survives the images";
+
+    auto* knob = childAt<SGControlPotentiometer>(root, 1);
+    ASSERT_NE(knob, nullptr);
+    EXPECT_EQ(knob->getContentSize().width, 8);
+    EXPECT_EQ(knob->getProgressTimer()->getPercentage(), 50);
+
+    auto* stepper = childAt<SGControlStepper>(root, 2);
+    ASSERT_NE(stepper, nullptr);
+    EXPECT_EQ(stepper->getContentSize().width, 16);
+    EXPECT_EQ(stepper->getMaximumValue(), 5);
+    EXPECT_EQ(stepper->getStepValue(), 2);
+    EXPECT_TRUE(stepper->getWraps());
+
+    auto* toggle = childAt<SGControlSwitch>(root, 3);
+    ASSERT_NE(toggle, nullptr);
+    ASSERT_NE(toggle->getSwitchSprite(), nullptr);
+    EXPECT_FALSE(toggle->isOn());
+    EXPECT_EQ(toggle->getContentSize().width, 16);
+    EXPECT_EQ(toggle->getSwitchSprite()->getSliderXPosition(), toggle->getSwitchSprite()->getOffPosition());
+
+    auto* table = childAt<SGTableView>(root, 4);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->getViewSize().height, 90);
+    EXPECT_EQ(table->getVerticalFillOrder(), kSGTableViewFillTopDown);
+    EXPECT_EQ(table->getDataSource(), nullptr) << "the owner gives it one";
+}
+
+TEST_F(ControlLoadersTest, ValueControlsWithoutImagesStayBareAndTakeNoTouches)
+{
+    registerValueControlLoaders(library);
+    SGNode* root = read(layouttest::document(
+        node("SGNode", {}, {node("SGControlSlider", {frame("thumbSpriteFrame")}), node("SGControlSwitch", {})})));
+    ASSERT_NE(root, nullptr);
+    auto* slider = childAt<SGControlSlider>(root, 0);
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->getThumbSprite(), nullptr) << "one image of three makes no slider face";
+    auto* toggle = childAt<SGControlSwitch>(root, 1);
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_EQ(toggle->getSwitchSprite(), nullptr);
+    EXPECT_FALSE(toggle->sgTouchBegan(nullptr, nullptr));
 }
