@@ -151,6 +151,12 @@ void LVCheckpointInfo::setPropertiesFromDictionary(sg::SGDictionary* d)
 
 void LVCameraInfo::setPropertiesFromDictionary(sg::SGDictionary* d)
 {
+    for (const char* key : {LockY, Speed, CenterY, CenterX, SpeedCenterY, SpeedScale, LockX, Scale,
+                            SpeedCenterX}) {
+        if (text(d, key)) {
+            readKeys.insert(key);
+        }
+    }
     read(d, LockY, lockY);
     read(d, Speed, speed);
     read(d, CenterY, centerY);

@@ -2,6 +2,7 @@
 // The game's custom-class records: plain fields read from a level document's class
 // representation. Text values convert by the field's type (float: atof of the text, 0
 // when empty; bool: false for "", "0" and "false", true for any other text).
+#include <set>
 #include <string>
 
 #include "level/custom-classes/LVAbstractClass.h"
@@ -143,6 +144,9 @@ class LVCameraInfo : public LVAbstractClass
 public:
     std::string className() override { return "LVCameraInfo"; }
     void setPropertiesFromDictionary(sg::SGDictionary* dictionary) override;
+    // Whether the record's dictionary held the key: a camera takes its own default for a
+    // key the level does not give.
+    bool hasKey(const std::string& key) const { return readKeys.count(key) != 0; }
     bool getLockY() const { return lockY; }
     float getSpeed() const { return speed; }
     float getCenterY() const { return centerY; }
@@ -161,6 +165,7 @@ public:
     bool lockX = false;
     float scale = 0.0f;
     float speedCenterX = 0.0f;
+    std::set<std::string> readKeys;
 };
 
 class LVItemInfo : public LVAbstractClass

@@ -62,24 +62,20 @@ LVDictBuilder withRecord(LVDictBuilder s, const std::string& className,
     return s;
 }
 
-// A zone: the translucent square scaled to w x h, a static sensor box of that size.
+// A zone: the translucent square scaled to w x h, a static sensor box of that size (shapes
+// are given at the sprite's own size and scale with it).
 LVDictBuilder zone(const std::string& name, float x, float y, float w, float h, int tag)
 {
     LVDictBuilder s = object(name, "zone", x, y, tag);
     s.at(LVKey::TextureProperties).point(LVKey::Scale, w / 64.0f, h / 64.0f);
-    return withBody(s, kStatic, LVLevelWriter::boxShape(name, w, h), true);
+    return withBody(s, kStatic, LVLevelWriter::boxShape(name, 64, 64), true);
 }
 
 LVDictBuilder checkpoint(const std::string& name, const char* frame, float x, float id,
                          bool flip)
 {
-    LVDictBuilder s = zone(name, x, kFloorTop - 32, 32, 64, kCheckpoint);
-    s.text(LVKey::SPSpriteName, frame);
-    const art::Rect r = art::objectFrame(frame);
-    s.at(LVKey::TextureProperties)
-        .rect(LVKey::Frame, r.x, r.y, r.w, r.h)
-        .size(LVKey::SpriteSize, r.w, r.h)
-        .point(LVKey::Scale, 1, 1);
+    LVDictBuilder s = object(name, frame, x, kFloorTop - 32, kCheckpoint);
+    s = withBody(s, kStatic, LVLevelWriter::boxShape(name, 32, 64), true);
     LVDictBuilder f;
     f.number("id", id).flag("flip", flip);
     return withRecord(s, "LVCheckpointInfo", f);
@@ -184,7 +180,7 @@ LVDictBuilder document()
         LVDictBuilder wall = object("wall", "platform", kWallX, kFloorTop - 120, kPlain);
         wall.at(LVKey::TextureProperties).point(LVKey::Scale, 0.25f, 15.0f);
         objects.append(LVKey::Children,
-                       withBody(wall, kStatic, LVLevelWriter::boxShape("wall", 32, 240)));
+                       withBody(wall, kStatic, LVLevelWriter::boxShape("wall", 128, 16)));
     }
 
     // Start, atoms, notice, the one-way platform and the molecule above it.
@@ -310,6 +306,11 @@ LVDictBuilder document()
     {
         LVDictBuilder f;
         f.text("motor", "Speed").text("name", "/Level/fan");
+        // The pin the fan turns on: a hidden static point at the fan's centre.
+        LVDictBuilder pin = object("fan_pin", "atom", 3150, 500, kPlain);
+        pin.at(LVKey::TextureProperties).flag(LVKey::IsDrawable, false);
+        objects.append(LVKey::Children,
+                       withBody(pin, kStatic, LVLevelWriter::boxShape("fan_pin", 4, 4), true));
         LVDictBuilder fan = object("fan", "emitter", 3150, 500, kEmitter);
         objects.append(LVKey::Children,
                        withRecord(withBody(fan, kDynamic, LVLevelWriter::circleShape("fan", 48)),
@@ -364,7 +365,7 @@ LVDictBuilder document()
         .flag(LVKey::EnableMotor, true)
         .flag(LVKey::EnableLimit, true);
     doc.append(LVKey::JointsInfo, slide);
-    LVDictBuilder pin = joint("fan_pin", 1, "ground_12", "fan");
+    LVDictBuilder pin = joint("fan_axle", 1, "fan_pin", "fan");
     pin.flag(LVKey::CenterOfMass, true);
     pin.number(LVKey::LowerAngle, 0)
         .number(LVKey::UpperAngle, 0)
