@@ -185,8 +185,8 @@ LVDictBuilder document()
 
     // Start, atoms, notice, the one-way platform and the molecule above it.
     objects.append(LVKey::Children, checkpoint("checkpoint_start", "checkpoint", kHeroStartX, 1, false));
-    const float atomX[kAtoms] = {320, 380, 440, 1300, 2450, 3000};
-    const float atomY[kAtoms] = {580, 580, 580, 420, 580, 580};
+    const float atomX[kAtoms] = {320, 380, 440, kWallX, 2450, 3000};
+    const float atomY[kAtoms] = {580, 580, 580, 300, 440, 580};
     for (unsigned int i = 0; i < kAtoms; ++i) {
         objects.append(LVKey::Children,
                        item("atom_" + std::to_string(i), atomX[i], atomY[i], false));

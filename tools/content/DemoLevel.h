@@ -18,7 +18,10 @@ constexpr float kLevelWidth = 4096;
 constexpr float kLevelHeight = 640;
 constexpr float kFloorTop = 600;
 
-// Where things are (level x of their centres), for scripted runs.
+// Where things are (level x of their centres), for scripted runs. The molecule floats
+// above the one-way platform, out of a single jump's reach; one atom floats above the
+// wall, where the jetpack flight passes, and one above the floor between the crate and the
+// piston, where a hop over them passes.
 constexpr float kHeroStartX = 160;
 constexpr float kPassthruX = 800;
 constexpr float kJetpackZoneX = 1150;
@@ -26,7 +29,7 @@ constexpr float kWallX = 1400;
 constexpr float kWalkZoneX = 1650;
 constexpr float kMiddleCheckpointX = 1800;
 constexpr float kSpikesX = 2000;
-constexpr float kCrateX = 2300;
+constexpr float kCrateX = 2350;
 constexpr float kPistonX = 2600;
 constexpr float kGoalX = 3800;
 

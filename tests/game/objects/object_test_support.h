@@ -2,6 +2,8 @@
 // Level objects in a level built by the loader, as the game builds it: the game's sprite
 // classes by tag, a play context, an audio node that records every call, and helpers to
 // move bodies and step the world.
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -110,6 +112,19 @@ protected:
         body->SetLinearVelocity(b2Vec2(0, 0));
         body->SetAwake(true);
         step();
+    }
+    // Slides the body there a little each step, as bodies move in play: a contact then
+    // stops touching before its bodies part (a jump would destroy contacts that still
+    // touch, and their ends would not be told).
+    void glideTo(b2Body* body, const b2Vec2& at)
+    {
+        const float stepLength = 2.0f / 32.0f;
+        b2Vec2 from = body->GetPosition();
+        const b2Vec2 way = at - from;
+        const int steps = std::max(1, static_cast<int>(std::ceil(way.Length() / stepLength)));
+        for (int i = 1; i <= steps; ++i) {
+            moveTo(body, from + (static_cast<float>(i) / steps) * way);
+        }
     }
     static b2Vec2 meters(float levelX, float levelY)
     {

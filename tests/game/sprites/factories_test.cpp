@@ -74,7 +74,7 @@ TEST_F(FactoriesTest, ARegisteredTagBuildsItsClassInLayersAndBatches)
         ASSERT_NE(sprite, nullptr);
         EXPECT_EQ(typeid(*sprite), typeid(Item));
     }
-    EXPECT_EQ(typeid(*inLayer(13)), typeid(plain));
+    EXPECT_EQ(typeid(*inLayer(6)), typeid(plain));
     // The hero's own tag; this one lacks the hero's body and stays a harmless sprite.
     LVSprite* hero = inLayer(1);
     ASSERT_NE(hero, nullptr);
