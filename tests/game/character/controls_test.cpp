@@ -137,7 +137,7 @@ TEST_F(ControlsTest, TheSpeedIsHeldAtTheLimitOnlyInTheFacedDirection)
 TEST_F(ControlsTest, ARecordWithoutSpeedLimitSpreadsNoNonNumbers)
 {
     // A zone record read with the zero defaults, velocityMax left out.
-    LVCharacterStateInfo zeros;
+    LVCharacterStateInfo& zeros = keep(LVCharacterStateInfo());
     zeros.gravityScale = 5.0f;
     h->setStateInfo(&zeros);
     for (bool moving : {false, true}) {
@@ -218,7 +218,7 @@ TEST_F(ControlsTest, WithoutGravityScaleAWaitingDoubleJumpStaysWaiting)
 
 TEST_F(ControlsTest, TheJetpackThrustsWhileHeld)
 {
-    LVCharacterStateInfo jet = *character::builtInStateInfo();
+    LVCharacterStateInfo& jet = keep(*character::builtInStateInfo());
     jet.jetPacked = true;
     h->setStateInfo(&jet);
     jumpStep(b2Vec2(0, 0));

@@ -92,9 +92,9 @@ TEST_F(HeroTest, AChangeOfGravityDirectionTurnsTheHeroOverOnce)
 {
     character* h = hero(240, 100);
     b2Body* body = h->getBody();
-    LVCharacterStateInfo inverted = *character::builtInStateInfo();
+    LVCharacterStateInfo& inverted = keep(*character::builtInStateInfo());
     inverted.gravityScale = -5.0f;
-    LVCharacterStateInfo none = *character::builtInStateInfo();
+    LVCharacterStateInfo& none = keep(*character::builtInStateInfo());
     none.gravityScale = 0.0f;
 
     const float angle = body->GetAngle();
@@ -135,7 +135,7 @@ TEST_F(HeroTest, TheJumpTiltFollowsTheHorizontalVelocity)
 {
     character* h = hero(240, 100);
     EXPECT_EQ(h->inclineImpulse(b2Vec2(0, 10)).x, 0.0f); // built-in tilt 0
-    LVCharacterStateInfo tilted = *character::builtInStateInfo();
+    LVCharacterStateInfo& tilted = keep(*character::builtInStateInfo());
     tilted.walkInclinaisonMax = 0.01f;
     tilted.velocityMax = 10.0f;
     h->setStateInfo(&tilted);
@@ -213,7 +213,7 @@ TEST_F(HeroTest, TheProbeAveragesTheNormalsOfWhatLiesUnderTheFeet)
 TEST_F(HeroTest, UnderInvertedGravityTheProbeLooksUpAndTurnsTheNormal)
 {
     character* h = hero(240, 100);
-    LVCharacterStateInfo inverted = *character::builtInStateInfo();
+    LVCharacterStateInfo& inverted = keep(*character::builtInStateInfo());
     inverted.gravityScale = -5.0f;
     h->setStateInfo(&inverted);
     h->getBody()->SetGravityScale(0);

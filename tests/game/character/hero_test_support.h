@@ -3,6 +3,7 @@
 // The hero in a headless world: its sheet "Character.sheet" with every animation name the
 // state machine asks for, a play context that is running, a recording sound, and the
 // hero built by its factory from an entry made in code.
+#include <list>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -93,6 +94,14 @@ protected:
         pibo::commons::notification::pad::notifier::instance().notify(b, pressed);
     }
 
+    // A record the hero may point to for the rest of the test, teardown included.
+    LVCharacterStateInfo& keep(const LVCharacterStateInfo& record)
+    {
+        m_records.push_back(record);
+        return m_records.back();
+    }
+
+    std::list<LVCharacterStateInfo> m_records;
     pibo::context m_play;
     gametest::RecordingAudioNode sound;
 };

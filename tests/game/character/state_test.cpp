@@ -128,7 +128,7 @@ TEST_F(StateTest, RunningJumpingDoubleJumpingAndLanding)
 TEST_F(StateTest, TheJetpackPlaysFromItsOwnTable)
 {
     appear();
-    LVCharacterStateInfo jet = *character::builtInStateInfo();
+    LVCharacterStateInfo& jet = keep(*character::builtInStateInfo());
     jet.jetPacked = true;
     step(true, false); // waiting
     h->setStateInfo(&jet);
