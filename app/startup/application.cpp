@@ -1,5 +1,7 @@
 #include "app/startup/application.h"
 
+#include "app/scenes/QZActions.h"
+#include "engine/actions/SGAction.h"
 #include "app/startup/QZApplicationScene.h"
 #include "app/startup/QZPausableNode.h"
 #include "engine/base/SGArray.h"
@@ -52,6 +54,9 @@ bool application::applicationDidFinishLaunching()
         return false;
     }
     _director->setOpenGLView(_view);
+    quenza::QZApplicationScene::setFirstScreenActions(
+        [] { return quenza::QZActions::createShowStorySceneAction(false); },
+        [] { return quenza::QZActions::createShowDisplaySceneAction(); });
     quenza::QZApplicationScene* first = new quenza::QZApplicationScene();
     if (!first->init()) {
         delete first;

@@ -138,6 +138,8 @@ public:
     unsigned int getTotalFrames() { return m_uTotalFrames; }
     double getAnimationInterval() { return m_dAnimationInterval; }
     bool isDisplayStats() { return m_bDisplayStats; }
+    void setDisplayStats(bool displayStats) { m_bDisplayStats = displayStats; }
+    bool isPaused() { return m_bPaused; }
 
     // Drawing goes on at four frames per second; nothing scheduled runs.
     void pause();

@@ -1,0 +1,74 @@
+#pragma once
+
+// One screen of the game: a scene with its audio node and one screen layer
+// read from the layout the scene catalogue names ("UI/scene_<filename>.sgbi"),
+// with every game class registered under its layout class name. The scene
+// also pauses and resumes the game as a whole.
+#include <functional>
+#include <string>
+
+#include "engine/scene/SGScene.h"
+
+namespace sg {
+class SGDictionary;
+class SGLayer;
+namespace extension {
+class SGNodeLoader;
+class SGNodeLoaderLibrary;
+} // namespace extension
+} // namespace sg
+
+namespace quenza {
+
+class QZAudioNode;
+
+class QZScene : public sg::SGScene
+{
+public:
+    // Null (logged) when the scene cannot be built.
+    static QZScene* create(const std::string& name);
+    ~QZScene() override;
+
+    virtual bool isPaused() { return _paused; }
+    // Pausing mutes and pauses the audio, stops the game and, half a second
+    // later and only if still paused, the director; resuming puts back the
+    // mutes and the running flag as they were when the pause began.
+    virtual void setPaused(bool paused);
+    virtual QZAudioNode* getAudioNode() { return _audioNode; }
+    virtual bool initWithName(const std::string& name);
+
+    // The layout class names of the game's screen classes, in registration
+    // order after the label and button loaders.
+    static const char* const kScreenClassNames[];
+    // Makes the loader of one layout class; each call gives a new loader.
+    using LoaderFactory = std::function<sg::extension::SGNodeLoader*()>;
+    // Registers (or, with an empty factory, removes) the loader of a screen
+    // class for every scene built afterwards. Names outside the table come
+    // after it, in the order first set.
+    static void setScreenLoader(const std::string& className, LoaderFactory factory);
+
+    // Reads the layout at the path with the game's loaders and walks the
+    // saved progress over its screens: the root screen layer (retained by
+    // the caller's scene from then on), or null when the root is missing or
+    // is not a screen layer.
+    static sg::SGLayer* createLayer(const std::string& path, sg::SGDictionary* messages);
+
+    // Whether a catalogue file name may be joined into a resource path:
+    // relative and without "..".
+    static bool isSafeFileName(const std::string& fileName);
+
+    // The design resolution policy for a frame of that size.
+    static int resolutionPolicyFor(float frameWidth, float frameHeight);
+
+private:
+    void stopDirectorIfPaused();
+
+    bool _paused = false;
+    QZAudioNode* _audioNode = nullptr;
+    // What the pause found, restored on resume.
+    bool _savedMusicMuted = false;
+    bool _savedEffectsMuted = false;
+    bool _savedRunning = false;
+};
+
+} // namespace quenza
