@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/audio/QZAudioNode.h"
+#include "app/gamecenter/QZLeaderboard.h"
 #include "app/scenes/QZScene.h"
 #include "app/scenes/QZSceneManager.h"
 #include "app/screens/QZFunctionalAction.h"
@@ -18,12 +19,6 @@
 namespace quenza {
 
 namespace {
-
-std::function<void()>& gameCenterScoreUpdate()
-{
-    static std::function<void()> update;
-    return update;
-}
 
 void none(sg::SGLayer*) {}
 
@@ -44,11 +39,6 @@ sg::SGFiniteTimeAction* showSettings(bool showOptions)
 }
 
 } // namespace
-
-void QZActions::setGameCenterScoreUpdate(std::function<void()> update)
-{
-    gameCenterScoreUpdate() = std::move(update);
-}
 
 sg::SGFiniteTimeAction* QZActions::createShowStorySceneAction(bool throughLoading)
 {
@@ -75,11 +65,7 @@ sg::SGFiniteTimeAction* QZActions::createShowStagesSceneAction(unsigned int worl
     progress.setStage(0);
     return sg::SGSequence::createWithTwoActions(
         QZFunctionalAction::create(
-            [](sg::SGObject*) {
-                if (gameCenterScoreUpdate()) {
-                    gameCenterScoreUpdate()();
-                }
-            },
+            [](sg::SGObject*) { pibo::gamecenter::updateGameCenterScore(); },
             nullptr),
         QZSceneChange::replaceSceneAction("stages", none));
 }

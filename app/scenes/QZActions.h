@@ -60,10 +60,6 @@ public:
                                                               unsigned int stage, bool restart,
                                                               bool withHelp);
     static sg::SGFiniteTimeAction* createExitApplicationAction();
-
-    // What the stages action runs first: the leaderboard client's score
-    // update (nothing until one is installed).
-    static void setGameCenterScoreUpdate(std::function<void()> update);
 };
 
 } // namespace quenza

@@ -3,7 +3,7 @@
 #include "app/audio/QZAudioNode.h"
 #include "app/scenes/QZScene.h"
 #include "app/screens/QZFunctionalAction.h"
-#include "app/screens/QZGameEventDispatchers.h"
+#include "game/commons/QZEventDispatchers.h"
 #include "app/screens/QZKeyboardDispatcher.h"
 #include "engine/actions/SGActionInstant.h"
 #include "engine/actions/SGActionSequence.h"
