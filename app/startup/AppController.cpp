@@ -1,6 +1,7 @@
 #include "app/startup/AppController.h"
 
 #include "app/gamecenter/QZLeaderboard.h"
+#include "app/menus/QZMenuScreens.h"
 #include "app/startup/AppNotifications.h"
 #include "engine/base/SGLog.h"
 #include "engine/images/SGFontLayer.h"
@@ -75,6 +76,7 @@ void AppController::start()
         gameWindow->toggleFullscreen();
     }
     registerGameFont(_resourceFolder);
+    quenza::registerMenuScreens();
     quenza::QZGameKitClient::authenticate(pibo::gamecenter::onAuthenticated);
     app.run();
 }

@@ -1,0 +1,141 @@
+#include "app/menus/QZDisplayLayer.h"
+
+#include <string>
+
+#include "app/audio/QZAudioNode.h"
+#include "app/context/QZApplicationContext.h"
+#include "app/scenes/QZActions.h"
+#include "app/scenes/QZScene.h"
+#include "app/screens/QZLabelTTF.h"
+#include "extensions/gui/SGControlButton.h"
+
+namespace quenza {
+
+sg::SGFiniteTimeAction* QZDisplayLayerBase::createPressButtonAction(sg::SGObject* sender,
+                                                                    unsigned int event)
+{
+    if (sender == nullptr) {
+        return nullptr;
+    }
+    if (sender == _buttonHQ) {
+        return createPressButtonHQAction(event);
+    }
+    if (sender == _buttonLQ) {
+        return createPressButtonLQAction(event);
+    }
+    if (sender == _buttonMQ) {
+        return createPressButtonMQAction(event);
+    }
+    return nullptr;
+}
+
+bool QZDisplayLayerBase::onAssignSGBMemberVariable(sg::SGObject* target, const char* name,
+                                                   sg::SGNode* node)
+{
+    if (target != static_cast<sg::SGObject*>(this) || name == nullptr) {
+        return false;
+    }
+    const std::string member = name;
+    using sg::extension::SGControlButton;
+    struct Button { const char* name; SGControlButton** slot; };
+    const Button buttons[] = {{"buttonHQ", &_buttonHQ}, {"buttonLQ", &_buttonLQ},
+                              {"buttonMQ", &_buttonMQ}};
+    for (const Button& button : buttons) {
+        if (member == button.name) {
+            *button.slot = dynamic_cast<SGControlButton*>(node);
+            return true;
+        }
+    }
+    struct Label { const char* name; QZLabelTTF** slot; };
+    const Label labels[] = {{"labelDisplayTitle", &_labelDisplayTitle},
+                            {"labelHQ", &_labelHQ},
+                            {"labelLQ", &_labelLQ},
+                            {"labelMQ", &_labelMQ}};
+    for (const Label& label : labels) {
+        if (member == label.name) {
+            *label.slot = dynamic_cast<QZLabelTTF*>(node);
+            if (*label.slot) {
+                (*label.slot)->setKey(member);
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+void QZDisplayLayer::onEnterBefore()
+{
+    if (QZScene* scene = getScene()) {
+        if (QZAudioNode* audio = scene->getAudioNode()) {
+            audio->playMusic(0);
+        }
+    }
+}
+
+sg::SGFiniteTimeAction* QZDisplayLayer::choose(int mode)
+{
+    QZApplicationContext* context = QZApplicationContext::instance();
+    if (context) {
+        context->setDisplayName(mode);
+        int now = context->getDisplayName();
+        if (getButtonLQ())
+            getButtonLQ()->setHighlighted(now == 1);
+        if (getButtonMQ())
+            getButtonMQ()->setHighlighted(now == 2);
+        if (getButtonHQ())
+            getButtonHQ()->setHighlighted(now == 3);
+    }
+    return QZActions::createShowStorySceneAction(false);
+}
+
+sg::SGFiniteTimeAction* QZDisplayLayer::createPressButtonHQAction(unsigned int)
+{
+    return choose(3);
+}
+
+sg::SGFiniteTimeAction* QZDisplayLayer::createPressButtonLQAction(unsigned int)
+{
+    return choose(1);
+}
+
+sg::SGFiniteTimeAction* QZDisplayLayer::createPressButtonMQAction(unsigned int)
+{
+    return choose(2);
+}
+
+void QZDisplayLayer::onEnterKey(bool pressed)
+{
+    if (pressed)
+        pressFocusedButton();
+}
+
+void QZDisplayLayer::onUpKey(bool pressed)
+{
+    if (pressed)
+        moveFocus(true);
+}
+
+void QZDisplayLayer::onDownKey(bool pressed)
+{
+    if (pressed)
+        moveFocus(false);
+}
+
+sg::extension::SGControlButton* QZDisplayLayer::getDefaultFocusButton()
+{
+    return getButtonMQ();
+}
+
+sg::extension::SGControlButton* QZDisplayLayer::getNextFocusButton(
+    sg::extension::SGControlButton* current, bool forward)
+{
+    sg::extension::SGControlButton* order[] = {getButtonLQ(), getButtonMQ(), getButtonHQ()};
+    for (int i = 0; i < 3; ++i) {
+        if (current != nullptr && current == order[i]) {
+            return order[(i + (forward ? 1 : 2)) % 3];
+        }
+    }
+    return current;
+}
+
+} // namespace quenza

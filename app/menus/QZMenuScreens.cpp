@@ -1,0 +1,36 @@
+#include "app/menus/QZMenuScreens.h"
+
+#include "app/menus/QZConfirmNode.h"
+#include "app/menus/QZDisplayLayer.h"
+#include "app/menus/QZLoadingLayer.h"
+#include "app/scenes/QZActions.h"
+#include "app/scenes/QZScene.h"
+
+namespace quenza {
+
+namespace {
+
+template <typename T> void layerLoader(const char* name)
+{
+    QZScene::setScreenLoader(name, [] {
+        return QZNode<sg::SGLayer, sg::extension::SGLayerLoader>::Loader<T>::loader();
+    });
+}
+
+template <typename T> void nodeLoader(const char* name)
+{
+    QZScene::setScreenLoader(name, [] {
+        return QZNode<sg::SGNode, sg::extension::SGNodeLoader>::Loader<T>::loader();
+    });
+}
+
+} // namespace
+
+void registerMenuScreens()
+{
+    nodeLoader<QZConfirmNode>("QZConfirmNode");
+    layerLoader<QZDisplayLayer>("QZDisplayLayer");
+    layerLoader<QZLoadingLayer>("QZLoadingLayer");
+}
+
+} // namespace quenza
