@@ -3,6 +3,7 @@
 #include "app/menus/QZConfirmNode.h"
 #include "app/menus/QZDisplayLayer.h"
 #include "app/menus/QZLoadingLayer.h"
+#include "app/menus/QZOptionsNode.h"
 #include "app/scenes/QZActions.h"
 #include "app/scenes/QZScene.h"
 
@@ -29,6 +30,7 @@ template <typename T> void nodeLoader(const char* name)
 void registerMenuScreens()
 {
     nodeLoader<QZConfirmNode>("QZConfirmNode");
+    nodeLoader<QZOptionsNode>("QZOptionsNode");
     layerLoader<QZDisplayLayer>("QZDisplayLayer");
     layerLoader<QZLoadingLayer>("QZLoadingLayer");
 }

@@ -1,0 +1,337 @@
+// The options panel and its confirmation dialog in a running game, read from
+// nested layout files under a small host that routes the keys to the
+// innermost visible panel, as the settings screen does: switches stored and
+// applied to the audio buses at once, erasing progress only after Yes.
+#include <unistd.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "app/audio/QZAudioNode.h"
+#include "app/menus/QZConfirmNode.h"
+#include "app/menus/QZDisplayLayer.h"
+#include "app/menus/QZOptionsNode.h"
+#include "app/scenes/QZActions.h"
+#include "app/scenes/QZScene.h"
+#include "app/screens/QZKeyboardDispatcher.h"
+#include "app/screens/QZLabelTTF.h"
+#include "app/startup/AppDelegate.h"
+#include "app/startup/AppNotifications.h"
+#include "engine/actions/SGActionInstant.h"
+#include "engine/base/SGArray.h"
+#include "engine/files/SGUserDefault.h"
+#include "engine/platform/SGEGLView.h"
+#include "engine/platform/SGWindowShell.h"
+#include "engine/scene/SGDirector.h"
+#include "extensions/gui/SGControlButton.h"
+#include "game/user/user.h"
+#include "support/platform_test_support.h"
+#include "tools/layout-compiler/LayoutCompiler.h"
+
+namespace {
+
+using quenza::QZOptionsNode;
+using sg::extension::SGControlButton;
+using B = quenza::QZOptionsNodeBase::Button;
+
+int s_okPresses = 0;
+
+// Holds the panel as the settings screen would and routes the keys.
+class QZOptionsHost : public quenza::QZNode<sg::SGLayer, sg::extension::SGLayerLoader>,
+                      public quenza::QZKeyboardListener
+{
+public:
+    bool onAssignSGBMemberVariable(sg::SGObject* target, const char* name, sg::SGNode* node) override
+    {
+        if (target != this || std::string(name) != "nodeOptions")
+            return false;
+        options = dynamic_cast<QZOptionsNode*>(node);
+        return true;
+    }
+    sg::SGFiniteTimeAction* createPressButtonAction(sg::SGObject*, unsigned int) override
+    {
+        return nullptr;
+    }
+    void onEnterBefore() override
+    {
+        options->setOkAction(createFunctionalAction([](sg::SGObject*) { ++s_okPresses; }, nullptr));
+        options->setVisible(true);
+    }
+    quenza::QZNodeBase* active()
+    {
+        quenza::QZConfirmNode* confirm = options->getNodeConfirm();
+        if (confirm && confirm->isVisible())
+            return confirm;
+        return options;
+    }
+    void onEnterKey(bool p) override
+    {
+        if (p)
+            active()->pressFocusedButton();
+    }
+    void onLeftKey(bool p) override
+    {
+        if (p)
+            active()->moveFocus(false);
+    }
+    void onRightKey(bool p) override
+    {
+        if (p)
+            active()->moveFocus(true);
+    }
+    QZOptionsNode* options = nullptr;
+};
+
+std::string button(const char* member, int x, int y)
+{
+    return std::string(R"({"class": "SGControlButton", "member": ")") + member +
+           R"(", "properties": {"preferedSize": [60, 30], "position": [)" + std::to_string(x) +
+           ", " + std::to_string(y) +
+           R"(], "sgControl": {"selector": "onPressButton", "target": "root"}}})";
+}
+
+std::string label(const char* member)
+{
+    return std::string(R"({"class": "SGLabelTTF", "member": ")") + member +
+           R"(", "properties": {"string": "-", "fontName": "Nowhere Sans", "fontSize": 10}})";
+}
+
+std::string nested(const char* member, const char* file)
+{
+    return std::string(R"({"class": "SGBFile", "member": ")") + member +
+           R"(", "properties": {"sgbFile": ")" + file + R"("}})";
+}
+
+std::string options()
+{
+    std::string main = R"({"class": "SGNode", "member": "nodeMain", "children": [)";
+    const char* buttons[] = {"buttonOptions01L", "buttonOptions01R", "buttonOptions02L",
+                             "buttonOptions02R", "buttonOptionsHelp", "buttonOptionsOk",
+                             "buttonOptionsReset"};
+    for (int i = 0; i < 7; ++i)
+        main += (i ? ", " : "") + button(buttons[i], 40 + 60 * i, 100);
+    for (const char* l : quenza::QZOptionsNodeBase::kLabelNames)
+        main += ", " + label(l);
+    main += "]}";
+    return R"({"root": {"class": "QZOptionsNode", "children": [)" + main +
+           R"(, {"class": "SGNode", "member": "nodeHelp"}, )" + nested("nodeConfirm", "UI/confirm") +
+           "]}}";
+}
+
+std::string confirm()
+{
+    return R"({"root": {"class": "QZConfirmNode", "children": [)" + button("buttonNo", 180, 200) +
+           ", " + button("buttonYes", 300, 200) + ", " + label("labelConfirmMessage") + ", " +
+           label("labelConfirmNo") + ", " + label("labelConfirmTitle") + ", " +
+           label("labelConfirmYes") + "]}}";
+}
+
+const char* kCatalogue = R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+ <key>scenes</key><dict>
+  <key>settings</key><dict><key>filename</key><string>host</string>
+   <key>messages</key><dict><key>labelConfirmMessage</key><string>Erase?</string></dict></dict>
+  <key>story</key><dict><key>filename</key><string>story</string>
+   <key>messages</key><dict><key>labelDisplayTitle</key><string>story</string></dict></dict>
+ </dict>
+ <key>worlds</key><array><dict><key>name</key><string>w</string><key>stages</key><array>
+  <dict><key>name</key><string>s</string><key>filename</key><string>l</string><key>time</key><integer>60</integer></dict>
+ </array></dict></array>
+</dict></plist>
+)";
+
+class Game
+{
+public:
+    Game()
+    {
+        sg::SGUserDefault::purgeSharedUserDefault();
+        testsupport::writeFile(root / "UI/pibo.plist", kCatalogue);
+        write("UI/UI/scene_host.sgbi",
+              R"({"root": {"class": "QZOptionsHost", "properties": {"contentSize": [480, 320]},
+                 "children": [)" + nested("nodeOptions", "UI/options") + "]}}");
+        write("UI/UI/options.sgbi", options());
+        write("UI/UI/confirm.sgbi", confirm());
+        write("UI/UI/scene_story.sgbi",
+              R"({"root": {"class": "QZDisplayLayer", "children": [)" + label("labelDisplayTitle") + "]}}");
+        symlink("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                (root / "UI/Orbitron-Regular.ttf").c_str());
+        pibo::application::environment where;
+        where.deviceModel = [] { return std::string("x86_64"); };
+        where.resourceRoot = root.path() + "/";
+        delegate = std::make_unique<AppDelegate>(where);
+        AppNotificationCenter::defaultCenter().post(kAppDidFinishLaunching);
+        delegate->applicationDidFinishLaunching();
+        AppNotificationCenter::defaultCenter().post(kAppDidBecomeActive);
+    }
+    ~Game()
+    {
+        terminateApplication();
+        shell()->runFrame();
+        delegate.reset();
+        sg::SGUserDefault::purgeSharedUserDefault();
+    }
+    void write(const std::string& path, const std::string& json)
+    {
+        const auto bytes = layout::compileToBytes(json, "layout.json");
+        testsupport::writeFile(root / path, std::string(bytes.begin(), bytes.end()));
+    }
+    sg::SGWindowShell* shell() { return sg::SGWindowShell::sharedWindowShell(); }
+    sg::SGDirector* director() { return sg::SGDirector::sharedDirector(); }
+    bool runUntil(const std::function<bool()>& done)
+    {
+        for (int i = 0; i < 200; ++i) {
+            shell()->pumpEvents();
+            shell()->runFrame();
+            if (done())
+                return true;
+            usleep(10000);
+        }
+        return false;
+    }
+    void frames(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            shell()->pumpEvents();
+            shell()->runFrame();
+            usleep(10000);
+        }
+    }
+    template <typename T> T* screen()
+    {
+        sg::SGScene* scene = director()->getRunningScene();
+        sg::SGArray* children = scene ? scene->getChildren() : nullptr;
+        for (unsigned int i = 0; children && i < children->count(); ++i)
+            if (auto* s = dynamic_cast<T*>(children->objectAtIndex(i)))
+                return s;
+        return nullptr;
+    }
+    quenza::QZAudioNode* audio()
+    {
+        auto* scene = dynamic_cast<quenza::QZScene*>(director()->getRunningScene());
+        return scene ? scene->getAudioNode() : nullptr;
+    }
+    void click(SGControlButton* target)
+    {
+        shell()->pumpEvents();
+        const sg::SGSize size = target->getContentSize();
+        const sg::SGPoint p =
+            target->convertToWorldSpace(sg::SGPoint(size.width / 2, size.height / 2));
+        sg::SGEGLView* view = sg::SGEGLView::sharedOpenGLView();
+        const float design = view->getDesignResolutionSize().height;
+        const float zoom = shell()->getFrameZoomFactor();
+        const float x = (p.x * view->getScaleX() + view->getViewPortRect().origin.x) * zoom;
+        const float y =
+            ((design - p.y) * view->getScaleY() + view->getViewPortRect().origin.y) * zoom;
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event event = {};
+            event.type = type;
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            event.button.x = int(x);
+            event.button.y = int(y);
+            SDL_PushEvent(&event);
+        }
+        frames(3);
+    }
+    void press(SDL_Scancode scancode)
+    {
+        for (bool down : {true, false}) {
+            SDL_Event event = {};
+            event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+            event.key.type = event.type;
+            event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+            event.key.keysym.scancode = scancode;
+            SDL_PushEvent(&event);
+        }
+        frames(3);
+    }
+
+    testsupport::TempHome home;
+    testsupport::TempFolder root;
+    std::unique_ptr<AppDelegate> delegate;
+};
+
+TEST(OptionsPanelTest, SwitchesAreStoredAndAppliedAndResetNeedsYes)
+{
+    quenza::QZScene::setScreenLoader("QZOptionsHost", [] {
+        return quenza::QZNode<sg::SGLayer, sg::extension::SGLayerLoader>::Loader<QZOptionsHost>::loader();
+    });
+    Game game;
+    game.frames(2);
+    pibo::user& progress = pibo::user::instance();
+    progress.setScore(101, 77);
+    progress.setSetting("music", false);
+
+    testing::internal::CaptureStdout();
+    game.director()->getRunningScene()->runAction(quenza::QZActions::createShowOptionsSceneAction());
+    bool shown = game.runUntil([&] { return game.screen<QZOptionsHost>() != nullptr; });
+    std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(shown) << log;
+    game.frames(3);
+    QZOptionsNode* panel = game.screen<QZOptionsHost>()->options;
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(panel->getNodeConfirm(), nullptr);
+    ASSERT_NE(game.audio(), nullptr);
+
+    // The stored settings shown: effects on (never stored), music off.
+    EXPECT_TRUE(panel->getButton(B::Effects01L)->isHighlighted());
+    EXPECT_FALSE(panel->getButton(B::Effects01R)->isHighlighted());
+    EXPECT_FALSE(panel->getButton(B::Music02L)->isHighlighted());
+    EXPECT_TRUE(panel->getButton(B::Music02R)->isHighlighted());
+    EXPECT_TRUE(panel->getButton(B::Ok)->isHighlighted()) << "first focus";
+    EXPECT_FALSE(panel->getNodeConfirm()->isVisible());
+
+    // Mouse on the switches: stored and applied to the buses at once.
+    struct Step { B button; const char* setting; bool stored; bool effectsMuted; bool musicMuted; };
+    const Step steps[] = {{B::Effects01R, "effects", false, true, game.audio()->isMusicMuted()},
+                          {B::Music02L, "music", true, true, false},
+                          {B::Effects01L, "effects", true, false, false},
+                          {B::Music02R, "music", false, false, true}};
+    for (const Step& s : steps) {
+        game.click(panel->getButton(s.button));
+        EXPECT_EQ(progress.getSetting(s.setting), s.stored) << s.button;
+        EXPECT_EQ(sg::SGUserDefault::sharedUserDefault()->getBoolForKey(
+                      (std::string("settings.") + s.setting).c_str(), !s.stored),
+                  s.stored);
+        EXPECT_EQ(game.audio()->isEffectsMuted(), s.effectsMuted) << s.button;
+        EXPECT_EQ(game.audio()->isMusicMuted(), s.musicMuted) << s.button;
+        EXPECT_TRUE(panel->getButton(s.button)->isHighlighted()) << s.button;
+    }
+
+    // Keys: right from OK visits Help, Reset, OK; Return on OK runs the host's action.
+    SGControlButton* visits[] = {panel->getButton(B::Help), panel->getButton(B::Reset),
+                                 panel->getButton(B::Ok)};
+    for (SGControlButton* next : visits) {
+        game.press(SDL_SCANCODE_RIGHT);
+        EXPECT_EQ(panel->getFocusButton(), next);
+    }
+    s_okPresses = 0;
+    game.press(SDL_SCANCODE_RETURN);
+    EXPECT_EQ(s_okPresses, 1);
+
+    // Reset by mouse, then No by keyboard (its first focus): nothing erased.
+    game.click(panel->getButton(B::Reset));
+    EXPECT_TRUE(panel->getNodeConfirm()->isVisible());
+    EXPECT_FALSE(panel->getNodeMain()->isVisible());
+    game.press(SDL_SCANCODE_RETURN);
+    EXPECT_FALSE(panel->getNodeConfirm()->isVisible());
+    EXPECT_TRUE(panel->getNodeMain()->isVisible());
+    EXPECT_EQ(progress.getScore(101), 77u);
+
+    // Reset, Right to Yes, Return: erased, settings on again, the story follows.
+    game.click(panel->getButton(B::Reset));
+    game.press(SDL_SCANCODE_RIGHT);
+    EXPECT_EQ(panel->getNodeConfirm()->getFocusButton(), panel->getNodeConfirm()->getButtonYes());
+    game.press(SDL_SCANCODE_RETURN);
+    EXPECT_EQ(progress.getScore(101), 0u);
+    EXPECT_TRUE(progress.getSetting("music"));
+    EXPECT_TRUE(progress.getSetting("effects"));
+    ASSERT_TRUE(game.runUntil([&] { return game.screen<quenza::QZDisplayLayer>() != nullptr; }));
+}
+
+} // namespace
