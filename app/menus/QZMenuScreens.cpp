@@ -4,6 +4,7 @@
 #include "app/menus/QZDisplayLayer.h"
 #include "app/menus/QZLoadingLayer.h"
 #include "app/menus/QZOptionsNode.h"
+#include "app/menus/QZWelcomeLayer.h"
 #include "app/scenes/QZActions.h"
 #include "app/scenes/QZScene.h"
 
@@ -33,6 +34,7 @@ void registerMenuScreens()
     nodeLoader<QZOptionsNode>("QZOptionsNode");
     layerLoader<QZDisplayLayer>("QZDisplayLayer");
     layerLoader<QZLoadingLayer>("QZLoadingLayer");
+    layerLoader<QZWelcomeLayer>("QZWelcomeLayer");
 }
 
 } // namespace quenza

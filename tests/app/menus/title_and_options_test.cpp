@@ -1,4 +1,5 @@
-// The options panel and its confirmation dialog in a running game, read from
+// The title screen and the options panel with their confirmation dialogs in a
+// running game, read from
 // nested layout files under a small host that routes the keys to the
 // innermost visible panel, as the settings screen does: switches stored and
 // applied to the audio buses at once, erasing progress only after Yes.
@@ -15,6 +16,11 @@
 #include "app/menus/QZConfirmNode.h"
 #include "app/menus/QZDisplayLayer.h"
 #include "app/menus/QZOptionsNode.h"
+#include "app/menus/QZGameCenterText.h"
+#include "app/menus/QZWelcomeLayer.h"
+#include "app/gamecenter/QZGameCenter.h"
+#include "app/gamecenter/QZGameKitClient.h"
+#include "app/gamecenter/QZLeaderboard.h"
 #include "app/scenes/QZActions.h"
 #include "app/scenes/QZScene.h"
 #include "app/screens/QZKeyboardDispatcher.h"
@@ -135,6 +141,10 @@ const char* kCatalogue = R"(<?xml version="1.0" encoding="UTF-8"?>
  <key>scenes</key><dict>
   <key>settings</key><dict><key>filename</key><string>host</string>
    <key>messages</key><dict><key>labelConfirmMessage</key><string>Erase?</string></dict></dict>
+  <key>welcome</key><dict><key>filename</key><string>welcome</string>
+   <key>messages</key><dict><key>labelPlay</key><string>welcome</string></dict></dict>
+  <key>stages</key><dict><key>filename</key><string>welcome</string>
+   <key>messages</key><dict><key>labelPlay</key><string>stages</string></dict></dict>
   <key>story</key><dict><key>filename</key><string>story</string>
    <key>messages</key><dict><key>labelDisplayTitle</key><string>story</string></dict></dict>
  </dict>
@@ -156,6 +166,11 @@ public:
                  "children": [)" + nested("nodeOptions", "UI/options") + "]}}");
         write("UI/UI/options.sgbi", options());
         write("UI/UI/confirm.sgbi", confirm());
+        write("UI/UI/scene_welcome.sgbi",
+              R"({"root": {"class": "QZWelcomeLayer", "properties": {"contentSize": [480, 320]},
+                 "children": [)" + button("buttonPlay", 240, 100) + ", " + button("buttonAbout", 120, 100) +
+                  ", " + button("buttonOptions", 360, 100) + ", " + label("labelPlay") + ", " +
+                  label("labelGameCenter") + ", " + nested("nodeConfirm", "UI/confirm") + "]}}");
         write("UI/UI/scene_story.sgbi",
               R"({"root": {"class": "QZDisplayLayer", "children": [)" + label("labelDisplayTitle") + "]}}");
         symlink("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
@@ -332,6 +347,61 @@ TEST(OptionsPanelTest, SwitchesAreStoredAndAppliedAndResetNeedsYes)
     EXPECT_TRUE(progress.getSetting("music"));
     EXPECT_TRUE(progress.getSetting("effects"));
     ASSERT_TRUE(game.runUntil([&] { return game.screen<quenza::QZDisplayLayer>() != nullptr; }));
+}
+
+TEST(TitleScreenTest, ListsTheLocalScoresAndLeadsToPlayOrAsksBeforeLeaving)
+{
+    Game game;
+    game.frames(2);
+    // Start-up authenticated; a stage score shown once the total is reported.
+    ASSERT_TRUE(game.runUntil([] { return quenza::QZGameCenter::shared()->isAuthenticated(); }));
+    pibo::user::instance().setScore(101, 42);
+    pibo::gamecenter::updateGameCenterScore();
+    ASSERT_TRUE(game.runUntil([] { return copyLeaderboard().size() == 1; }));
+
+    auto* before = game.director()->getRunningScene();
+    game.director()->getRunningScene()->runAction(quenza::QZActions::createShowWelcomeSceneAction());
+    auto showing = [&](const char* name) {
+        auto* s = game.screen<quenza::QZWelcomeLayer>();
+        return s && game.director()->getRunningScene() != before && s->getLabelPlay() &&
+               s->getLabelPlay()->getText() == name;
+    };
+    ASSERT_TRUE(game.runUntil([&] { return showing("welcome"); }));
+    auto* title = game.screen<quenza::QZWelcomeLayer>();
+    const std::string alias = quenza::QZGameCenter::shared()->localPlayer().alias;
+    EXPECT_TRUE(title->getLabelGameCenter()->isVisible());
+    EXPECT_EQ(std::string(title->getLabelGameCenter()->getString()),
+              "     GAME CENTER \n     00042   " + quenza::utf8Prefix(alias, 32) + " \n");
+
+    // Right visits About, Options and Play again.
+    EXPECT_EQ(title->getFocusButton(), title->getButtonPlay());
+    SGControlButton* visits[] = {title->getButtonAbout(), title->getButtonOptions(),
+                                 title->getButtonPlay()};
+    for (SGControlButton* next : visits) {
+        game.press(SDL_SCANCODE_RIGHT);
+        EXPECT_EQ(title->getFocusButton(), next);
+    }
+
+    // Escape shows the exit dialog, Return answers No (its first focus),
+    // Escape twice shows and hides it again.
+    quenza::QZConfirmNode* dialog = title->getNodeConfirm();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->isVisible());
+    game.press(SDL_SCANCODE_ESCAPE);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_NE(dialog->getYesAction(), nullptr);
+    game.press(SDL_SCANCODE_RETURN);
+    EXPECT_FALSE(dialog->isVisible());
+    game.press(SDL_SCANCODE_ESCAPE);
+    game.press(SDL_SCANCODE_ESCAPE);
+    EXPECT_FALSE(dialog->isVisible());
+
+    // A click on Play: world 1 saved, the stage selection follows.
+    pibo::user::instance().setWorld(3);
+    game.click(title->getButtonPlay());
+    EXPECT_EQ(pibo::user::instance().getWorld(), 1u);
+    before = game.director()->getRunningScene();
+    ASSERT_TRUE(game.runUntil([&] { return showing("stages"); }));
 }
 
 } // namespace
