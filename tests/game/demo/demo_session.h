@@ -33,6 +33,10 @@
 #include "level/loader/LevelLoader.h"
 #include "level/physics/LVBox2D.h"
 #include "level/sprites/LVSprite.h"
+#include "game/commons/pad.h"
+#include <cmath>
+#include <functional>
+#include <vector>
 
 class LevelLoader;
 namespace sg {
@@ -156,6 +160,12 @@ inline bool DemoSession::build()
     m_world.reset(new b2World(b2Vec2(0, -10)));
     m_world->SetContactListener(&pibo::commons::contact::listeners::instance());
     m_layer = sg::SGLayer::create();
+    // The follow places the level node at half the window minus the camera point, and the
+    // camera point is the target minus its screen anchor: with the node anchored at its
+    // centre and the window's size, the hero shows at that anchor.
+    m_layer->setIgnoreAnchorPointForPosition(false);
+    m_layer->setAnchorPoint(sg::SGPoint(0.5f, 0.5f));
+    m_layer->setContentSize(sg::SGDirector::sharedDirector()->getWinSize());
     m_loader = new LevelLoader(m_document.get());
     m_loader->addObjectsToWorld(m_world.get(), m_layer);
     m_loader->applyLevelGravity(m_world.get());
@@ -229,3 +239,80 @@ inline void DemoSession::frame(float dt)
         build();
     }
 }
+// The scripted run. Distances in metres along the level, heights above the hero's
+// standing height on the floor.
+class ScriptedRun
+{
+public:
+    explicit ScriptedRun(DemoSession& session) : s(session) {}
+
+    static void press(pibo::commons::notification::pad::button b, bool down)
+    {
+        pibo::commons::notification::pad::notifier::instance().notify(b, down);
+    }
+
+    float x() const { return s.hero()->getBody()->GetPosition().x; }
+    float height() const { return s.hero()->getBody()->GetPosition().y - floorY; }
+    bool onFloor() const
+    {
+        return std::fabs(height()) < 0.1f && std::fabs(s.hero()->getBody()->GetLinearVelocity().y) < 0.5f;
+    }
+    static float meters(float levelX) { return levelX / 32.0f; }
+    void frame(int n = 1)
+    {
+        for (int i = 0; i < n; ++i) {
+            s.frame(1.0f / 60.0f);
+            ++frames;
+            if (afterFrame) {
+                afterFrame();
+            }
+        }
+    }
+    void tap(pibo::commons::notification::pad::button b)
+    {
+        ScriptedRun::press(b, true);
+        frame();
+        ScriptedRun::press(b, false);
+    }
+    bool appear()
+    {
+        for (int i = 0; i < 300 && !s.hero()->isControllable(); ++i) {
+            frame();
+        }
+        frame(10);
+        floorY = s.hero()->getBody()->GetPosition().y;
+        return s.hero()->isControllable();
+    }
+    // Walks until x passes the mark (to the right), hopping over the obstacles on the way.
+    bool walkTo(float mark, const std::vector<float>& obstacles = {})
+    {
+        ScriptedRun::press(pibo::commons::notification::pad::button::right, true);
+        for (int i = 0; i < 1200 && x() < mark && !s.won() && s.deaths() == deathsAtStart; ++i) {
+            for (float o : obstacles) {
+                if (onFloor() && o - x() > 1.0f && o - x() < 3.5f) {
+                    ScriptedRun::press(pibo::commons::notification::pad::button::jump, true);
+                    frame();
+                    ScriptedRun::press(pibo::commons::notification::pad::button::jump, false);
+                }
+            }
+            frame();
+        }
+        ScriptedRun::press(pibo::commons::notification::pad::button::right, false);
+        return x() >= mark;
+    }
+    // Stops and waits until the hero stands still on the floor or a platform.
+    void settle(int n = 40)
+    {
+        for (int i = 0; i < n; ++i) {
+            frame();
+        }
+    }
+
+    DemoSession& s;
+    // Run after every frame (the benchmark draws there).
+    std::function<void()> afterFrame;
+    float floorY = 0;
+    int frames = 0;
+    int deathsAtStart = 0;
+};
+
