@@ -22,6 +22,7 @@ std::vector<std::uint8_t> tinyWav()
     const std::uint32_t samples = 800;
     const std::uint32_t dataBytes = samples * 2;
     std::vector<std::uint8_t> out;
+    out.reserve(44 + dataBytes); // also keeps GCC's -O3 overflow check from a false alarm
     auto put32 = [&](std::uint32_t v) {
         for (int i = 0; i < 4; ++i)
             out.push_back(std::uint8_t(v >> (8 * i)));
