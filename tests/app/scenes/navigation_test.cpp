@@ -109,11 +109,25 @@ public:
     void onLeftKey(bool pressed) override { if (pressed) moveFocus(false); }
     void onRightKey(bool pressed) override { if (pressed) moveFocus(true); }
     void onEnterKey(bool pressed) override { if (pressed) pressFocusedButton(); }
+    void onBackKey(bool) override { ++backs; }
+    int backs = 0;
     std::string sceneName() { return _labelTitle ? _labelTitle->getText() : ""; }
 
     bool entered = false;
     int stagesSeen = 0;
 };
+
+class QZTestLoadingLayer : public QZTestLayer, public quenza::QZLoadingScreen
+{
+public:
+    void setShowHelp(bool help) override { showHelp = help; }
+    void setSceneBuilder(const std::function<sg::SGScene*()>& b) override { builder = b; }
+    bool showHelp = false;
+    std::function<sg::SGScene*()> builder;
+};
+
+const char* kLoadingLayout = R"({"root": {"class": "QZTestLoadingLayer", "children": [
+  {"class": "SGLabelTTF", "member": "labelTitle", "properties": {"fontSize": 12}}]}})";
 
 const char* kLayout = R"({
   "root": {"class": "QZTestLayer", "properties": {"contentSize": [480, 320]},
@@ -142,6 +156,8 @@ const char* kCatalogue = R"(<?xml version="1.0" encoding="UTF-8"?>
   <key>stages</key><dict><key>filename</key><string>screen</string>
    <key>messages</key><dict><key>labelTitle</key><string>stages</string></dict></dict>
   <key>credits</key><dict><key>filename</key><string>../UI/scene_screen</string></dict>
+  <key>loading</key><dict><key>filename</key><string>loading</string>
+   <key>messages</key><dict><key>labelTitle</key><string>loading</string></dict></dict>
   <key>final</key><dict><key>filename</key><string>missing</string></dict>
  </dict>
  <key>worlds</key><array><dict><key>name</key><string>w</string><key>stages</key><array>
@@ -169,6 +185,8 @@ public:
         testsupport::writeFile(root / "UI/pibo.plist", kCatalogue);
         const auto bytes = layout::compileToBytes(kLayout, "screen.json");
         testsupport::writeFile(root / "UI/UI/scene_screen.sgbi", std::string(bytes.begin(), bytes.end()));
+        const auto loading = layout::compileToBytes(kLoadingLayout, "loading.json");
+        testsupport::writeFile(root / "UI/UI/scene_loading.sgbi", std::string(loading.begin(), loading.end()));
         symlink("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
                 (root / "UI/Orbitron-Regular.ttf").c_str());
         pibo::application::environment where;
@@ -260,6 +278,9 @@ TEST(NavigationTest, ScreensAreBuiltPressedAndReplacedThroughTheirActions)
     quenza::QZScene::setScreenLoader("QZTestLayer", [] {
         return quenza::QZNode<sg::SGLayer, sg::extension::SGLayerLoader>::Loader<QZTestLayer>::loader();
     });
+    quenza::QZScene::setScreenLoader("QZTestLoadingLayer", [] {
+        return quenza::QZNode<sg::SGLayer, sg::extension::SGLayerLoader>::Loader<QZTestLoadingLayer>::loader();
+    });
     s_destination = [](const std::string& scene, const std::string& button) -> sg::SGFiniteTimeAction* {
         if (scene == "welcome" && button == "next") return QZActions::createShowStagesSceneAction(2);
         if (scene == "welcome" && button == "other") return QZActions::createShowFinalSceneAction();
@@ -269,6 +290,9 @@ TEST(NavigationTest, ScreensAreBuiltPressedAndReplacedThroughTheirActions)
     };
     Game game;
     game.frames(2);
+    // Every scene sets its own frame rate and hides the statistics.
+    game.director()->setAnimationInterval(1.0 / 30);
+    game.director()->setDisplayStats(true);
     ASSERT_NE(game.director()->getRunningScene(), nullptr);
     testing::internal::CaptureStdout();
     game.director()->getRunningScene()->runAction(QZActions::createShowWelcomeSceneAction());
@@ -280,6 +304,8 @@ TEST(NavigationTest, ScreensAreBuiltPressedAndReplacedThroughTheirActions)
     // the default focus is highlighted, the walk reached the screen, and the
     // button bound to another selector was logged and bound to nothing.
     QZTestLayer* welcome = game.screen();
+    EXPECT_DOUBLE_EQ(game.director()->getAnimationInterval(), 1.0 / 60);
+    EXPECT_FALSE(game.director()->isDisplayStats());
     EXPECT_STREQ(welcome->getLabelTitle()->getString(), "welcome");
     EXPECT_STREQ(welcome->getLabelTitle()->getFontName(), "Orbitron");
     EXPECT_TRUE(welcome->getButtonNext()->isHighlighted());
@@ -365,6 +391,43 @@ TEST(NavigationTest, ScreensAreBuiltPressedAndReplacedThroughTheirActions)
     }
     game.frames(60);
     EXPECT_FALSE(game.director()->isPaused()) << "resumed within half a second: the director runs";
+
+    // Escape reaches the pad once per keypad-enabled screen layer.
+    game.press(SDL_SCANCODE_ESCAPE);
+    game.frames(2);
+    EXPECT_EQ(welcome->backs, 1);
+
+    // Level entry: world and stage saved at once; a restart also resets the
+    // checkpoint, the clock and the collected lists, and the loading screen
+    // gets the help flag for the first stage only and the level's builder.
+    struct Level { unsigned int stage; bool restart; bool withHelp; bool help; };
+    for (const Level& l : {Level{101, true, true, true}, Level{102, true, true, false},
+                           Level{101, false, true, true}, Level{101, true, false, false}}) {
+        SCOPED_TRACE(l.stage);
+        pibo::user::instance().setStage(l.stage);
+        pibo::user::instance().setCheckpoint(l.stage, 2);
+        pibo::context* play = pibo::context::instance();
+        play->time_ = 12.0f;
+        play->_iElements._ids = {"a1"};
+        play->_iElements._current = 1;
+        sg::SGScene* before = game.director()->getRunningScene();
+        before->runAction(QZActions::createShowLevelSceneAction(1, l.stage, l.restart, l.withHelp));
+        EXPECT_EQ(pibo::user::instance().getWorld(), 1u);
+        EXPECT_EQ(pibo::user::instance().getStage(), l.stage);
+        EXPECT_EQ(pibo::user::instance().getCheckpoint(l.stage), l.restart ? 0u : 2u);
+        EXPECT_EQ(play->getTime(), l.restart ? 0.0f : 12.0f);
+        EXPECT_EQ(play->_iElements._ids.empty(), l.restart);
+        EXPECT_EQ(play->_iElements._current, 1u) << "the counters stay";
+        QZTestLayer* old = game.screen();
+        ASSERT_TRUE(game.runUntil([&] { return game.showing("loading") && game.screen() != old; }));
+        auto* loading = dynamic_cast<QZTestLoadingLayer*>(game.screen());
+        ASSERT_NE(loading, nullptr);
+        EXPECT_EQ(loading->showHelp, l.help);
+        ASSERT_TRUE(loading->builder);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(loading->builder(), nullptr) << "the catalogue has no level scene";
+        testing::internal::GetCapturedStdout();
+    }
 }
 
 } // namespace
