@@ -6,6 +6,7 @@
 
 #include "app/audio/QZAudioNode.h"
 #include "app/context/QZApplicationContext.h"
+#include "app/level/QZLevelNode.h"
 #include "app/screens/QZControlButtonLoader.h"
 #include "app/screens/QZFunctionalAction.h"
 #include "app/screens/QZLabelTTF.h"
@@ -46,7 +47,11 @@ struct ScreenLoaders
 
 ScreenLoaders& screenLoaders()
 {
-    static ScreenLoaders loaders;
+    static ScreenLoaders loaders = [] {
+        ScreenLoaders built;
+        built.factories["QZLevelNode"] = [] { return QZLevelNodeLoader::loader(); };
+        return built;
+    }();
     return loaders;
 }
 

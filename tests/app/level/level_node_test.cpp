@@ -1,0 +1,184 @@
+// The level runner over small level documents read from files the way the
+// level screen reads them: the current stage's file from the catalogue, the
+// hero at the saved checkpoint, the totals, the fixed step and the refusal of
+// a stage without a hero.
+#include <cmath>
+#include <string>
+
+#include <box2d/box2d.h>
+#include <gtest/gtest.h>
+
+#include "app/level/QZLevelNode.h"
+#include "engine/base/SGArray.h"
+#include "engine/base/SGDictionary.h"
+#include "engine/base/SGRef.h"
+#include "engine/base/SGString.h"
+#include "engine/files/SGFileUtils.h"
+#include "engine/files/SGUserDefault.h"
+#include "engine/scene/SGDirector.h"
+#include "game/character/character.h"
+#include "game/objects/checkpoint.h"
+#include "game/objects/object_test_support.h"
+#include "game/user/user.h"
+#include "level/loader/LevelLoader.h"
+#include "level/physics/LVBox2D.h"
+#include "support/platform_test_support.h"
+
+namespace {
+
+using pibo::sprites::character;
+using pibo::sprites::checkpoint;
+
+class LevelNodeTest : public objecttest::ObjectTest
+{
+protected:
+    void SetUp() override
+    {
+        ObjectTest::SetUp();
+        sg::SGUserDefault::purgeSharedUserDefault();
+        sg::SGFileUtils* files = sg::SGFileUtils::sharedFileUtils();
+        m_savedPaths = files->getSearchPaths();
+        std::vector<std::string> paths = m_savedPaths;
+        paths.push_back(folder.path() + "/");
+        files->setSearchPaths(paths);
+        catalogue = sg::SGDictionary::create();
+        catalogue->retain();
+        pibo::user::setCatalogueSource([this] { return catalogue; });
+        pibo::user::instance().setWorld(1);
+        pibo::user::instance().setStage(101);
+    }
+    void TearDown() override
+    {
+        pibo::user::setCatalogueSource(nullptr);
+        catalogue->release();
+        sg::SGFileUtils::sharedFileUtils()->setSearchPaths(m_savedPaths);
+        sg::SGUserDefault::purgeSharedUserDefault();
+        ObjectTest::TearDown();
+    }
+    // The stage 101 of world 1 reads that level file.
+    void stage(const std::string& fileName, const std::vector<LVDictBuilder>& entries)
+    {
+        LVDictBuilder doc = LVLevelWriter::document(480, 320);
+        LVDictBuilder main = LVLevelWriter::layer("main");
+        for (const LVDictBuilder& e : entries) {
+            main.append(LVKey::Children, e);
+        }
+        doc.append(LVKey::NodesInfo, main);
+        ASSERT_TRUE(doc.get()->writeToFile((folder / "level.plist").c_str()));
+        sg::SGDictionary* stageEntry = sg::SGDictionary::create();
+        stageEntry->setObject(sg::SGString::create(fileName), "filename");
+        stageEntry->setObject(sg::SGString::create("s"), "name");
+        sg::SGDictionary* world = sg::SGDictionary::create();
+        world->setObject(sg::SGString::create("w"), "name");
+        world->setObject(sg::SGArray::createWithObject(stageEntry), "stages");
+        catalogue->setObject(sg::SGArray::createWithObject(world), "worlds");
+    }
+    static LVDictBuilder item(const std::string& name, float x, bool molecule)
+    {
+        LVDictBuilder f;
+        f.flag("once", molecule);
+        return zone(name, x, 100, 14, "LVItemInfo", f, 24, 24);
+    }
+    static LVDictBuilder checkpointAt(const std::string& name, float x, const std::string& id)
+    {
+        LVDictBuilder f;
+        f.text("id", id).flag("flip", false);
+        return zone(name, x, 100, 12, "LVCheckpointInfo", f);
+    }
+
+    testsupport::TempFolder folder;
+    sg::SGDictionary* catalogue = nullptr;
+    std::vector<std::string> m_savedPaths;
+};
+
+TEST_F(LevelNodeTest, TheHeroStartsAtTheSavedCheckpointAndTheTotalsAreCounted)
+{
+    stage("level.plist", {heroEntry(60, 100), checkpointAt("c0", 150, "0"),
+                          checkpointAt("c1", 300, "1"), item("a1", 200, false),
+                          item("a2", 220, false), item("m1", 240, true)});
+    struct Case { unsigned int saved; const char* at; };
+    for (const Case& c : {Case{1, "c1"}, Case{0, "c0"}, Case{7, nullptr}}) {
+        SCOPED_TRACE(c.saved);
+        pibo::user::instance().setCheckpoint(101, c.saved);
+        play._iElements._current = 5;
+        sg::SGRef<quenza::QZLevelNode> node(quenza::QZLevelNode::create());
+        ASSERT_NE(node->getWorld(), nullptr);
+        ASSERT_NE(node->getLoader(), nullptr);
+        character* hero = node->getCharacter();
+        ASSERT_NE(hero, nullptr);
+        EXPECT_STREQ(node->getLevelFile()->getCString(), "level.plist");
+        EXPECT_FALSE(node->isTouchEnabled());
+        const b2Vec2 heroAt = hero->getBody()->GetPosition();
+        if (c.at != nullptr) {
+            auto* cp = dynamic_cast<checkpoint*>(node->getLoader()->spriteWithUniqueName(c.at));
+            ASSERT_NE(cp, nullptr);
+            EXPECT_NEAR(heroAt.x, cp->getBody()->GetPosition().x - 1.0f, 1e-4f);
+            EXPECT_NEAR(heroAt.y, cp->getBody()->GetPosition().y + 1.0f, 1e-4f);
+        } else {
+            EXPECT_NEAR(heroAt.x, meters(60, 100).x, 1e-4f) << "no such checkpoint: where the document put it";
+        }
+        EXPECT_EQ(play._iElements._size, 2u);
+        EXPECT_EQ(play._mElements._size, 1u);
+        EXPECT_EQ(play._iElements._current, 0u);
+        EXPECT_EQ(play._mElements._current, 0u);
+        node->cleanup();
+    }
+}
+
+TEST_F(LevelNodeTest, TheWorldStepsOneIntervalPerFrameOnlyWhileTheGameRuns)
+{
+    stage("level.plist", {heroEntry(60, 200)});
+    sg::SGDirector::sharedDirector()->setAnimationInterval(1.0 / 60);
+    sg::SGRef<quenza::QZLevelNode> node(quenza::QZLevelNode::create());
+    ASSERT_NE(node->getCharacter(), nullptr);
+    b2Body* body = node->getCharacter()->getBody();
+    node->getWorld()->SetGravity(b2Vec2(0, -10));
+    body->SetLinearVelocity(b2Vec2(0, 0));
+
+    // Stopped: the body stays, but its sprite still follows it, rotation too.
+    play.gameIsRunning_ = false;
+    body->SetTransform(b2Vec2(3, 4), float(M_PI / 2));
+    node->update(1.0f / 30);
+    EXPECT_FLOAT_EQ(body->GetPosition().y, 4.0f);
+    const sg::SGPoint expected = LevelLoader::metersToPoints(b2Vec2(3, 4));
+    EXPECT_FLOAT_EQ(node->getCharacter()->getPosition().x, expected.x);
+    EXPECT_FLOAT_EQ(node->getCharacter()->getPosition().y, expected.y);
+    EXPECT_NEAR(node->getCharacter()->getRotation(), -90.0f, 1e-3f);
+
+    // Running: a frame that took 1/30 s still advances by 1/60 s.
+    play.gameIsRunning_ = true;
+    body->SetTransform(b2Vec2(3, 4), 0);
+    body->SetLinearVelocity(b2Vec2(0, 0));
+    body->SetGravityScale(1);
+    node->update(1.0f / 30);
+    const float v = body->GetLinearVelocity().y;
+    EXPECT_LT(v, 0.0f);
+    EXPECT_NEAR(v, -10.0f / 60, 0.05f);
+    node->cleanup();
+}
+
+TEST_F(LevelNodeTest, AStageWithoutAHeroOrWithAnUnsafeFileIsRefusedAndLeadsBackToTheStages)
+{
+    struct Case { const char* file; bool withHero; const char* logged; };
+    for (const Case& c : {Case{"level.plist", false, "no hero"},
+                          Case{"../level.plist", true, "refusing the level file name"},
+                          Case{"missing.plist", true, "no hero"}}) {
+        SCOPED_TRACE(c.file);
+        stage(c.file, c.withHero ? std::vector<LVDictBuilder>{heroEntry(60, 100)}
+                                 : std::vector<LVDictBuilder>{item("a1", 200, false)});
+        pibo::user::instance().setStage(101);
+        testing::internal::CaptureStdout();
+        sg::SGRef<quenza::QZLevelNode> node(quenza::QZLevelNode::create());
+        const std::string log = testing::internal::GetCapturedStdout();
+        ASSERT_NE(node.get(), nullptr);
+        EXPECT_EQ(node->getWorld(), nullptr);
+        EXPECT_EQ(node->getLoader(), nullptr);
+        EXPECT_EQ(node->getCharacter(), nullptr);
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        EXPECT_EQ(node->numberOfRunningActions(), 1u) << "the way back to the stages";
+        EXPECT_EQ(pibo::user::instance().getStage(), 0u);
+        node->cleanup();
+    }
+}
+
+} // namespace
