@@ -13,6 +13,7 @@
 #include "extensions/gui/SGControlSlider.h"
 #include "extensions/gui/SGControlStepper.h"
 #include "extensions/gui/SGControlSwitch.h"
+#include "extensions/gui/SGEditBox.h"
 #include "extensions/gui/SGScale9Sprite.h"
 #include "extensions/gui/SGScrollView.h"
 #include "extensions/gui/SGTableView.h"
@@ -303,6 +304,7 @@ void registerValueControlLoaders(SGNodeLoaderLibrary* library)
     library->registerSGNodeLoader("SGControlStepper", SGControlStepperLoader::loader());
     library->registerSGNodeLoader("SGControlSwitch", SGControlSwitchLoader::loader());
     library->registerSGNodeLoader("SGTableView", SGTableViewLoader::loader());
+    library->registerSGNodeLoader("SGEditBox", SGEditBoxLoader::loader());
 }
 
 void SGControlImagesLoader::parseProperties(SGNode* node, SGNode* parent, SGBReader* reader)
@@ -560,6 +562,50 @@ void SGTableViewLoader::onHandlePropTypeIntegerLabeled(SGNode* node, SGNode* par
     else
         SGScrollViewLoader::onHandlePropTypeIntegerLabeled(node, parent, propertyName,
                                                            integerLabeled, reader);
+}
+
+SGNode* SGEditBoxLoader::createSGNode(SGNode*, SGBReader*)
+{
+    return SGEditBox::create(SGSize(100, 30), SGScale9Sprite::create());
+}
+
+void SGEditBoxLoader::onHandlePropTypeString(SGNode* node, SGNode* parent,
+                                             const char* propertyName, const char* string,
+                                             SGBReader* reader)
+{
+    if (is(propertyName, "placeholder"))
+        static_cast<SGEditBox*>(node)->setPlaceHolder(string);
+    else
+        SGControlButtonLoader::onHandlePropTypeString(node, parent, propertyName, string, reader);
+}
+
+void SGEditBoxLoader::onHandlePropTypeText(SGNode* node, SGNode* parent, const char* propertyName,
+                                           const char* text, SGBReader* reader)
+{
+    if (is(propertyName, "text"))
+        static_cast<SGEditBox*>(node)->setText(text);
+    else
+        SGControlButtonLoader::onHandlePropTypeText(node, parent, propertyName, text, reader);
+}
+
+void SGEditBoxLoader::onHandlePropTypeColor3(SGNode* node, SGNode* parent,
+                                             const char* propertyName, sgColor3B color,
+                                             SGBReader* reader)
+{
+    if (is(propertyName, "fontColor"))
+        static_cast<SGEditBox*>(node)->setFontColor(color);
+    else
+        SGControlButtonLoader::onHandlePropTypeColor3(node, parent, propertyName, color, reader);
+}
+
+void SGEditBoxLoader::onHandlePropTypeInteger(SGNode* node, SGNode* parent,
+                                              const char* propertyName, int integer,
+                                              SGBReader* reader)
+{
+    if (is(propertyName, "maxLength"))
+        static_cast<SGEditBox*>(node)->setMaxLength(integer);
+    else
+        SGControlButtonLoader::onHandlePropTypeInteger(node, parent, propertyName, integer, reader);
 }
 
 } // namespace extension

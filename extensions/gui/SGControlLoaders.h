@@ -95,7 +95,8 @@ namespace extension {
 class SGNodeLoaderLibrary;
 
 // Registers the loaders below under their class names ("SGControlSlider",
-// "SGControlPotentiometer", "SGControlStepper", "SGControlSwitch", "SGTableView"); the standard
+// "SGControlPotentiometer", "SGControlStepper", "SGControlSwitch", "SGTableView", "SGEditBox");
+// the standard
 // set does not hold them.
 void registerValueControlLoaders(SGNodeLoaderLibrary* library);
 
@@ -203,6 +204,25 @@ protected:
     SGNode* createSGNode(SGNode* parent, SGBReader* reader) override;
     void onHandlePropTypeIntegerLabeled(SGNode* node, SGNode* parent, const char* propertyName,
                                         int integerLabeled, SGBReader* reader) override;
+};
+
+// A push button's properties, and String "placeholder", Text "text", Color3 "fontColor",
+// Integer "maxLength"; "preferedSize" also sizes the text field.
+class SGEditBoxLoader : public SGControlButtonLoader
+{
+public:
+    SG_LOADER_CREATE_FUNC(SGEditBoxLoader);
+
+protected:
+    SGNode* createSGNode(SGNode* parent, SGBReader* reader) override;
+    void onHandlePropTypeString(SGNode* node, SGNode* parent, const char* propertyName,
+                                const char* string, SGBReader* reader) override;
+    void onHandlePropTypeText(SGNode* node, SGNode* parent, const char* propertyName,
+                              const char* text, SGBReader* reader) override;
+    void onHandlePropTypeColor3(SGNode* node, SGNode* parent, const char* propertyName,
+                                sgColor3B color, SGBReader* reader) override;
+    void onHandlePropTypeInteger(SGNode* node, SGNode* parent, const char* propertyName,
+                                 int integer, SGBReader* reader) override;
 };
 
 } // namespace extension

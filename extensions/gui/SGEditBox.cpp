@@ -170,6 +170,17 @@ bool SGEditBoxImplMac::initWithSize(const SGSize& size)
     return true;
 }
 
+void SGEditBoxImplMac::setContentSize(const SGSize& size)
+{
+    m_tContentSize = size;
+    SGEGLViewProtocol* view = glView();
+    const float sx = view ? view->getScaleX() : 1;
+    const float sy = view ? view->getScaleY() : 1;
+    if (m_textField)
+        m_textField->resize(SGSize(size.width * sx, size.height * sy));
+    adjustTextFieldPosition();
+}
+
 void SGEditBoxImplMac::setFontColor(const sgColor3B& color)
 {
     if (m_textField)

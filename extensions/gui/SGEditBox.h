@@ -39,6 +39,7 @@ public:
 
     SGRect getFrame() const { return m_frame; }
     void moveTo(SGPoint windowPoint) { m_frame.origin = windowPoint; }
+    void resize(SGSize size) { m_frame.size = size; }
     void setHidden(bool hidden) { m_hidden = hidden; }
     bool isHidden() const { return m_hidden; }
     const std::string& getText() const { return m_text; }
@@ -141,7 +142,8 @@ public:
     void closeKeyboard() override;
     void setPosition(const SGPoint& pos) override;
     void setVisible(bool visible) override;
-    void setContentSize(const SGSize& size) override { m_tContentSize = size; }
+    // Our field also takes the new size, at the view's scale.
+    void setContentSize(const SGSize& size) override;
     void setAnchorPoint(const SGPoint& anchorPoint) override;
     // Our window has no views of its own: the field is drawn after the box.
     void visit() override;

@@ -15,6 +15,7 @@
 #include "extensions/gui/SGControlSlider.h"
 #include "extensions/gui/SGControlStepper.h"
 #include "extensions/gui/SGControlSwitch.h"
+#include "extensions/gui/SGEditBox.h"
 #include "extensions/gui/SGTableView.h"
 #include "extensions/gui/SGScale9Sprite.h"
 #include "extensions/layout-reader/SGBInterfaces.h"
@@ -203,4 +204,22 @@ TEST_F(ControlLoadersTest, ValueControlsWithoutImagesStayBareAndTakeNoTouches)
     ASSERT_NE(toggle, nullptr);
     EXPECT_EQ(toggle->getSwitchSprite(), nullptr);
     EXPECT_FALSE(toggle->sgTouchBegan(nullptr, nullptr));
+}
+
+TEST_F(ControlLoadersTest, AnEditBoxTakesItsTextAndSizeFromTheLayout)
+{
+    registerValueControlLoaders(library);
+    SGNode* root = read(layouttest::document(node(
+        "SGEditBox", {frame("backgroundSpriteFrame|1"), prop(layout::Size, "preferedSize", Value::size(120, 24)),
+                      prop(layout::String, "placeholder", Value::text("Name")),
+                      prop(layout::Text, "text", Value::text("Ada")),
+                      prop(layout::Integer, "maxLength", Value::integer(8))})));
+    auto* box = dynamic_cast<SGEditBox*>(root);
+    ASSERT_NE(box, nullptr);
+    EXPECT_STREQ(box->getText(), "Ada");
+    EXPECT_STREQ(box->getPlaceHolder(), "Name");
+    EXPECT_EQ(box->getMaxLength(), 8);
+    EXPECT_EQ(box->getContentSize().width, 120);
+    auto* field = static_cast<SGEditBoxImplMac*>(box->getImpl())->getTextField();
+    EXPECT_EQ(field->getFrame().size.width, 120) << "the field follows the box's size";
 }
