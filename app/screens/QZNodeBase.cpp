@@ -53,6 +53,9 @@ QZNodeBase::~QZNodeBase()
 {
     if (_focusButton != nullptr) {
         _focusButton->setHighlighted(false);
+        // Un-highlighting starts the button's zoom action, which would keep
+        // the button of a dying screen alive in the action manager.
+        _focusButton->stopAllActions();
         _focusButton = nullptr;
     }
     setItemEventDispatcher(nullptr);
