@@ -68,10 +68,10 @@ void QZGameCenter::enqueue(Request request, std::function<void(const QZGameCente
         outcome = scripted->second;
     }
     m_pending.push_back({outcome.delayFrames, outcome.fail, std::move(run)});
-    if (!m_scheduled) {
-        m_scheduled = true;
-        sg::SGDirector::sharedDirector()->getScheduler()->scheduleUpdateForTarget(this, 0, false);
-    }
+    // Every time: the director ends and its scheduler forgets everything
+    // when the game quits, and scheduling an entry twice keeps one.
+    m_scheduled = true;
+    sg::SGDirector::sharedDirector()->getScheduler()->scheduleUpdateForTarget(this, 0, false);
 }
 
 void QZGameCenter::update(float)

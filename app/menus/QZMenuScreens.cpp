@@ -1,9 +1,11 @@
 #include "app/menus/QZMenuScreens.h"
 
+#include "app/menus/QZAboutNode.h"
 #include "app/menus/QZConfirmNode.h"
 #include "app/menus/QZDisplayLayer.h"
 #include "app/menus/QZLoadingLayer.h"
 #include "app/menus/QZOptionsNode.h"
+#include "app/menus/QZSettingsLayer.h"
 #include "app/menus/QZWelcomeLayer.h"
 #include "app/scenes/QZActions.h"
 #include "app/scenes/QZScene.h"
@@ -32,6 +34,8 @@ void registerMenuScreens()
 {
     nodeLoader<QZConfirmNode>("QZConfirmNode");
     nodeLoader<QZOptionsNode>("QZOptionsNode");
+    nodeLoader<QZAboutNode>("QZAboutNode");
+    layerLoader<QZSettingsLayer>("QZSettingsLayer");
     layerLoader<QZDisplayLayer>("QZDisplayLayer");
     layerLoader<QZLoadingLayer>("QZLoadingLayer");
     layerLoader<QZWelcomeLayer>("QZWelcomeLayer");

@@ -13,7 +13,10 @@
 #include <gtest/gtest.h>
 
 #include "app/audio/QZAudioNode.h"
+#include "app/menus/QZAboutNode.h"
 #include "app/menus/QZConfirmNode.h"
+#include "app/menus/QZOutsideLinks.h"
+#include "app/menus/QZSettingsLayer.h"
 #include "app/menus/QZDisplayLayer.h"
 #include "app/menus/QZOptionsNode.h"
 #include "app/menus/QZGameCenterText.h"
@@ -136,6 +139,17 @@ std::string confirm()
            label("labelConfirmYes") + "]}}";
 }
 
+std::string about()
+{
+    std::string main = R"({"class": "SGNode", "member": "nodeMain", "children": [)";
+    for (int i = 0; i < quenza::QZAboutNodeBase::ButtonCount; ++i)
+        main += (i ? ", " : "") + button(quenza::QZAboutNodeBase::kButtonNames[i], 30 + 40 * i, 150);
+    for (const char* l : quenza::QZAboutNodeBase::kLabelNames)
+        main += ", " + label(l);
+    return R"({"root": {"class": "QZAboutNode", "children": [)" + main +
+           R"(]}, {"class": "SGNode", "member": "nodeCredits"}]}})";
+}
+
 const char* kCatalogue = R"(<?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0"><dict>
  <key>scenes</key><dict>
@@ -157,13 +171,17 @@ const char* kCatalogue = R"(<?xml version="1.0" encoding="UTF-8"?>
 class Game
 {
 public:
-    Game()
+    explicit Game(bool realSettings = false)
     {
         sg::SGUserDefault::purgeSharedUserDefault();
         testsupport::writeFile(root / "UI/pibo.plist", kCatalogue);
         write("UI/UI/scene_host.sgbi",
-              R"({"root": {"class": "QZOptionsHost", "properties": {"contentSize": [480, 320]},
-                 "children": [)" + nested("nodeOptions", "UI/options") + "]}}");
+              std::string(R"({"root": {"class": ")") +
+                  (realSettings ? "QZSettingsLayer" : "QZOptionsHost") +
+                  R"(", "properties": {"contentSize": [480, 320]}, "children": [)" +
+                  nested("nodeOptions", "UI/options") +
+                  (realSettings ? ", " + nested("nodeAbout", "UI/about") : std::string()) + "]}}");
+        write("UI/UI/about.sgbi", about());
         write("UI/UI/options.sgbi", options());
         write("UI/UI/confirm.sgbi", confirm());
         write("UI/UI/scene_welcome.sgbi",
@@ -402,6 +420,85 @@ TEST(TitleScreenTest, ListsTheLocalScoresAndLeadsToPlayOrAsksBeforeLeaving)
     EXPECT_EQ(pibo::user::instance().getWorld(), 1u);
     before = game.director()->getRunningScene();
     ASSERT_TRUE(game.runUntil([&] { return showing("stages"); }));
+}
+
+TEST(SettingsScreenTest, TheTitleLeadsToTheAboutOrOptionsPanelAndEscapeLeadsBack)
+{
+    std::vector<std::string> opened;
+    quenza::setURLOpenerForTesting([&](const char* url) {
+        opened.push_back(url);
+        return 0;
+    });
+    Game game(true);
+    game.frames(2);
+    auto* before = game.director()->getRunningScene();
+    game.director()->getRunningScene()->runAction(quenza::QZActions::createShowWelcomeSceneAction());
+    auto title = [&] {
+        auto* s = game.screen<quenza::QZWelcomeLayer>();
+        return game.director()->getRunningScene() != before && s ? s : nullptr;
+    };
+    ASSERT_TRUE(game.runUntil([&] { return title() != nullptr; }));
+
+    // About by mouse: the about panel shows, the options panel not.
+    before = game.director()->getRunningScene();
+    game.click(title()->getButtonAbout());
+    ASSERT_TRUE(game.runUntil([&] {
+        return game.director()->getRunningScene() != before &&
+               game.screen<quenza::QZSettingsLayer>() != nullptr;
+    }));
+    game.frames(3);
+    auto* settings = game.screen<quenza::QZSettingsLayer>();
+    quenza::QZAboutNode* aboutPanel = settings->getNodeAbout();
+    ASSERT_NE(aboutPanel, nullptr);
+    EXPECT_TRUE(aboutPanel->isVisible());
+    EXPECT_FALSE(settings->getNodeOptions()->isVisible());
+    EXPECT_TRUE(aboutPanel->getButton(quenza::QZAboutNodeBase::AboutOk)->isHighlighted());
+
+    // Links open their fixed address, each press again.
+    using A = quenza::QZAboutNodeBase;
+    game.click(aboutPanel->getButton(A::FollowWeb));
+    game.click(aboutPanel->getButton(A::FollowWeb));
+    game.click(aboutPanel->getButton(A::AppsKX4));
+    EXPECT_EQ(opened, (std::vector<std::string>{
+                          quenza::outsideLinkAddress(quenza::QZOutsideLink::FollowWeb),
+                          quenza::outsideLinkAddress(quenza::QZOutsideLink::FollowWeb),
+                          quenza::outsideLinkAddress(quenza::QZOutsideLink::AppsKX4)}));
+
+    // Down (forward) visits Rate, Credits, OK; Credits hides the main part.
+    SGControlButton* visits[] = {aboutPanel->getButton(A::AboutRate),
+                                 aboutPanel->getButton(A::AboutCredits),
+                                 aboutPanel->getButton(A::AboutOk)};
+    for (SGControlButton* next : visits) {
+        game.press(SDL_SCANCODE_DOWN);
+        EXPECT_EQ(aboutPanel->getFocusButton(), next);
+    }
+    game.click(aboutPanel->getButton(A::AboutCredits));
+    EXPECT_TRUE(aboutPanel->getNodeCredits()->isVisible());
+    EXPECT_FALSE(aboutPanel->getNodeMain()->isVisible());
+
+    // Escape presses the about panel's OK: back to the title.
+    before = game.director()->getRunningScene();
+    game.press(SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(game.runUntil([&] { return title() != nullptr; }));
+
+    // Options by keyboard: Right, Right, Return.
+    game.press(SDL_SCANCODE_RIGHT);
+    game.press(SDL_SCANCODE_RIGHT);
+    before = game.director()->getRunningScene();
+    game.press(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(game.runUntil([&] {
+        return game.director()->getRunningScene() != before &&
+               game.screen<quenza::QZSettingsLayer>() != nullptr;
+    }));
+    game.frames(3);
+    settings = game.screen<quenza::QZSettingsLayer>();
+    EXPECT_TRUE(settings->getNodeOptions()->isVisible());
+    EXPECT_FALSE(settings->getNodeAbout()->isVisible());
+    // Escape presses the options panel's OK: back to the title.
+    before = game.director()->getRunningScene();
+    game.press(SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(game.runUntil([&] { return title() != nullptr; }));
+    quenza::setURLOpenerForTesting(nullptr);
 }
 
 } // namespace

@@ -1,0 +1,132 @@
+#include "app/menus/QZAboutNode.h"
+
+#include <string>
+
+#include "app/scenes/QZActions.h"
+#include "app/screens/QZLabelTTF.h"
+#include "extensions/gui/SGControlButton.h"
+
+namespace quenza {
+
+const char* const QZAboutNodeBase::kButtonNames[ButtonCount] = {
+    "buttonAboutCredits", "buttonAboutOk",      "buttonAboutRate",     "buttonAppsTarvel",
+    "buttonAppsKX4",      "buttonAppsGlimmerpod", "buttonAppsSonexa",  "buttonAppsBandloop",
+    "buttonFollowFacebook", "buttonFollowTwitter", "buttonFollowWeb"};
+
+const char* const QZAboutNodeBase::kLabelNames[6] = {"labelAboutApps", "labelAboutCredits",
+                                                     "labelAboutFollow", "labelAboutOk",
+                                                     "labelAboutRate", "labelAboutTitle"};
+
+sg::SGFiniteTimeAction* QZAboutNodeBase::createPressButtonAction(sg::SGObject* sender,
+                                                                 unsigned int event)
+{
+    if (sender == nullptr) {
+        return nullptr;
+    }
+    for (int i = 0; i < ButtonCount; ++i) {
+        if (sender == _buttons[i]) {
+            return createPressButtonActionFor(Button(i), event);
+        }
+    }
+    return nullptr;
+}
+
+QZLabelTTF* QZAboutNodeBase::getLabel(const std::string& member)
+{
+    for (int i = 0; i < 6; ++i) {
+        if (member == kLabelNames[i]) {
+            return _labels[i];
+        }
+    }
+    return nullptr;
+}
+
+bool QZAboutNodeBase::onAssignSGBMemberVariable(sg::SGObject* target, const char* name,
+                                                sg::SGNode* node)
+{
+    if (target != static_cast<sg::SGObject*>(this) || name == nullptr) {
+        return false;
+    }
+    const std::string member = name;
+    for (int i = 0; i < ButtonCount; ++i) {
+        if (member == kButtonNames[i]) {
+            _buttons[i] = dynamic_cast<sg::extension::SGControlButton*>(node);
+            return true;
+        }
+    }
+    for (int i = 0; i < 6; ++i) {
+        if (member == kLabelNames[i]) {
+            _labels[i] = dynamic_cast<QZLabelTTF*>(node);
+            if (_labels[i]) {
+                _labels[i]->setKey(member);
+            }
+            return true;
+        }
+    }
+    if (member == "nodeCredits") {
+        _nodeCredits = node;
+        return true;
+    }
+    if (member == "nodeMain") {
+        _nodeMain = node;
+        return true;
+    }
+    return false;
+}
+
+void QZAboutNode::onEnterBefore()
+{
+    if (getNodeCredits())
+        getNodeCredits()->setVisible(false);
+    if (getNodeMain())
+        getNodeMain()->setVisible(true);
+}
+
+sg::SGFiniteTimeAction* QZAboutNode::createPressButtonActionFor(Button which, unsigned int)
+{
+    switch (which) {
+    case AboutCredits:
+        return createFunctionalAction(
+            [this](sg::SGObject*) {
+                if (getNodeMain())
+                    getNodeMain()->setVisible(false);
+                if (getNodeCredits())
+                    getNodeCredits()->setVisible(true);
+            },
+            nullptr);
+    case AboutOk:
+        return QZActions::createShowWelcomeSceneAction();
+    default:
+        break;
+    }
+    static const QZOutsideLink links[] = {
+        QZOutsideLink::Rate,           QZOutsideLink::AppsTarvel,     QZOutsideLink::AppsKX4,
+        QZOutsideLink::AppsGlimmerpod, QZOutsideLink::AppsSonexa,     QZOutsideLink::AppsBandloop,
+        QZOutsideLink::FollowFacebook, QZOutsideLink::FollowTwitter,  QZOutsideLink::FollowWeb};
+    const QZOutsideLink link = links[which - AboutRate];
+    return createFunctionalAction([link](sg::SGObject*) { openURL(outsideLinkAddress(link)); },
+                                  nullptr);
+}
+
+sg::extension::SGControlButton* QZAboutNode::getDefaultFocusButton()
+{
+    return getButton(AboutOk);
+}
+
+sg::extension::SGControlButton* QZAboutNode::getNextFocusButton(
+    sg::extension::SGControlButton* current, bool forward)
+{
+    if (getNodeCredits() && getNodeCredits()->isVisible()) {
+        return current; // the credits panel keeps its own focus
+    }
+    sg::extension::SGControlButton* order[] = {getButton(AboutOk), getButton(AboutRate),
+                                               getButton(AboutCredits)};
+    for (int i = 0; i < 3; ++i) {
+        if (current != nullptr && current == order[i]) {
+            return order[(i + (forward ? 1 : 2)) % 3];
+        }
+    }
+    return current;
+}
+
+} // namespace quenza
