@@ -440,8 +440,9 @@ TEST(SettingsScreenTest, TheTitleLeadsToTheAboutOrOptionsPanelAndEscapeLeadsBack
     ASSERT_TRUE(game.runUntil([&] { return title() != nullptr; }));
 
     // About by mouse: the about panel shows, the options panel not.
+    quenza::QZWelcomeLayer* welcome = title();
     before = game.director()->getRunningScene();
-    game.click(title()->getButtonAbout());
+    game.click(welcome->getButtonAbout());
     ASSERT_TRUE(game.runUntil([&] {
         return game.director()->getRunningScene() != before &&
                game.screen<quenza::QZSettingsLayer>() != nullptr;
@@ -480,6 +481,7 @@ TEST(SettingsScreenTest, TheTitleLeadsToTheAboutOrOptionsPanelAndEscapeLeadsBack
     before = game.director()->getRunningScene();
     game.press(SDL_SCANCODE_ESCAPE);
     ASSERT_TRUE(game.runUntil([&] { return title() != nullptr; }));
+    before = nullptr; // title() is the running title screen from here on
 
     // Options by keyboard: Right, Right, Return.
     game.press(SDL_SCANCODE_RIGHT);
