@@ -266,6 +266,10 @@ b2Vec2 character::inclineImpulse(const b2Vec2& impulse)
 
 character::particle::~particle()
 {
+    // The layer that owns the trail may go before the hero: the hero then forgets it.
+    if (m_hero != nullptr && m_hero->m_trail == this) {
+        m_hero->m_trail = nullptr;
+    }
     unscheduleUpdate();
 }
 

@@ -117,4 +117,16 @@ TEST_F(DemoLevelTest, AScriptedRunPlaysTheLevelToTheWin)
     EXPECT_NE(fan->getBody()->GetAngularVelocity(), 0.0f) << "the rotation trigger spun the fan";
 }
 
+TEST_F(DemoLevelTest, TheHeroForgetsItsTrailWhenTheLevelsLayerGoesFirst)
+{
+    auto* session = new DemoSession();
+    ASSERT_TRUE(session->start(demo::document()));
+    pibo::sprites::character* hero = session->hero();
+    ASSERT_NE(hero->trail(), nullptr) << "the trail of the content tools' particle list";
+    hero->retain();
+    session->release(); // the level's layer and its trail go; the hero is still held
+    EXPECT_EQ(hero->trail(), nullptr);
+    hero->release();
+}
+
 } // namespace

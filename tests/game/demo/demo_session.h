@@ -131,7 +131,8 @@ inline void DemoSession::onWin(sg::SGObject*)
 inline bool DemoSession::start(const LVDictBuilder& document)
 {
     m_document = document;
-    pibo::sprites::registerSpriteFactories();
+    // Tests reset the sprite registry between them, so the classes are registered anew.
+    pibo::sprites::installSpriteFactories();
     return build();
 }
 
