@@ -6,6 +6,7 @@
 #include "app/menus/QZLoadingLayer.h"
 #include "app/menus/QZOptionsNode.h"
 #include "app/menus/QZSettingsLayer.h"
+#include "app/menus/QZStoryLayer.h"
 #include "app/menus/QZWelcomeLayer.h"
 #include "app/scenes/QZActions.h"
 #include "app/scenes/QZScene.h"
@@ -39,6 +40,7 @@ void registerMenuScreens()
     layerLoader<QZDisplayLayer>("QZDisplayLayer");
     layerLoader<QZLoadingLayer>("QZLoadingLayer");
     layerLoader<QZWelcomeLayer>("QZWelcomeLayer");
+    layerLoader<QZStoryLayer>("QZStoryLayer");
 }
 
 } // namespace quenza

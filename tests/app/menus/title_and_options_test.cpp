@@ -17,6 +17,7 @@
 #include "app/menus/QZConfirmNode.h"
 #include "app/menus/QZOutsideLinks.h"
 #include "app/menus/QZSettingsLayer.h"
+#include "app/menus/QZStoryLayer.h"
 #include "app/menus/QZDisplayLayer.h"
 #include "app/menus/QZOptionsNode.h"
 #include "app/menus/QZGameCenterText.h"
@@ -160,7 +161,7 @@ const char* kCatalogue = R"(<?xml version="1.0" encoding="UTF-8"?>
   <key>stages</key><dict><key>filename</key><string>welcome</string>
    <key>messages</key><dict><key>labelPlay</key><string>stages</string></dict></dict>
   <key>story</key><dict><key>filename</key><string>story</string>
-   <key>messages</key><dict><key>labelDisplayTitle</key><string>story</string></dict></dict>
+   <key>messages</key><dict><key>label01</key><string>Once</string></dict></dict>
  </dict>
  <key>worlds</key><array><dict><key>name</key><string>w</string><key>stages</key><array>
   <dict><key>name</key><string>s</string><key>filename</key><string>l</string><key>time</key><integer>60</integer></dict>
@@ -190,7 +191,9 @@ public:
                   ", " + button("buttonOptions", 360, 100) + ", " + label("labelPlay") + ", " +
                   label("labelGameCenter") + ", " + nested("nodeConfirm", "UI/confirm") + "]}}");
         write("UI/UI/scene_story.sgbi",
-              R"({"root": {"class": "QZDisplayLayer", "children": [)" + label("labelDisplayTitle") + "]}}");
+              R"({"root": {"class": "QZStoryLayer", "properties": {"contentSize": [480, 320]},
+                 "children": [)" + label("label01") + ", " + label("label10") + ", " +
+                  button("button", 240, 60) + "]}}");
         symlink("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
                 (root / "UI/Orbitron-Regular.ttf").c_str());
         pibo::application::environment where;
@@ -364,7 +367,28 @@ TEST(OptionsPanelTest, SwitchesAreStoredAndAppliedAndResetNeedsYes)
     EXPECT_EQ(progress.getScore(101), 0u);
     EXPECT_TRUE(progress.getSetting("music"));
     EXPECT_TRUE(progress.getSetting("effects"));
-    ASSERT_TRUE(game.runUntil([&] { return game.screen<quenza::QZDisplayLayer>() != nullptr; }));
+    ASSERT_TRUE(game.runUntil([&] { return game.screen<quenza::QZStoryLayer>() != nullptr; }));
+
+    // The story: its texts from the messages; arrows do nothing, Return and
+    // Escape lead on to the title screen, and so does a click.
+    quenza::QZStoryLayer* story = game.screen<quenza::QZStoryLayer>();
+    game.frames(3);
+    EXPECT_STREQ(story->getLabel("label01")->getString(), "Once");
+    EXPECT_EQ(story->getFocusButton(), story->getButton());
+    for (SDL_Scancode key : {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_RETURN}) {
+        game.press(SDL_SCANCODE_LEFT);
+        game.press(SDL_SCANCODE_SPACE);
+        EXPECT_EQ(game.screen<quenza::QZStoryLayer>(), story);
+        game.press(key);
+        ASSERT_TRUE(game.runUntil([&] { return game.screen<quenza::QZWelcomeLayer>() != nullptr; }))
+            << key;
+        game.director()->getRunningScene()->runAction(quenza::QZActions::createShowStorySceneAction(false));
+        ASSERT_TRUE(game.runUntil([&] { return game.screen<quenza::QZStoryLayer>() != nullptr; }));
+        story = game.screen<quenza::QZStoryLayer>();
+        game.frames(3);
+    }
+    game.click(story->getButton());
+    ASSERT_TRUE(game.runUntil([&] { return game.screen<quenza::QZWelcomeLayer>() != nullptr; }));
 }
 
 TEST(TitleScreenTest, ListsTheLocalScoresAndLeadsToPlayOrAsksBeforeLeaving)

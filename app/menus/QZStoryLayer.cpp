@@ -1,0 +1,79 @@
+#include "app/menus/QZStoryLayer.h"
+
+#include <string>
+
+#include "app/audio/QZAudioNode.h"
+#include "app/scenes/QZActions.h"
+#include "app/scenes/QZScene.h"
+#include "app/screens/QZLabelTTF.h"
+#include "extensions/gui/SGControlButton.h"
+
+namespace quenza {
+
+const char* const QZStoryLayerBase::kLabelNames[9] = {"label01", "label03", "label04",
+                                                      "label05", "label06", "label07",
+                                                      "label08", "label09", "label10"};
+
+sg::SGFiniteTimeAction* QZStoryLayerBase::createPressButtonAction(sg::SGObject* sender,
+                                                                  unsigned int event)
+{
+    if (sender != nullptr && sender == _button) {
+        return createPressButtonAction(event);
+    }
+    return nullptr;
+}
+
+QZLabelTTF* QZStoryLayerBase::getLabel(const std::string& member)
+{
+    for (int i = 0; i < 9; ++i) {
+        if (member == kLabelNames[i]) {
+            return _labels[i];
+        }
+    }
+    return nullptr;
+}
+
+bool QZStoryLayerBase::onAssignSGBMemberVariable(sg::SGObject* target, const char* name,
+                                                 sg::SGNode* node)
+{
+    if (target != static_cast<sg::SGObject*>(this) || name == nullptr) {
+        return false;
+    }
+    const std::string member = name;
+    if (member == "button") {
+        _button = dynamic_cast<sg::extension::SGControlButton*>(node);
+        return true;
+    }
+    for (int i = 0; i < 9; ++i) {
+        if (member == kLabelNames[i]) {
+            _labels[i] = dynamic_cast<QZLabelTTF*>(node);
+            if (_labels[i]) {
+                _labels[i]->setKey(member);
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+void QZStoryLayer::onEnterBefore()
+{
+    if (QZScene* scene = getScene()) {
+        if (QZAudioNode* audio = scene->getAudioNode()) {
+            audio->playMusic(1);
+        }
+    }
+}
+
+sg::SGFiniteTimeAction* QZStoryLayer::createPressButtonAction(unsigned int)
+{
+    return QZActions::createShowWelcomeSceneAction();
+}
+
+void QZStoryLayer::onEnterKey(bool pressed)
+{
+    if (pressed)
+        pressFocusedButton();
+}
+
+} // namespace quenza
