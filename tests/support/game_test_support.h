@@ -4,6 +4,9 @@
 // sprites of any game class built from entries made in code, a layer to hold them, and an
 // audio node that records what gameplay asks of it.
 #include <map>
+
+#include <sys/stat.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -132,6 +135,35 @@ protected:
     {
         m_layer = nullptr;
         WorldTest::TearDown();
+        if (m_particles) {
+            rmdir((folder() + "Particles").c_str());
+            rmdir(folder().c_str());
+        }
+    }
+    // "Particles/<name>.plist" in the test's resource folder: an endless emitter of
+    // start size 8 (variance 2) and end size 4 (variance 1).
+    void writeParticles(const std::string& name)
+    {
+        if (!m_particles) {
+            mkdir((folder() + "Particles").c_str(), 0700);
+            writeImage("Particles/spark.png", 8, 8);
+            m_particles = true;
+        }
+        LVDictBuilder p;
+        p.text("textureFileName", "spark.png")
+            .number("emitterType", 0)
+            .number("maxParticles", 20)
+            .number("duration", -1)
+            .number("particleLifespan", 1)
+            .number("angle", 90)
+            .number("speed", 10)
+            .number("startParticleSize", 8)
+            .number("startParticleSizeVariance", 2)
+            .number("finishParticleSize", 4)
+            .number("finishParticleSizeVariance", 1)
+            .number("blendFuncSource", 770)
+            .number("blendFuncDestination", 1);
+        writeDocument("Particles/" + name + ".plist", p);
     }
     // A sprite entry at that level position (origin top left, y down; 32 points a metre)
     // with a body of that type and those shapes; no body without shapes.
@@ -170,6 +202,7 @@ protected:
 
 private:
     sg::SGLayer* m_layer = nullptr;
+    bool m_particles = false;
 };
 
 } // namespace gametest

@@ -2,8 +2,10 @@
 // ground probe under its feet.
 #include <cmath>
 
+
 #include <gtest/gtest.h>
 
+#include "engine/particles/SGParticleSystemQuad.h"
 #include "hero_test_support.h"
 #include "level/physics/LVBox2D.h"
 
@@ -255,6 +257,67 @@ TEST_F(HeroTest, PassingThroughAPlatformMakesNoProbe)
     h->footListener().groundNormal();
     h->drawDebug(&draw);
     EXPECT_EQ(draw.segments, 6 + 6 + 1); // rays, hit normals, the average
+}
+
+} // namespace
+
+namespace {
+
+class TrailTest : public HeroTest
+{
+protected:
+    void SetUp() override
+    {
+        HeroTest::SetUp();
+        writeParticles("particlpibo");
+    }
+};
+
+TEST_F(TrailTest, TheTrailFollowsTheFeetAndGrowsWithSpeed)
+{
+    character* h = hero(240, 100);
+    character::particle* trail = h->trail();
+    ASSERT_NE(trail, nullptr);
+    EXPECT_EQ(trail->getParent(), layer());
+    sg::SGParticleSystemQuad* system = trail->system();
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(system->getPositionType(), sg::kSGPositionTypeRelative);
+
+    // The feet lie half the image's height (64 points) below the hero's position.
+    h->setPosition(sg::SGPoint(3, 36));
+    system->setPosition(sg::SGPoint(0, 0));
+    struct Case
+    {
+        float speed;
+        sg::SGPoint after;
+        float factor;
+    };
+    const Case cases[] = {
+        {5.0f, {1.5f, 2.0f}, 0.5f},   // a gap over a point is halved
+        {20.0f, {2.25f, 3.0f}, 1.0f}, // fast: the full sizes
+        {0.0f, {2.625f, 3.5f}, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.speed);
+        h->getBody()->SetLinearVelocity(b2Vec2(c.speed, 0));
+        trail->update(1.0f / 60.0f);
+        EXPECT_NEAR(system->getPosition().x, c.after.x, 1e-4f);
+        EXPECT_NEAR(system->getPosition().y, c.after.y, 1e-4f);
+        EXPECT_FLOAT_EQ(system->getStartSize(), 8.0f * c.factor);
+        EXPECT_FLOAT_EQ(system->getEndSize(), 4.0f * c.factor);
+        EXPECT_EQ(system->getStartSizeVar(), 0.0f);
+    }
+    // Within a point of the feet it lands on them.
+    system->setPosition(sg::SGPoint(2.4f, 3.2f));
+    trail->update(1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(system->getPosition().x, 3.0f);
+    EXPECT_FLOAT_EQ(system->getPosition().y, 4.0f);
+
+    // The hero goes first: the trail stays, and its update no longer reads the hero.
+    h->removeFromParentAndCleanup(true);
+    drainPool();
+    trail->update(1.0f / 60.0f);
+    trail->unscheduleUpdate();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/SGRef.h"
+#include "engine/particles/SGParticleSystemQuad.h"
 #include "game/sprites/GameSprite.h"
 #include "game/sprites/GameSpriteFactories.h"
 #include "level/custom-classes/LVCustomClasses.h"
@@ -126,6 +127,32 @@ TEST_F(GameSpriteTest, AMissingParticleFileLeavesTheSpriteWithoutEffect)
     ASSERT_NE(sprite, nullptr);
     EXPECT_EQ(sprite->particle(), nullptr);
     EXPECT_EQ(layer()->getChildrenCount(), 1u);
+}
+
+TEST_F(GameSpriteTest, TheParticleEffectIsPlacedInTheLayerAndFollowsTheSprite)
+{
+    struct Sparkling : public plain
+    {
+        std::string particleName() override { return "sparks"; }
+        std::string particlePositionType() override { return "grouped"; }
+        int particleZOrder() override { return 3; }
+    };
+    writeParticles("sparks");
+    auto* sprite = make<Sparkling>(entry("sparkle", 50, 60, 0, {}));
+    sg::SGParticleSystemQuad* effect = sprite->particle();
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->getParent(), layer());
+    EXPECT_EQ(effect->getZOrder(), 3);
+    EXPECT_EQ(effect->getPositionType(), sg::kSGPositionTypeGrouped);
+    EXPECT_EQ(effect->getPosition().x, sprite->getPosition().x);
+    EXPECT_EQ(effect->getPosition().y, sprite->getPosition().y);
+    sprite->setPosition(sg::SGPoint(120, 80));
+    sprite->update(1.0f / 60.0f);
+    EXPECT_EQ(effect->getPosition().x, 120.0f);
+    EXPECT_EQ(effect->getPosition().y, 80.0f);
+    // The effect belongs to the layer: it stays when the sprite goes.
+    sprite->removeFromParentAndCleanup(true);
+    EXPECT_EQ(effect->getParent(), layer());
 }
 
 TEST_F(GameSpriteTest, FixturesAreFoundByTheirWholeName)
