@@ -3,6 +3,7 @@
 #include "app/menus/QZAboutNode.h"
 #include "app/menus/QZConfirmNode.h"
 #include "app/menus/QZDisplayLayer.h"
+#include "app/menus/QZFinalLayer.h"
 #include "app/menus/QZLoadingLayer.h"
 #include "app/menus/QZOptionsNode.h"
 #include "app/menus/QZSettingsLayer.h"
@@ -41,6 +42,7 @@ void registerMenuScreens()
     layerLoader<QZLoadingLayer>("QZLoadingLayer");
     layerLoader<QZWelcomeLayer>("QZWelcomeLayer");
     layerLoader<QZStoryLayer>("QZStoryLayer");
+    layerLoader<QZFinalLayer>("QZFinalLayer");
 }
 
 } // namespace quenza

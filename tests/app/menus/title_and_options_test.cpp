@@ -20,6 +20,7 @@
 #include "app/menus/QZStoryLayer.h"
 #include "app/menus/QZDisplayLayer.h"
 #include "app/menus/QZOptionsNode.h"
+#include "app/menus/QZFinalLayer.h"
 #include "app/menus/QZGameCenterText.h"
 #include "app/menus/QZWelcomeLayer.h"
 #include "app/gamecenter/QZGameCenter.h"
@@ -160,6 +161,8 @@ const char* kCatalogue = R"(<?xml version="1.0" encoding="UTF-8"?>
    <key>messages</key><dict><key>labelPlay</key><string>welcome</string></dict></dict>
   <key>stages</key><dict><key>filename</key><string>welcome</string>
    <key>messages</key><dict><key>labelPlay</key><string>stages</string></dict></dict>
+  <key>final</key><dict><key>filename</key><string>final</string>
+   <key>messages</key><dict><key>labelFinal</key><string>The end</string></dict></dict>
   <key>story</key><dict><key>filename</key><string>story</string>
    <key>messages</key><dict><key>label01</key><string>Once</string></dict></dict>
  </dict>
@@ -190,6 +193,9 @@ public:
                  "children": [)" + button("buttonPlay", 240, 100) + ", " + button("buttonAbout", 120, 100) +
                   ", " + button("buttonOptions", 360, 100) + ", " + label("labelPlay") + ", " +
                   label("labelGameCenter") + ", " + nested("nodeConfirm", "UI/confirm") + "]}}");
+        write("UI/UI/scene_final.sgbi",
+              R"({"root": {"class": "QZFinalLayer", "properties": {"contentSize": [480, 320]},
+                 "children": [)" + label("labelFinal") + ", " + button("buttonBack", 240, 60) + "]}}");
         write("UI/UI/scene_story.sgbi",
               R"({"root": {"class": "QZStoryLayer", "properties": {"contentSize": [480, 320]},
                  "children": [)" + label("label01") + ", " + label("label10") + ", " +
@@ -388,6 +394,33 @@ TEST(OptionsPanelTest, SwitchesAreStoredAndAppliedAndResetNeedsYes)
         game.frames(3);
     }
     game.click(story->getButton());
+    ASSERT_TRUE(game.runUntil([&] { return game.screen<quenza::QZWelcomeLayer>() != nullptr; }));
+
+    // The final screen: arrows and space do nothing; with Back disabled
+    // Return does nothing either; Escape, Return and a click lead to the title.
+    auto showFinal = [&] {
+        game.director()->getRunningScene()->runAction(quenza::QZActions::createShowFinalSceneAction());
+        EXPECT_TRUE(game.runUntil([&] { return game.screen<quenza::QZFinalLayer>() != nullptr; }));
+        game.frames(3);
+        return game.screen<quenza::QZFinalLayer>();
+    };
+    quenza::QZFinalLayer* final = showFinal();
+    ASSERT_NE(final, nullptr);
+    EXPECT_STREQ(final->getLabelFinal()->getString(), "The end");
+    final->getButtonBack()->setEnabled(false);
+    for (SDL_Scancode key : {SDL_SCANCODE_RETURN, SDL_SCANCODE_RIGHT, SDL_SCANCODE_SPACE}) {
+        game.press(key);
+        game.frames(15);
+        EXPECT_EQ(game.screen<quenza::QZFinalLayer>(), final) << key;
+    }
+    final->getButtonBack()->setEnabled(true);
+    for (SDL_Scancode key : {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_RETURN}) {
+        game.press(key);
+        ASSERT_TRUE(game.runUntil([&] { return game.screen<quenza::QZWelcomeLayer>() != nullptr; }));
+        final = showFinal();
+        ASSERT_NE(final, nullptr);
+    }
+    game.click(final->getButtonBack());
     ASSERT_TRUE(game.runUntil([&] { return game.screen<quenza::QZWelcomeLayer>() != nullptr; }));
 }
 
