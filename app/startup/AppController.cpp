@@ -59,7 +59,9 @@ void AppController::setManaged(bool managed)
 bool AppController::registerGameFont(const std::string& resourceFolder)
 {
     const std::string path = resourceFolder + "UI/Orbitron-Regular.ttf";
-    if (!sg::sgpRegisterFontFamily("Orbitron-Regular", path)) {
+    // Labels ask for the face's family, "Orbitron"; the file's own name is kept as well.
+    if (!sg::sgpRegisterFontFamily("Orbitron-Regular", path) ||
+        !sg::sgpRegisterFontFamily("Orbitron", path)) {
         sg::SGLog("err: cannot register the font %s", path.c_str());
         return false;
     }

@@ -35,7 +35,8 @@ public:
     bool isStarted() const { return _started; }
 
     // Registers the font file "UI/Orbitron-Regular.ttf" of the resource folder
-    // under the family "Orbitron-Regular"; logs "err: ..." when it cannot.
+    // under the families "Orbitron-Regular" and "Orbitron" (the name labels ask for);
+    // logs "err: ..." when it cannot.
     static bool registerGameFont(const std::string& resourceFolder);
 
     pibo::application app;
