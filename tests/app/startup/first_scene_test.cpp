@@ -1,3 +1,5 @@
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -7,6 +9,7 @@
 #include "app/startup/QZApplicationScene.h"
 #include "engine/actions/SGActionSequence.h"
 #include "engine/base/SGRef.h"
+#include "engine/images/SGFontLayer.h"
 #include "support/platform_test_support.h"
 #include "support/pool_support.h"
 
@@ -61,6 +64,31 @@ TEST(FirstSceneTest, AMissingGameFontIsLoggedAndStartUpGoesOn)
     EXPECT_FALSE(AppController::registerGameFont(root.path() + "/"));
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_NE(log.find("err: cannot register the font"), std::string::npos) << log;
+}
+
+} // namespace
+
+namespace {
+
+// Labels ask for the family "Orbitron": it must reach the registered file, not the fallback.
+TEST(FirstSceneTest, TheGameFontAnswersToTheFamilyLabelsAskFor)
+{
+    const std::string font = "/usr/share/fonts/opentype/league-spartan/LeagueSpartan-Regular.otf";
+    if (!std::ifstream(font)) {
+        GTEST_SKIP() << "the game font package is not installed";
+    }
+    testsupport::TempFolder root;
+    std::filesystem::create_directories(root.path() + "/UI");
+    std::filesystem::copy_file(font, root.path() + "/UI/Orbitron-Regular.ttf");
+    ASSERT_TRUE(AppController::registerGameFont(root.path() + "/"));
+    const std::u32string text = sg::sgpDecodeUTF8("Play the laboratory");
+    auto width = [&](const char* family) {
+        std::shared_ptr<sg::sgFont> opened = sg::sgpOpenFont(family, 24);
+        return opened ? opened->lineWidth(text, 0, text.size()) : -1.0f;
+    };
+    EXPECT_GT(width("Orbitron"), 0);
+    EXPECT_EQ(width("Orbitron"), width("Orbitron-Regular"));
+    EXPECT_NE(width("Orbitron"), width("DejaVu Sans"));
 }
 
 } // namespace
