@@ -13,6 +13,8 @@
 #include "level/base/LVDocumentReading.h"
 #include "level/base/LVSettings.h"
 #include "level/beziers/LVBezier.h"
+#include "level/contacts/LVContactNode.h"
+#include "level/cutting/LVCuttingEngineMgr.h"
 #include "level/joints/LVJoint.h"
 #include "level/nodes/LVBatch.h"
 #include "level/nodes/LVLayer.h"
@@ -73,10 +75,12 @@ LevelLoader::~LevelLoader()
     if (m_layer) {
         LVTouchMgr::sharedInstance()->removeTouchObserversForTarget(m_layer);
     }
+    LVCuttingEngineMgr::sharedInstance()->removeCutSprites();
     m_parallaxNodes.removeAllObjects();
     destroyAllJoints();
     m_joints.removeAllObjects();
     removeMainLayer();
+    removeContactNode();
 }
 
 void LevelLoader::initObjects()
@@ -709,6 +713,8 @@ void LevelLoader::removeAllPhysics()
         forEachObject(m_mainLayer->allSprites(),
                       [](SGObject* object) { static_cast<LVSprite*>(object)->removeBodyFromWorld(); });
     }
+    LVCuttingEngineMgr::sharedInstance()->removeCutSprites();
     m_joints.removeAllObjects();
     removePhysicBoundaries();
+    removeContactNode();
 }

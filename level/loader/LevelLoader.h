@@ -33,6 +33,7 @@ class SGNode;
 } // namespace sg
 
 typedef void (sg::SGObject::*LVLoadingProgressSelector)(float);
+typedef void (sg::SGObject::*LVContactCallback)(sg::SGObject*);
 
 class LevelLoader : public sg::SGObject
 {
@@ -106,6 +107,20 @@ public:
     static void removeTouchDispatcherFromSprite(LVSprite* sprite);
     static void removeTouchDispatcherFromBezier(LVBezier* bezier);
 
+    // Collision callbacks by pair of tags (LevelLoaderContacts.cpp). The contact node becomes
+    // the world's only contact listener, in place of any other.
+    void useLevelCollisionHandling();
+    LVContactNode* contactNode() const { return m_contactNode; }
+    void registerBeginOrEndCollisionCallbackBetweenTagA(int tagA, int tagB, sg::SGObject* target,
+                                                        LVContactCallback callback);
+    void cancelBeginOrEndCollisionCallbackBetweenTagA(int tagA, int tagB);
+    void registerPreColisionCallbackBetweenTagA(int tagA, int tagB, sg::SGObject* target,
+                                                LVContactCallback callback);
+    void cancelPreColisionCallbackBetweenTagA(int tagA, int tagB);
+    void registerPostColisionCallbackBetweenTagA(int tagA, int tagB, sg::SGObject* target,
+                                                 LVContactCallback callback);
+    void cancelPostColisionCallbackBetweenTagA(int tagA, int tagB);
+
     // Pausing.
     void setPaused(bool paused);
     bool isPaused() const { return m_paused; }
@@ -158,6 +173,8 @@ protected:
     // Destroys every joint's Box2D joint now, gears first: a gear holds pointers to the
     // joints it couples. The joint objects stay in the dictionary.
     void destroyAllJoints();
+    // Stops the contact node serving the world and takes it out of the layer.
+    void removeContactNode();
 
     sg::SGRef<sg::SGArray> m_nodesInfo;
     sg::SGRef<sg::SGArray> m_jointsInfo;
@@ -172,7 +189,8 @@ protected:
     sg::SGPoint m_gravity;
     sg::SGLayer* m_layer = nullptr;
     b2World* m_world = nullptr;
-    LVContactNode* m_contactNode = nullptr;
+    // Retained, so that the link stays valid whatever the application's layer does.
+    sg::SGRef<LVContactNode> m_contactNode;
     sg::SGObject* m_progressTarget = nullptr;
     LVLoadingProgressSelector m_progressSelector = nullptr;
     bool m_paused = false;

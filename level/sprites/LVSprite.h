@@ -124,6 +124,8 @@ public:
     void createBody(b2BodyType type);
     void createFixtures();
     b2Body* getBody() const { return m_body; }
+    // Links a body made elsewhere (the cutting engine's pieces); its user data is the caller's.
+    void setBody(b2Body* body) { m_body = body; }
     void transformScale(float scale);
     void transformScaleX(float scale);
     void transformScaleY(float scale);
