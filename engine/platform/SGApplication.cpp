@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "engine/platform/SGEGLView.h"
 #include "engine/files/SGFileUtils.h"
+#include "engine/platform/SGEGLView.h"
 #include "engine/platform/SGWindowShell.h"
 #include "engine/scene/SGDirector.h"
 
@@ -33,11 +33,19 @@ std::string preferredLanguage()
     return std::string();
 }
 
+// The director starts the frame timer through this; headless runs have no application.
+void setFrameTimerInterval(double interval)
+{
+    if (s_sharedApplication)
+        s_sharedApplication->setAnimationInterval(interval);
+}
+
 } // namespace
 
 SGApplication::SGApplication()
 {
     s_sharedApplication = this;
+    SGDirector::setFrameTimer(setFrameTimerInterval);
 }
 
 SGApplication::~SGApplication()

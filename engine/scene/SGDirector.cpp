@@ -16,7 +16,6 @@
 #include "engine/labels/SGLabelAtlas.h"
 #include "engine/math/mxGLMatrix.h"
 #include "engine/math/mxVec3.h"
-#include "engine/platform/SGApplication.h"
 #include "engine/platform/SGConfiguration.h"
 #include "engine/scene/SGActionManager.h"
 #include "engine/scene/SGKeypadDispatcher.h"
@@ -33,6 +32,7 @@ unsigned int g_drawCount = 0;
 namespace {
 
 SGDirector* s_SharedDirector = nullptr;
+void (*s_setFrameTimer)(double) = nullptr;
 
 bool isTransitionScene(SGScene* scene)
 {
@@ -84,7 +84,7 @@ SGDirector::~SGDirector()
     SG_SAFE_RELEASE(m_pSPFLabel);
     SG_SAFE_RELEASE(m_pDrawsLabel);
     SG_SAFE_RELEASE(m_pRunningScene);
-    SG_SAFE_RELEASE(m_pNotificationNode);
+    m_pNotificationNode.reset();
     SG_SAFE_RELEASE(m_pobScenesStack);
     SG_SAFE_RELEASE(m_pScheduler);
     SG_SAFE_RELEASE(m_pActionManager);
@@ -534,6 +534,11 @@ void purgeFileLookups()
 
 } // namespace
 
+void SGDirector::setFrameTimer(void (*setInterval)(double))
+{
+    s_setFrameTimer = setInterval;
+}
+
 void SGDirector::registerPurge(SGPurgeOrder order, void (*purgeAll)(), void (*purgeCached)())
 {
     registeredPurges()[order] = SGPurge{purgeAll, purgeCached};
@@ -667,8 +672,6 @@ SGPoint SGDirector::convertToUI(const SGPoint& glPoint)
 
 void SGDirector::setNotificationNode(SGNode* node)
 {
-    SG_SAFE_RETAIN(node);
-    SG_SAFE_RELEASE(m_pNotificationNode);
     m_pNotificationNode = node;
 }
 
@@ -678,9 +681,8 @@ void SGDisplayLinkDirector::startAnimation()
 {
     readClock(m_pLastUpdate);
     m_bInvalid = false;
-    // The application object sets the window shell's frame timer; headless runs have none.
-    if (SGApplication* application = SGApplication::sharedApplication())
-        application->setAnimationInterval(m_dAnimationInterval);
+    if (s_setFrameTimer)
+        s_setFrameTimer(m_dAnimationInterval);
 }
 
 void SGDisplayLinkDirector::stopAnimation()

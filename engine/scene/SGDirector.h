@@ -180,6 +180,9 @@ public:
     // purgeCached (may be null) in purgeCachedData. Main thread only; kept for the process.
     static void registerPurge(SGPurgeOrder order, void (*purgeAll)(),
                               void (*purgeCached)() = nullptr);
+    // Sets the interval of the frame timer that calls mainLoop; the application installs
+    // it. Without one (headless runs) starting the animation sets no timer.
+    static void setFrameTimer(void (*setInterval)(double interval));
     // The built-in digits image of the frame statistics.
     void getFPSImageData(const unsigned char** data, unsigned int* length);
 
@@ -226,7 +229,7 @@ protected:
     sgDirectorProjection m_eProjection = kSGDirectorProjectionDefault;
     SGSize m_obWinSizeInPoints;
     float m_fContentScaleFactor = 1.0f;
-    SGNode* m_pNotificationNode = nullptr;
+    SGRef<SGNode> m_pNotificationNode;
     SGDirectorDelegate* m_pProjectionDelegate = nullptr;
     std::function<void(struct timeval*)> m_clock;
 
