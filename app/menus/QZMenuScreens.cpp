@@ -4,6 +4,7 @@
 #include "app/menus/QZConfirmNode.h"
 #include "app/menus/QZDisplayLayer.h"
 #include "app/menus/QZFinalLayer.h"
+#include "app/menus/QZIconNode.h"
 #include "app/menus/QZLoadingLayer.h"
 #include "app/menus/QZOptionsNode.h"
 #include "app/menus/QZSettingsLayer.h"
@@ -20,6 +21,13 @@ template <typename T> void layerLoader(const char* name)
 {
     QZScene::setScreenLoader(name, [] {
         return QZNode<sg::SGLayer, sg::extension::SGLayerLoader>::Loader<T>::loader();
+    });
+}
+
+template <typename T> void spriteLoader(const char* name)
+{
+    QZScene::setScreenLoader(name, [] {
+        return QZNode<sg::SGSprite, sg::extension::SGSpriteLoader>::Loader<T>::loader();
     });
 }
 
@@ -43,6 +51,7 @@ void registerMenuScreens()
     layerLoader<QZWelcomeLayer>("QZWelcomeLayer");
     layerLoader<QZStoryLayer>("QZStoryLayer");
     layerLoader<QZFinalLayer>("QZFinalLayer");
+    spriteLoader<QZIconNode>("QZIconNode");
 }
 
 } // namespace quenza
