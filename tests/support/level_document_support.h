@@ -3,7 +3,7 @@
 // Level documents built in memory for the level runtime's tests: a dictionary builder, sprite,
 // layer, batch and path entries, sheet images written as PNG files to a temporary folder, and
 // a fixture with a 480 x 320 point window over the shared GL test context.
-#include <png.h>
+#include "tools/png-file/PngFile.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -104,32 +104,14 @@ inline std::string rect(float x, float y, float w, float h)
 // A solid RGBA PNG; false when it cannot be written.
 inline bool writePng(const std::string& path, int width, int height, std::uint32_t rgba)
 {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        return false;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * std::size_t(height) * 4);
+    for (std::size_t i = 0; i < pixels.size(); i += 4) {
+        pixels[i + 0] = std::uint8_t(rgba >> 24);
+        pixels[i + 1] = std::uint8_t(rgba >> 16);
+        pixels[i + 2] = std::uint8_t(rgba >> 8);
+        pixels[i + 3] = std::uint8_t(rgba);
     }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool ok = png && info && setjmp(png_jmpbuf(png)) == 0;
-    if (ok) {
-        png_init_io(png, file);
-        png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 4);
-        for (int x = 0; x < width; ++x) {
-            row[x * 4 + 0] = std::uint8_t(rgba >> 24);
-            row[x * 4 + 1] = std::uint8_t(rgba >> 16);
-            row[x * 4 + 2] = std::uint8_t(rgba >> 8);
-            row[x * 4 + 3] = std::uint8_t(rgba);
-        }
-        for (int y = 0; y < height; ++y) {
-            png_write_row(png, row.data());
-        }
-        png_write_end(png, nullptr);
-    }
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0 && ok;
+    return pibo::png::write(path, width, height, pixels);
 }
 
 // A body-less sprite entry of a batch or layer, drawn from a 32 x 32 cell of its image.

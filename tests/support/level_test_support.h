@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
-#include <png.h>
+#include "tools/png-file/PngFile.h"
 
 #include "engine/base/SGAutoreleasePool.h"
 #include "engine/files/SGFileUtils.h"
@@ -100,27 +100,11 @@ protected:
                            std::array<unsigned char, 4> color = {255, 255, 255, 255})
     {
         std::string path = m_folder + name;
-        FILE* file = std::fopen(path.c_str(), "wb");
-        EXPECT_NE(file, nullptr) << name;
-        if (!file) {
-            return name;
+        std::vector<unsigned char> pixels(static_cast<size_t>(width) * size_t(height) * 4);
+        for (size_t i = 0; i < pixels.size(); i += 4) {
+            std::copy(color.begin(), color.end(), pixels.begin() + i);
         }
-        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-        png_infop info = png_create_info_struct(png);
-        png_init_io(png, file);
-        png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        std::vector<unsigned char> row(static_cast<size_t>(width) * 4);
-        for (int x = 0; x < width; ++x) {
-            std::copy(color.begin(), color.end(), row.begin() + x * 4);
-        }
-        for (int y = 0; y < height; ++y) {
-            png_write_row(png, row.data());
-        }
-        png_write_end(png, nullptr);
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
+        EXPECT_TRUE(pibo::png::write(path, width, height, pixels)) << name;
         m_written.push_back(name);
         sg::SGFileUtils::sharedFileUtils()->purgeCachedEntries();
         return name;

@@ -1,6 +1,6 @@
 #include "tools/content/ColourPickerArt.h"
 
-#include <png.h>
+#include "tools/png-file/PngFile.h"
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -147,23 +147,7 @@ Image knob()
 
 bool writePng(const std::string& path, const Image& im)
 {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool ok = png && info && setjmp(png_jmpbuf(png)) == 0;
-    if (ok) {
-        png_init_io(png, file);
-        png_set_IHDR(png, info, png_uint_32(im.w), png_uint_32(im.h), 8, PNG_COLOR_TYPE_RGBA,
-                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        for (int y = 0; y < im.h; ++y)
-            png_write_row(png, &im.rgba[size_t(y) * size_t(im.w) * 4]);
-        png_write_end(png, nullptr);
-    }
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0 && ok;
+    return pibo::png::write(path, im.w, im.h, im.rgba);
 }
 
 } // namespace

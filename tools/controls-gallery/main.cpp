@@ -3,7 +3,7 @@
 // picker), all driven by the mouse. Images are drawn by code.
 //
 //   controls-gallery [--frames N] [--shot FRAME FILE.png]
-#include <png.h>
+#include "tools/png-file/PngFile.h"
 #include <sys/stat.h>
 #include <sys/time.h>
 
@@ -184,27 +184,6 @@ public:
     SGLayerColor* m_swatch = nullptr;
 };
 
-bool writePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba)
-{
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool ok = png && info && setjmp(png_jmpbuf(png)) == 0;
-    if (ok) {
-        png_init_io(png, file);
-        png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGBA,
-                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        for (int y = 0; y < height; ++y)
-            png_write_row(png, &rgba[size_t(y) * size_t(width) * 4]);
-        png_write_end(png, nullptr);
-    }
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0 && ok;
-}
-
 // Visited after the scene: saves the frame asked for and ends after the last one.
 class FrameWatcher : public SGNode
 {
@@ -222,19 +201,9 @@ public:
 private:
     void save()
     {
-        GLint viewport[4] = {0, 0, 0, 0};
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        const int w = viewport[2], h = viewport[3];
-        std::vector<std::uint8_t> pixels(size_t(w) * size_t(h) * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(viewport[0], viewport[1], w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        std::vector<std::uint8_t> rows(pixels.size());
-        for (int y = 0; y < h; ++y)
-            std::memcpy(&rows[size_t(y) * size_t(w) * 4], &pixels[size_t(h - 1 - y) * size_t(w) * 4],
-                        size_t(w) * 4);
-        for (size_t i = 3; i < rows.size(); i += 4)
-            rows[i] = 255;
-        if (writePng(m_options.shotFile, w, h, rows))
+        int w = 0, h = 0;
+        const std::vector<std::uint8_t> rows = pibo::png::readViewport(w, h);
+        if (pibo::png::write(m_options.shotFile, w, h, rows))
             SGLog("controls-gallery: frame %ld saved to %s (%dx%d)", m_frame, m_options.shotFile.c_str(), w, h);
         else
             SGLog("controls-gallery: could not write %s", m_options.shotFile.c_str());

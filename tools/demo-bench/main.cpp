@@ -7,7 +7,7 @@
 // camera) and in drawing (the scene's visit, finished on the GPU), the draw calls per
 // frame, and the raw Box2D step of the same world without the game's contact listener.
 // --shot saves the frame drawn halfway through the run.
-#include <png.h>
+#include "tools/png-file/PngFile.h"
 
 #include <chrono>
 #include <cstdio>
@@ -33,33 +33,6 @@ double now()
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
-}
-
-bool savePng(const std::string& path, int w, int h)
-{
-    std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 4);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        return false;
-    }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(f);
-        return false;
-    }
-    png_init_io(png, f);
-    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = h - 1; y >= 0; --y) {
-        png_write_row(png, pixels.data() + static_cast<size_t>(y) * w * 4);
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(f) == 0;
 }
 
 // The run of the test, without its checks.
@@ -161,7 +134,7 @@ int main(int argc, char** argv)
         drawCalls += sg::g_drawCount;
         ++frames;
         if (!shot.empty() && frames == 300) {
-            savePng(shot, width, height);
+            pibo::png::saveViewport(shot);
         }
     };
     play(run, *session);

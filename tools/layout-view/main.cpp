@@ -6,7 +6,7 @@
 //
 // Names inside the layout are found through the layout's own folder and every --search
 // folder. --frames ends the program after N frames; --shot saves frame FRAME.
-#include <png.h>
+#include "tools/png-file/PngFile.h"
 
 #include <sys/time.h>
 
@@ -68,28 +68,6 @@ bool parseOptions(int argc, char** argv, Options& options)
            (options.shotFile.empty() || options.shotFrame > 0);
 }
 
-// RGBA rows from the top, written as an 8-bit PNG.
-bool writePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba)
-{
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool ok = png && info && setjmp(png_jmpbuf(png)) == 0;
-    if (ok) {
-        png_init_io(png, file);
-        png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        for (int y = 0; y < height; ++y)
-            png_write_row(png, &rgba[static_cast<std::size_t>(y) * width * 4]);
-        png_write_end(png, nullptr);
-    }
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0 && ok;
-}
-
 // Visited after the running scene: saves the finished frame before it is swapped, and ends
 // the director after the last frame asked for.
 class FrameWatcher : public SGNode
@@ -109,22 +87,9 @@ public:
 private:
     void save()
     {
-        GLint viewport[4] = {0, 0, 0, 0};
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        const int w = viewport[2];
-        const int h = viewport[3];
-        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * h * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(viewport[0], viewport[1], w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        // GL rows run from the bottom; the window's framebuffer may carry no alpha.
-        std::vector<std::uint8_t> rows(pixels.size());
-        for (int y = 0; y < h; ++y)
-            std::memcpy(&rows[static_cast<std::size_t>(y) * w * 4],
-                        &pixels[static_cast<std::size_t>(h - 1 - y) * w * 4],
-                        static_cast<std::size_t>(w) * 4);
-        for (std::size_t i = 3; i < rows.size(); i += 4)
-            rows[i] = 255;
-        if (writePng(m_options.shotFile, w, h, rows))
+        int w = 0, h = 0;
+        const std::vector<std::uint8_t> rows = pibo::png::readViewport(w, h);
+        if (pibo::png::write(m_options.shotFile, w, h, rows))
             SGLog("layout-view: frame %ld saved to %s (%dx%d)", m_frame, m_options.shotFile.c_str(), w, h);
         else
             SGLog("layout-view: could not write %s", m_options.shotFile.c_str());

@@ -7,7 +7,7 @@
 // (reading plus building every node, body and joint), and the time of 600 world steps with
 // and without the loader's per-step work (sprites following their bodies, deferred
 // removals). --write saves the document (and its sheet image beside it) and exits.
-#include <png.h>
+#include "tools/png-file/PngFile.h"
 
 #include <SDL.h>
 
@@ -193,38 +193,22 @@ SGDictionary* generateLevel(const std::string& image)
 // A 64 x 32 sheet: a grey tile cell and an orange box cell.
 bool writeSheet(const std::string& path)
 {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        return false;
-    }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool ok = png && info && setjmp(png_jmpbuf(png)) == 0;
-    if (ok) {
-        png_init_io(png, file);
-        png_set_IHDR(png, info, 64, 32, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        std::vector<unsigned char> row(64 * 4);
-        for (int y = 0; y < 32; ++y) {
-            for (int x = 0; x < 64; ++x) {
-                const bool edge = x % 32 < 2 || x % 32 > 29 || y < 2 || y > 29;
-                unsigned char* p = &row[x * 4];
-                if (x < 32) {
-                    p[0] = p[1] = p[2] = edge ? 90 : 150;
-                } else {
-                    p[0] = edge ? 160 : 240;
-                    p[1] = edge ? 80 : 140;
-                    p[2] = 40;
-                }
-                p[3] = 255;
+    std::vector<std::uint8_t> rgba(64 * 32 * 4);
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            const bool edge = x % 32 < 2 || x % 32 > 29 || y < 2 || y > 29;
+            std::uint8_t* p = &rgba[std::size_t(y * 64 + x) * 4];
+            if (x < 32) {
+                p[0] = p[1] = p[2] = edge ? 90 : 150;
+            } else {
+                p[0] = edge ? 160 : 240;
+                p[1] = edge ? 80 : 140;
+                p[2] = 40;
             }
-            png_write_row(png, row.data());
+            p[3] = 255;
         }
-        png_write_end(png, nullptr);
     }
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0 && ok;
+    return pibo::png::write(path, 64, 32, rgba);
 }
 
 double millis(const std::function<void()>& work)

@@ -8,7 +8,7 @@
 // returns for the batch node, SDL2's renderer and a hand-written limit (one pre-filled buffer,
 // one upload, one draw call).
 #include <SDL.h>
-#include <png.h>
+#include "tools/png-file/PngFile.h"
 
 #include <algorithm>
 #include <chrono>
@@ -189,33 +189,7 @@ struct CpuSample
 // The current read buffer, bottom-up, as a top-down RGBA PNG.
 bool saveScreenshot(const std::string& path)
 {
-    const int width = g_windowWidth;
-    const int height = g_windowHeight;
-    std::vector<unsigned char> rgba(size_t(width) * height * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        return false;
-    }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    if (info == nullptr || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = height - 1; y >= 0; --y) {
-        png_write_row(png, &rgba[size_t(y) * width * 4]);
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    return true;
+    return pibo::png::saveViewport(path);
 }
 
 std::string screenshotPath(const Options& options, const char* renderer)

@@ -1,6 +1,6 @@
 // The whole game in one process over the content the build wrote, driven by the keyboard
 // as a player would: each screen is saved as a PNG into the build's "screenshots" folder.
-#include <png.h>
+#include "tools/png-file/PngFile.h"
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,36 +36,8 @@ const std::string kScreenshots = PIBO_SCREENSHOT_DIR;
 // Saves what the window shows now; false when it cannot be written.
 bool saveScreenshot(const std::string& name)
 {
-    GLint viewport[4] = {0, 0, 0, 0};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    const int w = viewport[2], h = viewport[3];
-    if (w <= 0 || h <= 0)
-        return false;
-    std::vector<unsigned char> rgba(std::size_t(w) * h * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     mkdir(kScreenshots.c_str(), 0755);
-    const std::string path = kScreenshots + "/" + name + ".png";
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = h - 1; y >= 0; --y) // GL rows run bottom up
-        png_write_row(png, rgba.data() + std::size_t(y) * w * 4);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    return true;
+    return pibo::png::saveViewport(kScreenshots + "/" + name + ".png");
 }
 
 // The class name of the running scene's screen layer ("QZDisplayLayer" and the like), or
