@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/menus/QZCreditsLayer.h"
 #include "app/scenes/QZActions.h"
 #include "app/screens/QZLabelTTF.h"
 #include "extensions/gui/SGControlButton.h"
@@ -64,7 +65,7 @@ bool QZAboutNodeBase::onAssignSGBMemberVariable(sg::SGObject* target, const char
         }
     }
     if (member == "nodeCredits") {
-        _nodeCredits = node;
+        _nodeCredits = dynamic_cast<QZCreditsNode*>(node);
         return true;
     }
     if (member == "nodeMain") {
@@ -88,10 +89,12 @@ sg::SGFiniteTimeAction* QZAboutNode::createPressButtonActionFor(Button which, un
     case AboutCredits:
         return createFunctionalAction(
             [this](sg::SGObject*) {
-                if (getNodeMain())
-                    getNodeMain()->setVisible(false);
-                if (getNodeCredits())
-                    getNodeCredits()->setVisible(true);
+                QZCreditsNode* credits = getNodeCredits();
+                if (!credits) {
+                    return;
+                }
+                credits->setMainNode(getNodeMain());
+                credits->setVisible(true);
             },
             nullptr);
     case AboutOk:
@@ -117,7 +120,7 @@ sg::extension::SGControlButton* QZAboutNode::getNextFocusButton(
     sg::extension::SGControlButton* current, bool forward)
 {
     if (getNodeCredits() && getNodeCredits()->isVisible()) {
-        return current; // the credits panel keeps its own focus
+        return getNodeCredits()->getNextFocusButton(current, forward);
     }
     sg::extension::SGControlButton* order[] = {getButton(AboutOk), getButton(AboutRate),
                                                getButton(AboutCredits)};

@@ -18,6 +18,7 @@ class SGControlButton;
 
 namespace quenza {
 
+class QZCreditsNode;
 class QZLabelTTF;
 
 class QZAboutNodeBase : public QZNode<sg::SGNode, sg::extension::SGNodeLoader>
@@ -34,8 +35,7 @@ public:
     sg::SGFiniteTimeAction* createPressButtonAction(sg::SGObject* sender, unsigned int event) override;
     virtual sg::extension::SGControlButton* getButton(Button which) { return _buttons[which]; }
     virtual QZLabelTTF* getLabel(const std::string& member);
-    // The credits panel; shown and hidden as a whole.
-    virtual sg::SGNode* getNodeCredits() { return _nodeCredits; }
+    virtual QZCreditsNode* getNodeCredits() { return _nodeCredits; }
     virtual sg::SGNode* getNodeMain() { return _nodeMain; }
     bool onAssignSGBMemberVariable(sg::SGObject* target, const char* name, sg::SGNode* node) override;
     // One per button, in the order of the enumeration.
@@ -44,7 +44,7 @@ public:
 private:
     sg::extension::SGControlButton* _buttons[ButtonCount] = {};
     QZLabelTTF* _labels[6] = {};
-    sg::SGNode* _nodeCredits = nullptr;
+    QZCreditsNode* _nodeCredits = nullptr;
     sg::SGNode* _nodeMain = nullptr;
 };
 

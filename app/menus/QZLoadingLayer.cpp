@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/context/QZApplicationContext.h"
+#include "app/menus/QZHelpNode.h"
 #include "app/screens/QZLabelTTF.h"
 #include "engine/actions/SGActionSequence.h"
 #include "engine/base/SGLog.h"
@@ -41,15 +42,17 @@ bool QZLoadingLayerBase::onAssignSGBMemberVariable(sg::SGObject* target, const c
         }
         return true;
     }
-    struct Plain { const char* name; sg::SGNode** slot; };
-    const Plain plain[] = {{"nodeBackground", &_nodeBackground},
-                           {"nodeHelpDesktop", &_nodeHelpDesktop},
-                           {"nodeHelpMobile", &_nodeHelpMobile}};
-    for (const Plain& p : plain) {
-        if (member == p.name) {
-            *p.slot = node;
-            return true;
-        }
+    if (member == "nodeBackground") {
+        _nodeBackground = node; // any node
+        return true;
+    }
+    if (member == "nodeHelpDesktop") {
+        _nodeHelpDesktop = dynamic_cast<QZDesktopHelpNode*>(node);
+        return true;
+    }
+    if (member == "nodeHelpMobile") {
+        _nodeHelpMobile = dynamic_cast<QZMobileHelpNode*>(node);
+        return true;
     }
     return false;
 }

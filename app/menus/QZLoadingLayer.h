@@ -26,7 +26,9 @@ class SGControlButton;
 
 namespace quenza {
 
+class QZDesktopHelpNode;
 class QZLabelTTF;
+class QZMobileHelpNode;
 
 class QZLoadingLayerBase : public QZNode<sg::SGLayer, sg::extension::SGLayerLoader>
 {
@@ -36,8 +38,8 @@ public:
     virtual QZLabelTTF* getLabelReady() { return _labelReady; }
     virtual QZLabelTTF* getLabelWait() { return _labelWait; }
     virtual sg::SGNode* getNodeBackground() { return _nodeBackground; }
-    virtual sg::SGNode* getNodeHelpDesktop() { return _nodeHelpDesktop; }
-    virtual sg::SGNode* getNodeHelpMobile() { return _nodeHelpMobile; }
+    virtual QZDesktopHelpNode* getNodeHelpDesktop() { return _nodeHelpDesktop; }
+    virtual QZMobileHelpNode* getNodeHelpMobile() { return _nodeHelpMobile; }
     bool onAssignSGBMemberVariable(sg::SGObject* target, const char* name, sg::SGNode* node) override;
     virtual sg::SGFiniteTimeAction* createPressButtonAction(unsigned int event) = 0;
 
@@ -46,9 +48,8 @@ private:
     QZLabelTTF* _labelReady = nullptr;
     QZLabelTTF* _labelWait = nullptr;
     sg::SGNode* _nodeBackground = nullptr;
-    // The help nodes are only shown or hidden here, so any node class serves.
-    sg::SGNode* _nodeHelpDesktop = nullptr;
-    sg::SGNode* _nodeHelpMobile = nullptr;
+    QZDesktopHelpNode* _nodeHelpDesktop = nullptr;
+    QZMobileHelpNode* _nodeHelpMobile = nullptr;
 };
 
 class QZLoadingLayer : public QZLoadingLayerBase, public QZKeyboardListener, public QZLoadingScreen

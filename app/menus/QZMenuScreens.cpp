@@ -2,8 +2,10 @@
 
 #include "app/menus/QZAboutNode.h"
 #include "app/menus/QZConfirmNode.h"
+#include "app/menus/QZCreditsLayer.h"
 #include "app/menus/QZDisplayLayer.h"
 #include "app/menus/QZFinalLayer.h"
+#include "app/menus/QZHelpNode.h"
 #include "app/menus/QZIconNode.h"
 #include "app/menus/QZLoadingLayer.h"
 #include "app/menus/QZOptionsNode.h"
@@ -45,6 +47,11 @@ void registerMenuScreens()
     nodeLoader<QZConfirmNode>("QZConfirmNode");
     nodeLoader<QZOptionsNode>("QZOptionsNode");
     nodeLoader<QZAboutNode>("QZAboutNode");
+    nodeLoader<QZHelpNode>("QZHelpNode");
+    nodeLoader<QZDesktopHelpNode>("QZDesktopHelpNode");
+    nodeLoader<QZMobileHelpNode>("QZMobileHelpNode");
+    layerLoader<QZCreditsNode>("QZCreditsNode");
+    layerLoader<QZCreditsLayer>("QZCreditsLayer");
     layerLoader<QZSettingsLayer>("QZSettingsLayer");
     layerLoader<QZDisplayLayer>("QZDisplayLayer");
     layerLoader<QZLoadingLayer>("QZLoadingLayer");

@@ -4,6 +4,7 @@
 
 #include "app/audio/QZAudioNode.h"
 #include "app/menus/QZConfirmNode.h"
+#include "app/menus/QZHelpNode.h"
 #include "app/scenes/QZActions.h"
 #include "app/scenes/QZScene.h"
 #include "app/screens/QZLabelTTF.h"
@@ -81,7 +82,7 @@ bool QZOptionsNodeBase::onAssignSGBMemberVariable(sg::SGObject* target, const ch
         return true;
     }
     if (member == "nodeHelp") {
-        _nodeHelp = node;
+        _nodeHelp = dynamic_cast<QZHelpNode*>(node);
         return true;
     }
     if (member == "nodeMain") {
@@ -179,10 +180,12 @@ sg::SGFiniteTimeAction* QZOptionsNode::createPressButtonOptionsHelpAction(unsign
 {
     return createFunctionalAction(
         [this](sg::SGObject*) {
-            if (getNodeMain())
-                getNodeMain()->setVisible(false);
-            if (getNodeHelp())
-                getNodeHelp()->setVisible(true);
+            QZHelpNode* help = getNodeHelp();
+            if (!help) {
+                return;
+            }
+            help->setMainNode(getNodeMain());
+            help->setVisible(true);
         },
         nullptr);
 }
@@ -225,7 +228,7 @@ sg::extension::SGControlButton* QZOptionsNode::getNextFocusButton(
         return getNodeConfirm()->getNextFocusButton(current, forward);
     }
     if (getNodeHelp() && getNodeHelp()->isVisible()) {
-        return current; // the help panel keeps its own focus
+        return getNodeHelp()->getNextFocusButton(current, forward);
     }
     sg::extension::SGControlButton* order[] = {getButton(Ok), getButton(Help), getButton(Reset)};
     for (int i = 0; i < 3; ++i) {

@@ -19,6 +19,7 @@ class SGControlButton;
 namespace quenza {
 
 class QZConfirmNode;
+class QZHelpNode;
 class QZLabelTTF;
 
 class QZOptionsNodeBase : public QZNode<sg::SGNode, sg::extension::SGNodeLoader>
@@ -31,8 +32,7 @@ public:
     // The label bound under the member name, or null.
     virtual QZLabelTTF* getLabel(const std::string& member);
     virtual QZConfirmNode* getNodeConfirm() { return _nodeConfirm; }
-    // The help panel; shown and hidden as a whole.
-    virtual sg::SGNode* getNodeHelp() { return _nodeHelp; }
+    virtual QZHelpNode* getNodeHelp() { return _nodeHelp; }
     virtual sg::SGNode* getNodeMain() { return _nodeMain; }
     bool onAssignSGBMemberVariable(sg::SGObject* target, const char* name, sg::SGNode* node) override;
     virtual sg::SGFiniteTimeAction* createPressButtonOptions01LAction(unsigned int event) = 0;
@@ -50,7 +50,7 @@ private:
     sg::extension::SGControlButton* _buttons[ButtonCount] = {};
     QZLabelTTF* _labels[10] = {};
     QZConfirmNode* _nodeConfirm = nullptr;
-    sg::SGNode* _nodeHelp = nullptr;
+    QZHelpNode* _nodeHelp = nullptr;
     sg::SGNode* _nodeMain = nullptr;
 };
 

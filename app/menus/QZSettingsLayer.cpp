@@ -5,6 +5,8 @@
 #include "app/audio/QZAudioNode.h"
 #include "app/menus/QZAboutNode.h"
 #include "app/menus/QZConfirmNode.h"
+#include "app/menus/QZCreditsLayer.h"
+#include "app/menus/QZHelpNode.h"
 #include "app/menus/QZOptionsNode.h"
 #include "app/scenes/QZScene.h"
 #include "extensions/gui/SGControlButton.h"
@@ -81,9 +83,17 @@ QZNodeBase* QZSettingsLayer::active(sg::extension::SGControlButton** back)
         *back = options->getNodeConfirm()->getButtonNo();
         return options->getNodeConfirm();
     }
+    if (options && options->getNodeHelp() && options->getNodeHelp()->isVisible()) {
+        *back = options->getNodeHelp()->getButtonBack();
+        return options->getNodeHelp();
+    }
     if (options && options->isVisible()) {
         *back = options->getButton(QZOptionsNodeBase::Ok);
         return options;
+    }
+    if (about && about->getNodeCredits() && about->getNodeCredits()->isVisible()) {
+        *back = about->getNodeCredits()->getButtonBack();
+        return about->getNodeCredits();
     }
     if (about && about->isVisible()) {
         *back = about->getButton(QZAboutNodeBase::AboutOk);

@@ -14,6 +14,7 @@
 #include "app/context/QZApplicationContext.h"
 #include "app/menus/QZConfirmNode.h"
 #include "app/menus/QZDisplayLayer.h"
+#include "app/menus/QZHelpNode.h"
 #include "app/menus/QZLoadingLayer.h"
 #include "app/scenes/QZActions.h"
 #include "app/scenes/QZScene.h"
@@ -97,8 +98,10 @@ public:
                                    label("labelLQ", 80, 60), label("labelMQ", 240, 60),
                                    label("labelHQ", 400, 60)}));
         write("loading", layoutOf("QZLoadingLayer",
-                                  {node("nodeBackground"), node("nodeHelpDesktop"),
-                                   node("nodeHelpMobile"), label("labelWait", 240, 200),
+                                  {node("nodeBackground"),
+                                   R"({"class": "QZDesktopHelpNode", "member": "nodeHelpDesktop"})",
+                                   R"({"class": "QZMobileHelpNode", "member": "nodeHelpMobile"})",
+                                   label("labelWait", 240, 200),
                                    label("labelReady", 240, 180), button("button", 240, 100)}));
         symlink("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
                 (root / "UI/Orbitron-Regular.ttf").c_str());
@@ -266,6 +269,8 @@ TEST(MenuScreensTest, DisplayAndLoadingScreensLeadWhereTheyShould)
     ASSERT_TRUE(game.runUntil([&] { return game.screen<quenza::QZLoadingLayer>() != nullptr; }));
     auto* loading = game.screen<quenza::QZLoadingLayer>();
     EXPECT_TRUE(loading->getNodeBackground()->isVisible());
+    ASSERT_NE(loading->getNodeHelpDesktop(), nullptr) << "bound as the control-help class";
+    ASSERT_NE(loading->getNodeHelpMobile(), nullptr);
     EXPECT_TRUE(loading->getNodeHelpDesktop()->isVisible());
     EXPECT_FALSE(loading->getNodeHelpMobile()->isVisible());
     if (!builderRan) {

@@ -15,6 +15,7 @@
 #include "app/audio/QZAudioNode.h"
 #include "app/menus/QZAboutNode.h"
 #include "app/menus/QZConfirmNode.h"
+#include "app/menus/QZCreditsLayer.h"
 #include "app/menus/QZOutsideLinks.h"
 #include "app/menus/QZSettingsLayer.h"
 #include "app/menus/QZStoryLayer.h"
@@ -148,8 +149,14 @@ std::string about()
         main += (i ? ", " : "") + button(quenza::QZAboutNodeBase::kButtonNames[i], 30 + 40 * i, 150);
     for (const char* l : quenza::QZAboutNodeBase::kLabelNames)
         main += ", " + label(l);
-    return R"({"root": {"class": "QZAboutNode", "children": [)" + main +
-           R"(]}, {"class": "SGNode", "member": "nodeCredits"}]}})";
+    return R"({"root": {"class": "QZAboutNode", "children": [)" + main + "]}, " +
+           nested("nodeCredits", "UI/credits_panel") + "]}}";
+}
+
+std::string creditsPanel()
+{
+    return R"({"root": {"class": "QZCreditsNode", "children": [)" + button("buttonBack", 240, 40) +
+           ", " + label("labelCreditsText") + "]}}";
 }
 
 const char* kCatalogue = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -186,6 +193,7 @@ public:
                   nested("nodeOptions", "UI/options") +
                   (realSettings ? ", " + nested("nodeAbout", "UI/about") : std::string()) + "]}}");
         write("UI/UI/about.sgbi", about());
+        write("UI/UI/credits_panel.sgbi", creditsPanel());
         write("UI/UI/options.sgbi", options());
         write("UI/UI/confirm.sgbi", confirm());
         write("UI/UI/scene_welcome.sgbi",
@@ -534,8 +542,14 @@ TEST(SettingsScreenTest, TheTitleLeadsToTheAboutOrOptionsPanelAndEscapeLeadsBack
     EXPECT_TRUE(aboutPanel->getNodeCredits()->isVisible());
     EXPECT_FALSE(aboutPanel->getNodeMain()->isVisible());
 
-    // Escape presses the about panel's OK: back to the title.
+    // Escape first closes the credits, then presses the about panel's OK:
+    // back to the title.
     before = game.director()->getRunningScene();
+    game.press(SDL_SCANCODE_ESCAPE);
+    game.frames(20);
+    ASSERT_EQ(game.director()->getRunningScene(), before);
+    EXPECT_FALSE(aboutPanel->getNodeCredits()->isVisible());
+    EXPECT_TRUE(aboutPanel->getNodeMain()->isVisible());
     game.press(SDL_SCANCODE_ESCAPE);
     ASSERT_TRUE(game.runUntil([&] { return title() != nullptr; }));
     before = nullptr; // title() is the running title screen from here on

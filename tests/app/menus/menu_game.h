@@ -1,0 +1,189 @@
+#pragma once
+
+// A running game over small layouts compiled from JSON into a temporary
+// resource folder: frames, mouse clicks through the GL view and keys through
+// the window shell, as a player gives them.
+#include <unistd.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+
+#include "app/scenes/QZScene.h"
+#include "app/startup/AppDelegate.h"
+#include "app/startup/AppNotifications.h"
+#include "engine/base/SGArray.h"
+#include "engine/files/SGUserDefault.h"
+#include "engine/platform/SGEGLView.h"
+#include "engine/platform/SGWindowShell.h"
+#include "engine/scene/SGDirector.h"
+#include "extensions/gui/SGControlButton.h"
+#include "support/platform_test_support.h"
+#include "tools/layout-compiler/LayoutCompiler.h"
+
+namespace menutest {
+
+// Layout pieces. Buttons send their presses to the file's root.
+inline std::string button(const std::string& member, int x, int y, bool visible = true)
+{
+    return R"({"class": "SGControlButton", "member": ")" + member +
+           R"(", "properties": {"preferedSize": [60, 30], "position": [)" + std::to_string(x) +
+           ", " + std::to_string(y) + "]" + (visible ? "" : R"(, "visible": false)") +
+           R"(, "sgControl": {"selector": "onPressButton", "target": "root"}}})";
+}
+
+inline std::string label(const std::string& member)
+{
+    return R"({"class": "SGLabelTTF", "member": ")" + member +
+           R"(", "properties": {"string": "-", "fontName": "Nowhere Sans", "fontSize": 10}})";
+}
+
+inline std::string nested(const std::string& member, const std::string& file)
+{
+    return R"({"class": "SGBFile", "member": ")" + member + R"(", "properties": {"sgbFile": ")" +
+           file + R"("}})";
+}
+
+inline std::string list(const std::vector<std::string>& items)
+{
+    std::string text;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        text += (i ? ", " : "") + items[i];
+    return text;
+}
+
+inline std::string root(const std::string& cls, const std::vector<std::string>& children,
+                        bool fullSize = true)
+{
+    return R"({"root": {"class": ")" + cls + R"(")" +
+           (fullSize ? R"(, "properties": {"contentSize": [480, 320]})" : "") +
+           R"(, "children": [)" + list(children) + "]}}";
+}
+
+class Game
+{
+public:
+    // The catalogue text and the layouts, by path under the resource folder
+    // ("UI/UI/scene_x.sgbi" for scenes, "UI/UI/y.sgbi" for nested "UI/y").
+    Game(const std::string& catalogue,
+         const std::vector<std::pair<std::string, std::string>>& layouts)
+    {
+        sg::SGUserDefault::purgeSharedUserDefault();
+        testsupport::writeFile(folder / "UI/pibo.plist", catalogue);
+        for (const auto& l : layouts)
+            write(l.first, l.second);
+        symlink("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                (folder / "UI/Orbitron-Regular.ttf").c_str());
+        pibo::application::environment where;
+        where.deviceModel = [] { return std::string("x86_64"); };
+        where.resourceRoot = folder.path() + "/";
+        delegate = std::make_unique<AppDelegate>(where);
+        AppNotificationCenter::defaultCenter().post(kAppDidFinishLaunching);
+        delegate->applicationDidFinishLaunching();
+        AppNotificationCenter::defaultCenter().post(kAppDidBecomeActive);
+        frames(2);
+    }
+    ~Game()
+    {
+        terminateApplication();
+        shell()->runFrame();
+        delegate.reset();
+        sg::SGUserDefault::purgeSharedUserDefault();
+    }
+    void write(const std::string& path, const std::string& json)
+    {
+        const auto bytes = layout::compileToBytes(json, "layout.json");
+        testsupport::writeFile(folder / path, std::string(bytes.begin(), bytes.end()));
+    }
+    sg::SGWindowShell* shell() { return sg::SGWindowShell::sharedWindowShell(); }
+    sg::SGDirector* director() { return sg::SGDirector::sharedDirector(); }
+
+    bool runUntil(const std::function<bool()>& done)
+    {
+        for (int i = 0; i < 200; ++i) {
+            shell()->pumpEvents();
+            shell()->runFrame();
+            if (done())
+                return true;
+            usleep(10000);
+        }
+        return false;
+    }
+    void frames(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            shell()->pumpEvents();
+            shell()->runFrame();
+            usleep(10000);
+        }
+    }
+    // The screen layer of class T in the running scene, or null.
+    template <typename T> T* screen()
+    {
+        sg::SGScene* scene = director()->getRunningScene();
+        sg::SGArray* children = scene ? scene->getChildren() : nullptr;
+        for (unsigned int i = 0; children && i < children->count(); ++i)
+            if (auto* s = dynamic_cast<T*>(children->objectAtIndex(i)))
+                return s;
+        return nullptr;
+    }
+    // Runs the action on the running scene and waits for a new screen of
+    // class T to run and finish entering; null when none comes.
+    template <typename T> T* show(sg::SGFiniteTimeAction* action)
+    {
+        sg::SGScene* before = director()->getRunningScene();
+        before->runAction(action);
+        return waitForNew<T>(before);
+    }
+    template <typename T> T* waitForNew(sg::SGScene* before)
+    {
+        if (!runUntil([&] { return director()->getRunningScene() != before && screen<T>(); }))
+            return nullptr;
+        frames(3);
+        return screen<T>();
+    }
+    void click(sg::extension::SGControlButton* target)
+    {
+        shell()->pumpEvents();
+        const sg::SGSize size = target->getContentSize();
+        const sg::SGPoint p =
+            target->convertToWorldSpace(sg::SGPoint(size.width / 2, size.height / 2));
+        sg::SGEGLView* view = sg::SGEGLView::sharedOpenGLView();
+        const float design = view->getDesignResolutionSize().height;
+        const float zoom = shell()->getFrameZoomFactor();
+        const float x = (p.x * view->getScaleX() + view->getViewPortRect().origin.x) * zoom;
+        const float y =
+            ((design - p.y) * view->getScaleY() + view->getViewPortRect().origin.y) * zoom;
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event event = {};
+            event.type = type;
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            event.button.x = int(x);
+            event.button.y = int(y);
+            SDL_PushEvent(&event);
+        }
+        frames(3);
+    }
+    void press(SDL_Scancode scancode)
+    {
+        for (bool down : {true, false}) {
+            SDL_Event event = {};
+            event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+            event.key.type = event.type;
+            event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+            event.key.keysym.scancode = scancode;
+            SDL_PushEvent(&event);
+        }
+        frames(3);
+    }
+
+    testsupport::TempHome home;
+    testsupport::TempFolder folder;
+    std::unique_ptr<AppDelegate> delegate;
+};
+
+} // namespace menutest
