@@ -540,6 +540,35 @@ std::string SGNodeLoader::parsePropTypeFontTTF(SGNode*, SGNode*, SGBReader* read
     return reader->readCachedString();
 }
 
+namespace {
+
+// Whom a callback of the document calls, or null when there is no one to resolve now:
+// a script-controlled document records the callback by name for its script instead.
+SGObject* callbackTarget(SGNode* node, SGBReader* reader, const std::string& selectorName,
+                         int targetType, int controlEvents)
+{
+    if (reader->isScriptControlled()) {
+        if (targetType == kSGBTargetTypeDocumentRoot) {
+            reader->addDocumentCallbackNode(node);
+            reader->addDocumentCallbackName(selectorName);
+            reader->addDocumentCallbackControlEvents(controlEvents);
+        } else {
+            reader->addOwnerCallbackNode(node);
+            reader->addOwnerCallbackName(selectorName);
+            reader->addOwnerCallbackControlEvents(controlEvents);
+        }
+        return nullptr;
+    }
+    SGObject* target = nullptr;
+    if (targetType == kSGBTargetTypeDocumentRoot)
+        target = reader->getAnimationManager()->getRootNode();
+    else if (targetType == kSGBTargetTypeOwner)
+        target = reader->getOwner();
+    return selectorName.empty() ? nullptr : target;
+}
+
+} // namespace
+
 BlockData* SGNodeLoader::parsePropTypeBlock(SGNode* node, SGNode*, SGBReader* reader)
 {
     const std::string selectorName = reader->readCachedString();
@@ -547,25 +576,8 @@ BlockData* SGNodeLoader::parsePropTypeBlock(SGNode* node, SGNode*, SGBReader* re
     if (reader->hasFailed() || targetType == kSGBTargetTypeNone)
         return nullptr;
 
-    if (reader->isScriptControlled()) {
-        if (targetType == kSGBTargetTypeDocumentRoot) {
-            reader->addDocumentCallbackNode(node);
-            reader->addDocumentCallbackName(selectorName);
-            reader->addDocumentCallbackControlEvents(1);
-        } else {
-            reader->addOwnerCallbackNode(node);
-            reader->addOwnerCallbackName(selectorName);
-            reader->addOwnerCallbackControlEvents(1);
-        }
-        return nullptr;
-    }
-
-    SGObject* target = nullptr;
-    if (targetType == kSGBTargetTypeDocumentRoot)
-        target = reader->getAnimationManager()->getRootNode();
-    else if (targetType == kSGBTargetTypeOwner)
-        target = reader->getOwner();
-    if (!target || selectorName.empty())
+    SGObject* target = callbackTarget(node, reader, selectorName, targetType, 1);
+    if (!target)
         return nullptr;
 
     SEL_MenuHandler selector = nullptr;
@@ -588,25 +600,8 @@ BlockSGControlData* SGNodeLoader::parsePropTypeBlockSGControl(SGNode* node, SGNo
     if (reader->hasFailed() || targetType == kSGBTargetTypeNone)
         return nullptr;
 
-    if (reader->isScriptControlled()) {
-        if (targetType == kSGBTargetTypeDocumentRoot) {
-            reader->addDocumentCallbackNode(node);
-            reader->addDocumentCallbackName(selectorName);
-            reader->addDocumentCallbackControlEvents(controlEvents);
-        } else {
-            reader->addOwnerCallbackNode(node);
-            reader->addOwnerCallbackName(selectorName);
-            reader->addOwnerCallbackControlEvents(controlEvents);
-        }
-        return nullptr;
-    }
-
-    SGObject* target = nullptr;
-    if (targetType == kSGBTargetTypeDocumentRoot)
-        target = reader->getAnimationManager()->getRootNode();
-    else if (targetType == kSGBTargetTypeOwner)
-        target = reader->getOwner();
-    if (!target || selectorName.empty())
+    SGObject* target = callbackTarget(node, reader, selectorName, targetType, controlEvents);
+    if (!target)
         return nullptr;
 
     SEL_SGControlHandler selector = nullptr;

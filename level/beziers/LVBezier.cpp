@@ -527,25 +527,9 @@ namespace {
 LVTouchInfo* bezierTouchInfo(LVBezier* bezier, sg::SGTouch* touch, sg::SGEvent* event,
                              const sg::SGPoint& location, const sg::SGPoint& delta)
 {
-    LVTouchInfo* info = LVTouchInfo::create();
-    info->relativePoint = location - bezier->getPosition();
-    info->glPoint = location;
-    info->delta = delta;
-    info->event = event;
-    info->touch = touch;
+    LVTouchInfo* info = LVTouchInfo::create(touch, event, location, delta, bezier->getPosition());
     info->bezier = bezier;
     return info;
-}
-
-void callBoth(LVObserverPair* own, LVObserverPair* tag, LVTouchInfo* info)
-{
-    sg::SGRef<LVObserverPair> first(own), second(tag);
-    if (first) {
-        first->call(info);
-    }
-    if (second) {
-        second->call(info);
-    }
 }
 
 } // namespace
@@ -559,8 +543,8 @@ bool LVBezier::sgTouchBegan(sg::SGTouch* touch, sg::SGEvent* event)
     if (!containsPoint(location)) {
         return false;
     }
-    callBoth(m_touchBegan, m_tagTouchBegan,
-             bezierTouchInfo(this, touch, event, location, sg::SGPoint()));
+    LVObserverPair::callBoth(m_touchBegan, m_tagTouchBegan,
+                             bezierTouchInfo(this, touch, event, location, sg::SGPoint()));
     return m_swallowTouches;
 }
 
@@ -572,8 +556,8 @@ void LVBezier::sgTouchMoved(sg::SGTouch* touch, sg::SGEvent* event)
     sg::SGDirector* director = sg::SGDirector::sharedDirector();
     sg::SGPoint location = director->convertToGL(touch->getLocationInView());
     sg::SGPoint previous = director->convertToGL(touch->getPreviousLocationInView());
-    callBoth(m_touchMoved, m_tagTouchMoved,
-             bezierTouchInfo(this, touch, event, location, location - previous));
+    LVObserverPair::callBoth(m_touchMoved, m_tagTouchMoved,
+                             bezierTouchInfo(this, touch, event, location, location - previous));
 }
 
 void LVBezier::sgTouchEnded(sg::SGTouch* touch, sg::SGEvent* event)
@@ -584,8 +568,8 @@ void LVBezier::sgTouchEnded(sg::SGTouch* touch, sg::SGEvent* event)
     sg::SGDirector* director = sg::SGDirector::sharedDirector();
     sg::SGPoint location = director->convertToGL(touch->getLocationInView());
     sg::SGPoint previous = director->convertToGL(touch->getPreviousLocationInView());
-    callBoth(m_touchEnded, m_tagTouchEnded,
-             bezierTouchInfo(this, touch, event, location, location - previous));
+    LVObserverPair::callBoth(m_touchEnded, m_tagTouchEnded,
+                             bezierTouchInfo(this, touch, event, location, location - previous));
 }
 
 void LVBezier::destroyBodyNow()

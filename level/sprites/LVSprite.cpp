@@ -473,26 +473,9 @@ namespace {
 LVTouchInfo* touchInfo(LVSprite* sprite, sg::SGTouch* touch, sg::SGEvent* event,
                        const sg::SGPoint& point, const sg::SGPoint& delta)
 {
-    LVTouchInfo* info = LVTouchInfo::create();
-    info->relativePoint = point - sprite->getPosition();
-    info->glPoint = point;
-    info->delta = delta;
-    info->event = event;
-    info->touch = touch;
+    LVTouchInfo* info = LVTouchInfo::create(touch, event, point, delta, sprite->getPosition());
     info->sprite = sprite;
     return info;
-}
-
-void callBoth(LVObserverPair* own, LVObserverPair* tag, LVTouchInfo* info)
-{
-    // Held across the calls: an observer may clear the sprite's observers.
-    sg::SGRef<LVObserverPair> first(own), second(tag);
-    if (first) {
-        first->call(info);
-    }
-    if (second) {
-        second->call(info);
-    }
 }
 
 } // namespace
@@ -506,7 +489,8 @@ bool LVSprite::sgTouchBegan(sg::SGTouch* touch, sg::SGEvent* event)
     if (!containsPoint(point)) {
         return false;
     }
-    callBoth(m_touchBegan, m_tagTouchBegan, touchInfo(this, touch, event, point, sg::SGPoint()));
+    LVObserverPair::callBoth(m_touchBegan, m_tagTouchBegan,
+                             touchInfo(this, touch, event, point, sg::SGPoint()));
     return true;
 }
 
@@ -517,8 +501,8 @@ void LVSprite::sgTouchMoved(sg::SGTouch* touch, sg::SGEvent* event)
     }
     sg::SGPoint point = convertedTouchPoint(touch->getLocationInView());
     sg::SGPoint previous = convertedTouchPoint(touch->getPreviousLocationInView());
-    callBoth(m_touchMoved, m_tagTouchMoved,
-             touchInfo(this, touch, event, point, point - previous));
+    LVObserverPair::callBoth(m_touchMoved, m_tagTouchMoved,
+                             touchInfo(this, touch, event, point, point - previous));
 }
 
 void LVSprite::sgTouchEnded(sg::SGTouch* touch, sg::SGEvent* event)
@@ -528,6 +512,6 @@ void LVSprite::sgTouchEnded(sg::SGTouch* touch, sg::SGEvent* event)
     }
     sg::SGPoint point = convertedTouchPoint(touch->getLocationInView());
     sg::SGPoint previous = convertedTouchPoint(touch->getPreviousLocationInView());
-    callBoth(m_touchEnded, m_tagTouchEnded,
-             touchInfo(this, touch, event, point, point - previous));
+    LVObserverPair::callBoth(m_touchEnded, m_tagTouchEnded,
+                             touchInfo(this, touch, event, point, point - previous));
 }

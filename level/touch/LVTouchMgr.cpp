@@ -1,5 +1,7 @@
 #include "level/touch/LVTouchMgr.h"
 
+#include "engine/base/SGRef.h"
+
 #include <vector>
 
 LVObserverPair* LVObserverPair::create()
@@ -14,9 +16,32 @@ void LVObserverPair::call(sg::SGObject* argument)
     }
 }
 
+void LVObserverPair::callBoth(LVObserverPair* own, LVObserverPair* tag, sg::SGObject* argument)
+{
+    sg::SGRef<LVObserverPair> first(own), second(tag);
+    if (first) {
+        first->call(argument);
+    }
+    if (second) {
+        second->call(argument);
+    }
+}
+
 LVTouchInfo* LVTouchInfo::create()
 {
     return sg::sgCreate<LVTouchInfo>([](LVTouchInfo*) { return true; });
+}
+
+LVTouchInfo* LVTouchInfo::create(sg::SGTouch* touch, sg::SGEvent* event, const sg::SGPoint& point,
+                                 const sg::SGPoint& delta, const sg::SGPoint& origin)
+{
+    LVTouchInfo* info = create();
+    info->relativePoint = point - origin;
+    info->glPoint = point;
+    info->delta = delta;
+    info->event = event;
+    info->touch = touch;
+    return info;
 }
 
 namespace {

@@ -24,6 +24,9 @@ public:
     sg::SEL_SGCallFuncO selector = nullptr;
     // Calls the selector on the target; nothing when either is null.
     void call(sg::SGObject* argument);
+    // The object's own observer, then its tag's; either may be null. Both are held across
+    // the calls, since an observer may clear the object's observers.
+    static void callBoth(LVObserverPair* own, LVObserverPair* tag, sg::SGObject* argument);
 };
 
 // What a touch observer receives.
@@ -31,6 +34,9 @@ class LVTouchInfo : public sg::SGObject
 {
 public:
     static LVTouchInfo* create();
+    // A touch at a GL point of the touched object placed at origin.
+    static LVTouchInfo* create(sg::SGTouch* touch, sg::SGEvent* event, const sg::SGPoint& point,
+                               const sg::SGPoint& delta, const sg::SGPoint& origin);
     sg::SGPoint relativePoint; // touch location minus the touched object's position
     sg::SGPoint glPoint;
     sg::SGPoint delta; // (0, 0) for a began touch
