@@ -1,6 +1,8 @@
 #include "app/menus/QZMenuScreens.h"
 
 #include "app/menus/QZAboutNode.h"
+#include "app/level/QZFinishNode.h"
+#include "app/level/QZPauseNode.h"
 #include "app/menus/QZConfirmNode.h"
 #include "app/menus/QZCreditsLayer.h"
 #include "app/menus/QZDisplayLayer.h"
@@ -59,6 +61,8 @@ void registerMenuScreens()
     layerLoader<QZStoryLayer>("QZStoryLayer");
     layerLoader<QZFinalLayer>("QZFinalLayer");
     spriteLoader<QZIconNode>("QZIconNode");
+    layerLoader<QZPauseNode>("QZPauseNode");
+    nodeLoader<QZFinishNode>("QZFinishNode");
 }
 
 } // namespace quenza

@@ -1,0 +1,155 @@
+#include "app/level/QZPauseNode.h"
+
+#include <string>
+
+#include "app/level/QZFinishNode.h"
+#include "app/menus/QZOptionsNode.h"
+#include "app/scenes/QZActions.h"
+#include "app/screens/QZLabelTTF.h"
+#include "extensions/gui/SGControlButton.h"
+
+namespace quenza {
+
+sg::SGFiniteTimeAction* QZPauseNodeBase::createPressButtonAction(sg::SGObject* sender,
+                                                                 unsigned int event)
+{
+    if (sender == nullptr) {
+        return nullptr;
+    }
+    if (sender == _buttonExit) {
+        return createPressButtonExitAction(event);
+    }
+    if (sender == _buttonOptions) {
+        return createPressButtonOptionsAction(event);
+    }
+    if (sender == _buttonRestart) {
+        return createPressButtonRestartAction(event);
+    }
+    if (sender == _buttonResume) {
+        return createPressButtonResumeAction(event);
+    }
+    return nullptr;
+}
+
+bool QZPauseNodeBase::onAssignSGBMemberVariable(sg::SGObject* target, const char* name,
+                                                sg::SGNode* node)
+{
+    if (target != static_cast<sg::SGObject*>(this) || name == nullptr) {
+        return false;
+    }
+    const std::string member = name;
+    using sg::extension::SGControlButton;
+    struct ButtonMember { const char* name; SGControlButton** slot; };
+    const ButtonMember buttons[] = {{"buttonExit", &_buttonExit},
+                                    {"buttonOptions", &_buttonOptions},
+                                    {"buttonRestart", &_buttonRestart},
+                                    {"buttonResume", &_buttonResume}};
+    for (const ButtonMember& b : buttons) {
+        if (member == b.name) {
+            *b.slot = dynamic_cast<SGControlButton*>(node);
+            return true;
+        }
+    }
+    struct LabelMember { const char* name; QZLabelTTF** slot; };
+    const LabelMember labels[] = {{"labelPauseExit", &_labelPauseExit},
+                                  {"labelPauseOptions", &_labelPauseOptions},
+                                  {"labelPauseRestart", &_labelPauseRestart},
+                                  {"labelPauseResume", &_labelPauseResume}};
+    for (const LabelMember& l : labels) {
+        if (member == l.name) {
+            *l.slot = dynamic_cast<QZLabelTTF*>(node);
+            if (*l.slot) {
+                (*l.slot)->setKey(member);
+            }
+            return true;
+        }
+    }
+    if (member == "nodeFinish") {
+        _nodeFinish = dynamic_cast<QZFinishNode*>(node);
+        return true;
+    }
+    if (member == "nodeMenu") {
+        _nodeMenu = node;
+        return true;
+    }
+    if (member == "nodeOptions") {
+        _nodeOptions = dynamic_cast<QZOptionsNode*>(node);
+        return true;
+    }
+    return false;
+}
+
+void QZPauseNode::setResumeAction(sg::SGFiniteTimeAction* action)
+{
+    if (action != _resumeAction.get()) {
+        _resumeAction = action;
+    }
+}
+
+void QZPauseNode::onStage(const pibo::user::stage_record& record)
+{
+    if (record.current) {
+        _world = record.world;
+        _stage = record.id;
+    }
+}
+
+sg::extension::SGControlButton* QZPauseNode::getDefaultFocusButton()
+{
+    return getButtonResume();
+}
+
+sg::extension::SGControlButton* QZPauseNode::getNextFocusButton(
+    sg::extension::SGControlButton* current, bool forward)
+{
+    sg::extension::SGControlButton* ring[] = {getButtonResume(), getButtonRestart(),
+                                              getButtonOptions(), getButtonExit()};
+    for (int i = 0; i < 4; ++i) {
+        if (current != nullptr && current == ring[i]) {
+            return ring[(i + (forward ? 1 : 3)) % 4];
+        }
+    }
+    return current;
+}
+
+void QZPauseNode::showOptions(bool show)
+{
+    if (getNodeMenu()) {
+        getNodeMenu()->setVisible(!show);
+    }
+    if (getNodeOptions()) {
+        getNodeOptions()->setVisible(show);
+    }
+}
+
+void QZPauseNode::onEnterBefore()
+{
+    setVisible(false);
+    showOptions(false);
+    if (getNodeOptions()) {
+        getNodeOptions()->setOkAction(
+            createFunctionalAction([this](sg::SGObject*) { showOptions(false); }, nullptr));
+    }
+}
+
+sg::SGFiniteTimeAction* QZPauseNode::createPressButtonExitAction(unsigned int)
+{
+    return QZActions::createShowStagesSceneAction(_world);
+}
+
+sg::SGFiniteTimeAction* QZPauseNode::createPressButtonOptionsAction(unsigned int)
+{
+    return createFunctionalAction([this](sg::SGObject*) { showOptions(true); }, nullptr);
+}
+
+sg::SGFiniteTimeAction* QZPauseNode::createPressButtonRestartAction(unsigned int)
+{
+    return QZActions::createShowLevelSceneAction(_world, _stage, true, false);
+}
+
+sg::SGFiniteTimeAction* QZPauseNode::createPressButtonResumeAction(unsigned int)
+{
+    return getResumeAction();
+}
+
+} // namespace quenza
