@@ -12,6 +12,8 @@
 #include "app/menus/QZLoadingLayer.h"
 #include "app/menus/QZOptionsNode.h"
 #include "app/menus/QZSettingsLayer.h"
+#include "app/menus/QZStageNode.h"
+#include "app/menus/QZStagesLayer.h"
 #include "app/menus/QZStoryLayer.h"
 #include "app/menus/QZWelcomeLayer.h"
 #include "app/scenes/QZActions.h"
@@ -60,6 +62,8 @@ void registerMenuScreens()
     layerLoader<QZWelcomeLayer>("QZWelcomeLayer");
     layerLoader<QZStoryLayer>("QZStoryLayer");
     layerLoader<QZFinalLayer>("QZFinalLayer");
+    nodeLoader<QZStageNode>("QZStageNode");
+    layerLoader<QZStagesLayer>("QZStagesLayer");
     spriteLoader<QZIconNode>("QZIconNode");
     layerLoader<QZPauseNode>("QZPauseNode");
     nodeLoader<QZFinishNode>("QZFinishNode");

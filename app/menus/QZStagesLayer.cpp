@@ -1,0 +1,214 @@
+#include "app/menus/QZStagesLayer.h"
+
+#include <algorithm>
+#include <string>
+
+#include "app/audio/QZAudioNode.h"
+#include "app/menus/QZStageNode.h"
+#include "app/scenes/QZActions.h"
+#include "app/scenes/QZScene.h"
+#include "app/screens/QZLabelTTF.h"
+#include "extensions/gui/SGControlButton.h"
+
+namespace quenza {
+
+namespace {
+
+const int kTitleMusic = 2;
+
+} // namespace
+
+sg::SGFiniteTimeAction* QZStagesLayerBase::createPressButtonAction(sg::SGObject* sender,
+                                                                   unsigned int event)
+{
+    if (sender == nullptr) {
+        return nullptr;
+    }
+    if (sender == _buttonBack) {
+        return createPressButtonBackAction(event);
+    }
+    if (sender == _buttonNext) {
+        return createPressButtonNextAction(event);
+    }
+    if (sender == _buttonPrevious) {
+        return createPressButtonPreviousAction(event);
+    }
+    return nullptr;
+}
+
+bool QZStagesLayerBase::onAssignSGBMemberVariable(sg::SGObject* target, const char* name,
+                                                  sg::SGNode* node)
+{
+    if (target != static_cast<sg::SGObject*>(this) || name == nullptr) {
+        return false;
+    }
+    const std::string member = name;
+    struct Button { const char* name; sg::extension::SGControlButton** slot; };
+    const Button buttons[] = {{"buttonBack", &_buttonBack},
+                              {"buttonNext", &_buttonNext},
+                              {"buttonPrevious", &_buttonPrevious}};
+    for (const Button& b : buttons) {
+        if (member == b.name) {
+            *b.slot = dynamic_cast<sg::extension::SGControlButton*>(node);
+            return true;
+        }
+    }
+    struct Label { const char* name; QZLabelTTF** slot; };
+    const Label labels[] = {{"labelBadgesTotal", &_labelBadgesTotal},
+                            {"labelBadgesUnlock", &_labelBadgesUnlock},
+                            {"labelName", &_labelName},
+                            {"labelScore", &_labelScore}};
+    for (const Label& l : labels) {
+        if (member == l.name) {
+            *l.slot = dynamic_cast<QZLabelTTF*>(node);
+            if (*l.slot) {
+                (*l.slot)->setKey(member);
+            }
+            return true;
+        }
+    }
+    const char* const entries[] = {"nodeStage01", "nodeStage02", "nodeStage03", "nodeStage04"};
+    for (int i = 0; i < 4; ++i) {
+        if (member == entries[i]) {
+            _nodeStages[i] = dynamic_cast<QZStageNode*>(node);
+            return true;
+        }
+    }
+    return false;
+}
+
+void QZStagesLayer::onWorld(const pibo::user::world_record& record)
+{
+    if (record.current) {
+        _nextWorld = record.world + 1;
+        _previousWorld = record.world - 1;
+        _previousEnabled = record.world != 1;
+        _nextEnabled = record.unlocked;
+        if (getLabelName()) {
+            getLabelName()->format(record.name);
+        }
+        if (getLabelBadgesUnlock()) {
+            getLabelBadgesUnlock()->format(record.requiredBadges);
+        }
+    }
+    _worldCount = std::max(_worldCount, record.world);
+}
+
+void QZStagesLayer::onEnd(const pibo::user::totals& totals)
+{
+    if (getLabelScore()) {
+        getLabelScore()->format(totals.score);
+    }
+    if (getLabelBadgesTotal()) {
+        getLabelBadgesTotal()->format(totals.badges);
+    }
+}
+
+void QZStagesLayer::onEnterBefore()
+{
+    if (QZScene* scene = getScene()) {
+        if (QZAudioNode* audio = scene->getAudioNode()) {
+            audio->playMusic(kTitleMusic);
+        }
+    }
+    setVisible(true);
+    if (sg::extension::SGControlButton* next = getButtonNext()) {
+        if (next->getParent()) {
+            next->getParent()->setVisible(true);
+        }
+        next->setEnabled(_nextEnabled);
+    }
+    if (sg::extension::SGControlButton* previous = getButtonPrevious()) {
+        if (previous->getParent()) {
+            previous->getParent()->setVisible(_previousWorld > 0);
+        }
+        previous->setEnabled(_previousEnabled);
+    }
+    if (getButtonBack()) {
+        getButtonBack()->setEnabled(true);
+    }
+}
+
+sg::SGFiniteTimeAction* QZStagesLayer::createPressButtonBackAction(unsigned int)
+{
+    return QZActions::createShowWelcomeSceneAction();
+}
+
+sg::SGFiniteTimeAction* QZStagesLayer::createPressButtonNextAction(unsigned int)
+{
+    if (_nextWorld >= _worldCount + 1) {
+        return QZActions::createShowFinalSceneAction();
+    }
+    return QZActions::createShowStagesSceneAction(_nextWorld);
+}
+
+sg::SGFiniteTimeAction* QZStagesLayer::createPressButtonPreviousAction(unsigned int)
+{
+    return QZActions::createShowStagesSceneAction(_previousWorld);
+}
+
+void QZStagesLayer::onEnterKey(bool pressed)
+{
+    if (pressed) {
+        pressFocusedButton();
+    }
+}
+
+void QZStagesLayer::onBackKey(bool pressed)
+{
+    if (pressed && getButtonBack()) {
+        getButtonBack()->sendActionsForControlEvents(sg::extension::SGControlEventTouchUpInside);
+    }
+}
+
+void QZStagesLayer::pressOrMove(int endEntry, sg::extension::SGControlButton* neighbour,
+                                bool forward)
+{
+    sg::extension::SGControlButton* end = entryButton(endEntry);
+    if (end == nullptr || !end->isHighlighted()) {
+        moveFocus(forward);
+        return;
+    }
+    if (neighbour && neighbour->getParent() && neighbour->getParent()->isVisible() &&
+        neighbour->isEnabled()) {
+        neighbour->sendActionsForControlEvents(sg::extension::SGControlEventTouchUpInside);
+    }
+}
+
+void QZStagesLayer::onLeftKey(bool pressed)
+{
+    if (pressed) {
+        pressOrMove(0, getButtonPrevious(), false);
+    }
+}
+
+void QZStagesLayer::onRightKey(bool pressed)
+{
+    if (pressed) {
+        pressOrMove(3, getButtonNext(), true);
+    }
+}
+
+sg::extension::SGControlButton* QZStagesLayer::entryButton(int index)
+{
+    QZStageNode* entry = getNodeStage(index);
+    return entry ? entry->getButton() : nullptr;
+}
+
+sg::extension::SGControlButton* QZStagesLayer::getDefaultFocusButton()
+{
+    return entryButton(0);
+}
+
+sg::extension::SGControlButton* QZStagesLayer::getNextFocusButton(
+    sg::extension::SGControlButton* current, bool forward)
+{
+    for (int i = 0; i < 4; ++i) {
+        if (current != nullptr && current == entryButton(i)) {
+            return entryButton((i + (forward ? 1 : 3)) % 4);
+        }
+    }
+    return current;
+}
+
+} // namespace quenza
