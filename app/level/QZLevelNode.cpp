@@ -9,6 +9,7 @@
 #include "engine/base/SGLog.h"
 #include "engine/base/SGRef.h"
 #include "engine/base/SGString.h"
+#include "engine/files/SGFileUtils.h"
 #include "engine/scene/SGDirector.h"
 #include "game/camera/SGFollowCharacterCamera.h"
 #include "game/character/character.h"
@@ -41,6 +42,29 @@ template <typename T> std::list<T*> SGArrayCreateListFunctionT<T>::Execute(sg::S
 
 template struct SGArrayCreateListFunctionT<pibo::sprites::checkpoint>;
 template struct SGArrayCreateListFunctionT<pibo::sprites::item>;
+
+namespace {
+
+// The stage's sheets and images sit beside its document and are named without
+// a folder, so the document's folder joins the search paths (once, last).
+void searchBesideLevel(const std::string& fileName)
+{
+    sg::SGFileUtils* files = sg::SGFileUtils::sharedFileUtils();
+    const std::string path = files->fullPathForFilename(fileName);
+    const std::string::size_type slash = path.rfind('/');
+    if (!files->isAbsolutePath(path) || slash == std::string::npos) {
+        return;
+    }
+    const std::string folder = path.substr(0, slash + 1);
+    for (const std::string& known : files->getSearchPaths()) {
+        if (known == folder) {
+            return;
+        }
+    }
+    files->addSearchPath(folder);
+}
+
+} // namespace
 
 QZLevelNode* QZLevelNode::create()
 {
@@ -137,6 +161,7 @@ bool QZLevelNode::init()
 
     pibo::sprites::registerSpriteFactories();
 
+    searchBesideLevel(fileName);
     _loader = new LevelLoader(fileName.c_str());
     _loader->addObjectsToWorld(_world, this);
     _loader->applyLevelGravity(_world);

@@ -1,5 +1,7 @@
 #include "app/menus/QZMenuScreens.h"
 
+#include "app/level/QZControllerNode.h"
+#include "app/level/QZLevelLayer.h"
 #include "app/menus/QZAboutNode.h"
 #include "app/level/QZFinishNode.h"
 #include "app/level/QZPauseNode.h"
@@ -67,6 +69,9 @@ void registerMenuScreens()
     spriteLoader<QZIconNode>("QZIconNode");
     layerLoader<QZPauseNode>("QZPauseNode");
     nodeLoader<QZFinishNode>("QZFinishNode");
+    layerLoader<QZLevelLayer>("QZLevelLayer");
+    layerLoader<QZControllerNode>("QZControllerNode");
+    nodeLoader<QZWalkControllerNode>("QZWalkControllerNode");
 }
 
 } // namespace quenza

@@ -1,0 +1,659 @@
+// The level screen in the running game, over the layouts and art the build wrote: a small
+// stage reached the way the game reaches it (the loading screen builds the "level" scene)
+// and played with the on-screen controller and the keys. The frames run on a clock of our
+// own, 1/60 s each, so the fades and the finish panel's count take their real time.
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+#include <SDL.h>
+#include <box2d/box2d.h>
+#include <gtest/gtest.h>
+
+#include "app/context/QZApplicationContext.h"
+#include "app/level/QZControllerNode.h"
+#include "app/level/QZLevelLayer.h"
+#include "app/level/QZLevelNode.h"
+#include "app/scenes/QZActions.h"
+#include "app/screens/QZLabelTTF.h"
+#include "app/startup/AppDelegate.h"
+#include "app/startup/AppNotifications.h"
+#include "engine/base/SGArray.h"
+#include "engine/base/SGDictionary.h"
+#include "engine/base/SGInteger.h"
+#include "engine/base/SGRef.h"
+#include "engine/base/SGSet.h"
+#include "engine/base/SGString.h"
+#include "engine/files/SGFileUtils.h"
+#include "engine/files/SGUserDefault.h"
+#include "engine/layers/SGLayerColor.h"
+#include "engine/platform/SGEGLView.h"
+#include "engine/platform/SGWindowShell.h"
+#include "engine/scene/SGDirector.h"
+#include "engine/scene/SGScene.h"
+#include "engine/scene/SGTouch.h"
+#include "extensions/gui/SGControlButton.h"
+#include "game/character/character.h"
+#include "game/commons/GameNotifications.h"
+#include "game/commons/context.h"
+#include "game/commons/pad.h"
+#include "game/user/user.h"
+#include "level/base/LVDocumentKeys.h"
+#include "level/loader/LevelLoader.h"
+#include "level/writer/LVDocumentWriter.h"
+#include "support/platform_test_support.h"
+#include "support/screenshot_support.h"
+#include "tools/content/ArtCatalogue.h"
+
+namespace {
+
+using quenza::QZControllerNode;
+using quenza::QZLevelLayer;
+using sg::extension::SGControlButton;
+namespace pad = pibo::commons::notification::pad;
+
+const std::string kResources = PIBO_RESOURCES_DIR;
+const std::string kScreenshots = PIBO_SCREENSHOT_DIR;
+
+// The stage: level points, x to the right, y down, the floor's top at 600.
+constexpr float kFloorTop = 600;
+constexpr float kHeroX = 160;
+constexpr float kMiddleX = 640;
+constexpr float kSpikesX = 820;
+constexpr float kGoalX = 1400;
+
+LVDictBuilder object(const std::string& name, const char* frame, float x, float y, int tag)
+{
+    const art::Rect r = art::objectFrame(frame);
+    LVDictBuilder s = LVLevelWriter::sprite(name, art::kObjectsImage, r.w, r.h, x, y);
+    s.text(LVKey::SPSceneName, art::kObjectsDocument)
+        .text(LVKey::SPSheetName, art::kObjectsSheet)
+        .text(LVKey::SPSpriteName, frame);
+    s.at(LVKey::TextureProperties).rect(LVKey::Frame, r.x, r.y, r.w, r.h).number(LVKey::Tag, tag);
+    return s;
+}
+
+LVDictBuilder withBody(LVDictBuilder s, int type, LVDictBuilder shape, bool sensor = false)
+{
+    LVDictBuilder physics = LVLevelWriter::physics(type);
+    shape.flag(LVKey::IsSensor, sensor);
+    physics.append(LVKey::ComplexShapes, shape);
+    s.dict(LVKey::PhysicProperties, physics);
+    return s;
+}
+
+LVDictBuilder withRecord(LVDictBuilder s, const std::string& className, const LVDictBuilder& fields)
+{
+    s.dict(LVKey::CustomClassInfo, LVLevelWriter::customClass(className, fields));
+    return s;
+}
+
+LVDictBuilder checkpoint(const std::string& name, float x, float id)
+{
+    LVDictBuilder s = object(name, id >= 3 ? "goal" : "checkpoint", x, kFloorTop - 32, 12);
+    LVDictBuilder f;
+    f.number("id", id).flag("flip", false);
+    return withRecord(withBody(s, 0, LVLevelWriter::boxShape(name, 32, 64), true),
+                      "LVCheckpointInfo", f);
+}
+
+LVDictBuilder item(const std::string& name, float x, bool molecule)
+{
+    LVDictBuilder s = object(name, molecule ? "molecule" : "atom", x, kFloorTop - 24, 14);
+    LVDictBuilder f;
+    f.flag("once", molecule);
+    return withRecord(withBody(s, 0, LVLevelWriter::circleShape(name, molecule ? 32 : 24), true),
+                      "LVItemInfo", f);
+}
+
+LVDictBuilder hero()
+{
+    LVDictBuilder s = LVLevelWriter::sprite("Acharacter", art::kCharacterImage, art::kHeroW,
+                                            art::kHeroH, kHeroX, kFloorTop - 80);
+    s.text(LVKey::SPSceneName, art::kCharacterDocument)
+        .text(LVKey::SPSheetName, art::kCharacterSheet)
+        .text(LVKey::SPSpriteName, "wait");
+    s.at(LVKey::TextureProperties).number(LVKey::Tag, 1).number(LVKey::ZOrder, 5);
+    LVDictBuilder physics = LVLevelWriter::physics(2);
+    physics.append(LVKey::ComplexShapes, LVLevelWriter::boxShape("body", 32, 48))
+        .append(LVKey::ComplexShapes, LVLevelWriter::circleShape("foot", 32))
+        .append(LVKey::ComplexShapes,
+                LVLevelWriter::boxShape("sensor", 32, 16).flag(LVKey::IsSensor, true));
+    s.dict(LVKey::PhysicProperties, physics);
+    LVDictBuilder f;
+    f.number("life", 1);
+    return withRecord(s, "LVCharacterInfo", f);
+}
+
+// Start (1), two atoms and the molecule on the floor, the middle checkpoint (2), spikes
+// that take the hero's one life, and the goal (3, the last checkpoint).
+LVDictBuilder stageDocument(bool withHero)
+{
+    const float width = 1600;
+    LVDictBuilder doc = LVLevelWriter::document(480, 320);
+    doc.at(LVKey::ScenePreference)
+        .rect(LVKey::GameWorld, 0, 0, width, 640)
+        .rect(LVKey::BackgroundColor, 0.55f, 0.78f, 0.95f, 1);
+    doc.at(LVKey::WBInfo).rect(LVKey::WBRect, 0, 0, width, 640);
+    LVDictBuilder layer = LVLevelWriter::layer("MainLayer");
+    LVDictBuilder objects = LVLevelWriter::batch("objects", art::kObjectsImage);
+    for (int i = 0; i < 7; ++i) {
+        const std::string name = "ground_" + std::to_string(i);
+        objects.append(LVKey::Children,
+                       withBody(object(name, "ground", 128 + 256.0f * i, kFloorTop + 16, 0), 0,
+                                LVLevelWriter::boxShape(name, 256, 32)));
+    }
+    objects.append(LVKey::Children, checkpoint("cp_start", kHeroX, 1));
+    objects.append(LVKey::Children, item("atom_1", 300, false));
+    objects.append(LVKey::Children, item("atom_2", 380, false));
+    objects.append(LVKey::Children, item("molecule_1", 480, true));
+    objects.append(LVKey::Children, checkpoint("cp_middle", kMiddleX, 2));
+    {
+        LVDictBuilder f;
+        f.text("particuleName", "sparks")
+            .text("particuleType", "relative")
+            .number("hitDamage", 1)
+            .text("file", "/Level/hit")
+            .number("particuleZOrder", 2)
+            .text("sound", "/Level/spikes");
+        objects.append(LVKey::Children,
+                       withRecord(withBody(object("spikes", "enemy", kSpikesX, kFloorTop - 16, 3),
+                                           0, LVLevelWriter::boxShape("spikes", 48, 32)),
+                                  "LVEnemyInfo", f));
+    }
+    objects.append(LVKey::Children, checkpoint("cp_goal", kGoalX, 3));
+    if (withHero) {
+        layer.append(LVKey::Children, hero());
+    }
+    layer.append(LVKey::Children, objects);
+    doc.append(LVKey::NodesInfo, layer);
+    return doc;
+}
+
+class PadRecorder : public pad::observer
+{
+public:
+    PadRecorder() { pad::notifier::instance().insert(this); }
+    ~PadRecorder() override { pad::notifier::instance().erase(this); }
+    void handle(pad::button b, bool pressed) override { events.emplace_back(unsigned(b), pressed); }
+    std::vector<std::pair<unsigned int, bool>> events;
+};
+
+// The game, launched, with its clock in our hands.
+class LevelGame
+{
+public:
+    LevelGame()
+    {
+        sg::SGUserDefault::purgeSharedUserDefault();
+        pibo::application::environment where;
+        where.deviceModel = [] { return std::string("x86_64"); };
+        delegate = std::make_unique<AppDelegate>(where);
+        AppNotificationCenter::defaultCenter().post(kAppDidFinishLaunching);
+        delegate->applicationDidFinishLaunching();
+        AppNotificationCenter::defaultCenter().post(kAppDidBecomeActive);
+        gettimeofday(&m_now, nullptr);
+        director()->setClock([this](struct timeval* now) { *now = m_now; });
+        // The level art exists at one size, the low-quality mode's.
+        quenza::QZApplicationContext::instance()->setDisplayName(1);
+        // The first screen comes through a transition; scene changes wait for it.
+        runUntil([] { return runningScreen() == "QZDisplayLayer"; }, 600);
+        frames(90);
+        // The offscreen driver keeps the surface the window was made with (half the screen)
+        // when the game goes full screen; the scenes built from now on draw into that.
+        SDL_DisplayMode screen = {};
+        if (SDL_GetDesktopDisplayMode(0, &screen) == 0)
+            sg::SGEGLView::sharedOpenGLView()->setFrameSize(screen.w / 2.0f, screen.h / 2.0f);
+    }
+    ~LevelGame()
+    {
+        if (m_worlds) {
+            quenza::QZApplicationContext::instance()->getProperties()->setObject(m_worlds.get(),
+                                                                                  "worlds");
+        }
+        terminateApplication();
+        frames(1);
+        director()->setClock(nullptr);
+        delegate.reset();
+        sg::SGUserDefault::purgeSharedUserDefault();
+    }
+    static sg::SGDirector* director() { return sg::SGDirector::sharedDirector(); }
+    static sg::SGWindowShell* shell() { return sg::SGWindowShell::sharedWindowShell(); }
+
+    // One world of two stages read from the test's folder; the art beside them is the
+    // game's.
+    void useStage(const LVDictBuilder& document)
+    {
+        ASSERT_TRUE(LVWriteDocument(document, stages / "stage.plist"));
+        for (const char* art : {"Objects.sheet", "objects.png", "Character.sheet",
+                                "character.png", "Particles"}) {
+            symlink((kResources + "/Levels/" + art).c_str(), (stages / art).c_str());
+        }
+        // Found through a search path of its own, as the game finds its stages.
+        const std::string fileName = "levelscreen_stage.plist";
+        rename((stages / "stage.plist").c_str(), (stages / fileName).c_str());
+        sg::SGFileUtils::sharedFileUtils()->addSearchPath(stages.path());
+        sg::SGArray* list = sg::SGArray::create();
+        for (const char* name : {"Test Stage", "Second Stage"}) {
+            sg::SGDictionary* stage = sg::SGDictionary::create();
+            stage->setObject(sg::SGString::create(fileName), "filename");
+            stage->setObject(sg::SGString::create(name), "name");
+            stage->setObject(sg::SGString::create("/Music/Background_home"), "background");
+            stage->setObject(sg::SGString::create("60"), "time");
+            list->addObject(stage);
+        }
+        sg::SGDictionary* world = sg::SGDictionary::create();
+        world->setObject(sg::SGString::create("Test World"), "name");
+        world->setObject(sg::SGString::create("0"), "badges");
+        world->setObject(list, "stages");
+        sg::SGDictionary* properties = quenza::QZApplicationContext::instance()->getProperties();
+        m_worlds = dynamic_cast<sg::SGArray*>(properties->objectForKey("worlds"));
+        properties->setObject(sg::SGArray::createWithObject(world), "worlds");
+    }
+    void frames(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            m_now.tv_usec += 16667;
+            if (m_now.tv_usec >= 1000000) {
+                m_now.tv_usec -= 1000000;
+                ++m_now.tv_sec;
+            }
+            shell()->pumpEvents();
+            shell()->runFrame();
+        }
+    }
+    bool runUntil(const std::function<bool()>& done, int limit)
+    {
+        for (int i = 0; i < limit; ++i) {
+            if (done())
+                return true;
+            frames(1);
+        }
+        return done();
+    }
+    static std::string runningScreen()
+    {
+        sg::SGScene* scene = director()->getRunningScene();
+        if (!scene || !scene->getChildren())
+            return std::string();
+        for (sg::SGObject* child : *scene->getChildren()) {
+            const std::string name = typeid(*child).name();
+            const std::size_t at = name.find("QZ");
+            if (at != std::string::npos && name.find("Layer", at) != std::string::npos)
+                return name.substr(at, name.find("Layer", at) + 5 - at);
+        }
+        return std::string();
+    }
+    static QZLevelLayer* level()
+    {
+        sg::SGScene* scene = director()->getRunningScene();
+        for (unsigned int i = 0; scene && scene->getChildren() && i < scene->getChildren()->count(); ++i)
+            if (auto* l = dynamic_cast<QZLevelLayer*>(scene->getChildren()->objectAtIndex(i)))
+                return l;
+        return nullptr;
+    }
+    // Through the loading screen, without its help, to a playing level screen.
+    bool enterLevel(bool restart)
+    {
+        director()->getRunningScene()->runAction(
+            quenza::QZActions::createShowLevelSceneAction(1, 101, restart, false));
+        QZLevelLayer* before = level();
+        const bool entered = runUntil([before] { return level() && level() != before; }, 600);
+        frames(90); // the entering transition and the fade
+        return entered;
+    }
+    static pibo::sprites::character* hero()
+    {
+        QZLevelLayer* l = level();
+        return l && l->getNodeLevel() ? l->getNodeLevel()->getCharacter() : nullptr;
+    }
+    // Hero x in level points; -1 while there is no hero.
+    static float heroX()
+    {
+        pibo::sprites::character* h = hero();
+        return h ? h->getBody()->GetPosition().x * LevelLoader::meterRatio() : -1.0f;
+    }
+    static std::string text(quenza::QZLabelTTF* label) { return label ? label->getString() : ""; }
+
+    // The window point (pixels, y down) of a node's centre.
+    static sg::SGPoint windowPoint(sg::SGNode* node)
+    {
+        const sg::SGSize size = node->getContentSize();
+        const sg::SGPoint p = node->convertToWorldSpace(sg::SGPoint(size.width / 2, size.height / 2));
+        sg::SGEGLView* view = sg::SGEGLView::sharedOpenGLView();
+        const float design = view->getDesignResolutionSize().height;
+        const float zoom = shell()->getFrameZoomFactor();
+        return sg::SGPoint((p.x * view->getScaleX() + view->getViewPortRect().origin.x) * zoom,
+                           ((design - p.y) * view->getScaleY() + view->getViewPortRect().origin.y) * zoom);
+    }
+    static void mouse(Uint32 type, sg::SGPoint at)
+    {
+        SDL_Event event = {};
+        event.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            event.motion.state = SDL_BUTTON_LMASK;
+            event.motion.x = int(at.x);
+            event.motion.y = int(at.y);
+        } else {
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            event.button.x = int(at.x);
+            event.button.y = int(at.y);
+        }
+        SDL_PushEvent(&event);
+    }
+    static void key(SDL_Scancode scancode, bool down)
+    {
+        SDL_Event event = {};
+        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.type = event.type;
+        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.scancode = scancode;
+        SDL_PushEvent(&event);
+    }
+    void tap(SDL_Scancode scancode)
+    {
+        key(scancode, true);
+        frames(2);
+        key(scancode, false);
+        frames(2);
+    }
+
+    testsupport::TempHome home;
+    testsupport::TempFolder stages;
+    std::unique_ptr<AppDelegate> delegate;
+
+private:
+    struct timeval m_now = {};
+    sg::SGRef<sg::SGArray> m_worlds;
+};
+
+// A touch at a node's centre, in view points, for the controller's own handlers.
+sg::SGTouch* touchAt(int id, sg::SGNode* node)
+{
+    const sg::SGSize size = node->getContentSize();
+    const sg::SGPoint world = node->convertToWorldSpace(sg::SGPoint(size.width / 2, size.height / 2));
+    const sg::SGPoint view = sg::SGDirector::sharedDirector()->convertToUI(world);
+    auto* touch = new sg::SGTouch();
+    touch->autorelease();
+    touch->setTouchInfo(id, view.x, view.y);
+    return touch;
+}
+
+sg::SGSet* setOf(sg::SGTouch* touch)
+{
+    sg::SGSet* set = sg::SGSet::create();
+    set->addObject(touch);
+    return set;
+}
+
+class LevelScreen : public ::testing::Test
+{
+protected:
+    LevelGame game;
+};
+
+TEST_F(LevelScreen, TouchesOnTheControllerPressAndReleaseThePadButtons)
+{
+    game.useStage(stageDocument(true));
+    postControllerNotification(false);
+    ASSERT_TRUE(game.enterLevel(true));
+    QZControllerNode* controller = game.level()->getNodeController();
+    ASSERT_NE(controller, nullptr);
+    ASSERT_NE(controller->getNodeWalk(), nullptr);
+    SGControlButton* left = controller->getNodeWalk()->getButtonLeft();
+    SGControlButton* right = controller->getNodeWalk()->getButtonRight();
+    SGControlButton* jump = controller->getButtonJump();
+    ASSERT_TRUE(left && right && jump);
+    EXPECT_TRUE(controller->isVisible()) << "no controller connected: the touch pad shows";
+    EXPECT_FALSE(left->isVisible()) << "buttons show only once touched";
+    using Events = std::vector<std::pair<unsigned int, bool>>;
+    {
+        PadRecorder pad;
+        // Slides from left onto right, ends away from both: the release is still right's.
+        controller->sgTouchesBegan(setOf(touchAt(1, left)), nullptr);
+        controller->sgTouchesMoved(setOf(touchAt(1, left)), nullptr);
+        controller->sgTouchesMoved(setOf(touchAt(1, right)), nullptr);
+        EXPECT_EQ(controller->padOfTouch(1), 1u);
+        controller->sgTouchesEnded(setOf(touchAt(1, game.level()->getButtonPause())), nullptr);
+        EXPECT_EQ(pad.events, (Events{{0, true}, {0, false}, {1, true}, {1, false}}));
+        EXPECT_EQ(controller->padOfTouch(1), QZControllerNode::kNone);
+        EXPECT_TRUE(left->isVisible() && right->isVisible()) << "revealed by the touch";
+        EXPECT_FALSE(left->isEnabled()) << "a drawing, never a control";
+    }
+    {
+        PadRecorder pad;
+        // Begins outside every button: holds nothing, sends nothing.
+        controller->sgTouchesBegan(setOf(touchAt(2, game.level()->getButtonPause())), nullptr);
+        controller->sgTouchesEnded(setOf(touchAt(2, game.level()->getButtonPause())), nullptr);
+        EXPECT_TRUE(pad.events.empty());
+        // Two touches hold jump and right at once; ending one releases only its own.
+        controller->sgTouchesBegan(setOf(touchAt(3, jump)), nullptr);
+        controller->sgTouchesBegan(setOf(touchAt(4, right)), nullptr);
+        EXPECT_EQ(controller->padOfTouch(3), 2u);
+        EXPECT_EQ(controller->padOfTouch(4), 1u);
+        controller->sgTouchesCancelled(setOf(touchAt(3, jump)), nullptr);
+        EXPECT_EQ(pad.events, (Events{{2, true}, {1, true}, {2, false}}));
+        controller->sgTouchesEnded(setOf(touchAt(4, right)), nullptr);
+    }
+    // The held keys light their buttons without enabling them.
+    game.key(SDL_SCANCODE_SPACE, true);
+    game.frames(2);
+    EXPECT_TRUE(jump->isHighlighted());
+    EXPECT_FALSE(jump->isEnabled());
+    game.key(SDL_SCANCODE_SPACE, false);
+    game.key(SDL_SCANCODE_LEFT, true);
+    game.frames(2);
+    EXPECT_FALSE(jump->isHighlighted());
+    EXPECT_TRUE(left->isHighlighted());
+    game.key(SDL_SCANCODE_LEFT, false);
+    game.frames(2);
+    EXPECT_FALSE(left->isHighlighted());
+
+    // The mouse is a touch like any other, through the window.
+    {
+        PadRecorder pad;
+        LevelGame::mouse(SDL_MOUSEBUTTONDOWN, LevelGame::windowPoint(right));
+        game.frames(1);
+        LevelGame::mouse(SDL_MOUSEMOTION, LevelGame::windowPoint(left));
+        game.frames(1);
+        LevelGame::mouse(SDL_MOUSEBUTTONUP, LevelGame::windowPoint(left));
+        game.frames(1);
+        EXPECT_EQ(pad.events, (Events{{1, true}, {1, false}, {0, true}, {0, false}}));
+    }
+
+    // A connected controller hides the touch pad, and touches send nothing.
+    postControllerNotification(true);
+    EXPECT_FALSE(controller->isVisible());
+    controller->onEnterBefore();
+    EXPECT_FALSE(controller->isVisible());
+    PadRecorder pad;
+    controller->sgTouchesBegan(setOf(touchAt(5, jump)), nullptr);
+    controller->sgTouchesEnded(setOf(touchAt(5, jump)), nullptr);
+    EXPECT_TRUE(pad.events.empty());
+    EXPECT_FALSE(jump->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+// Holds right through the window's touch on the controller's right button until the hero
+// passes the mark, something else ends the walk, or the frames run out.
+bool walkWithTheTouchPad(LevelGame& game, float mark, int limit = 900)
+{
+    QZLevelLayer* level = game.level();
+    SGControlButton* right = level->getNodeController()->getNodeWalk()->getButtonRight();
+    LevelGame::mouse(SDL_MOUSEBUTTONDOWN, LevelGame::windowPoint(right));
+    bool passed = false;
+    game.runUntil(
+        [mark, level, &passed] {
+            passed = LevelGame::level() == level && LevelGame::heroX() > mark;
+            return passed || LevelGame::level() != level || !pibo::context::instance()->gameIsRunning_;
+        },
+        limit);
+    LevelGame::mouse(SDL_MOUSEBUTTONUP, LevelGame::windowPoint(right));
+    game.frames(1);
+    return passed;
+}
+
+TEST_F(LevelScreen, AStageIsPlayedFromItsScreenWithTheVirtualPad)
+{
+    game.useStage(stageDocument(true));
+    postControllerNotification(false);
+    ASSERT_TRUE(game.enterLevel(true));
+    QZLevelLayer* level = game.level();
+    pibo::context& play = *pibo::context::instance();
+    EXPECT_TRUE(play.gameIsRunning_);
+    EXPECT_FALSE(level->getNodeTransition()->isVisible()) << "uncovered after 1.1 s";
+    EXPECT_FALSE(level->getButtonDebug()->isVisible());
+    EXPECT_EQ(LevelGame::text(level->getLabelLevelAtom()), "0 / 2");
+    EXPECT_EQ(LevelGame::text(level->getLabelLevelMolecule()), "0 / 1");
+    EXPECT_EQ(LevelGame::text(level->getLabelLevelTime()).substr(0, 1), "+");
+    EXPECT_EQ(level->getTargetTime(), 60u);
+
+    // Along the floor through both atoms and the molecule to the middle checkpoint.
+    ASSERT_TRUE(walkWithTheTouchPad(game, kMiddleX + 24));
+    game.frames(30);
+    EXPECT_EQ(LevelGame::text(level->getLabelLevelAtom()), "2 / 2");
+    EXPECT_EQ(LevelGame::text(level->getLabelLevelMolecule()), "1 / 1");
+    EXPECT_EQ(pibo::user::instance().getCheckpoint(101), 2u);
+    const unsigned int seconds = level->getElapsedSeconds();
+    EXPECT_GT(seconds, 0u) << "the clock runs from the first checkpoint";
+    EXPECT_EQ(LevelGame::text(level->getLabelLevelTime()), "+" + std::to_string(60 - seconds));
+    EXPECT_TRUE(testsupport::saveScreenshot(kScreenshots, "level-screen-play"));
+
+    // Into the spikes: the screen fades and the stage is read again, hero at the checkpoint,
+    // with what was collected and the clock kept.
+    walkWithTheTouchPad(game, kSpikesX + 40, 300);
+    ASSERT_TRUE(game.runUntil([level] { return LevelGame::level() != level; }, 600))
+        << "the death reloads the stage";
+    game.frames(90);
+    level = game.level();
+    ASSERT_NE(LevelGame::hero(), nullptr);
+    EXPECT_NEAR(LevelGame::heroX(), kMiddleX - 32, 8) << "back beside the saved checkpoint";
+    EXPECT_EQ(LevelGame::text(level->getLabelLevelAtom()), "2 / 2");
+    EXPECT_EQ(LevelGame::text(level->getLabelLevelMolecule()), "1 / 1");
+    EXPECT_GE(level->getElapsedSeconds(), seconds);
+
+    // Hop over the spikes with the keys to the goal.
+    LevelGame::key(SDL_SCANCODE_RIGHT, true);
+    const bool won = game.runUntil(
+        [this] {
+            if (pibo::user::instance().getScore(101) > 0 || !LevelGame::hero())
+                return true;
+            const float ahead = kSpikesX - LevelGame::heroX();
+            const bool onFloor = std::fabs(LevelGame::hero()->getBody()->GetLinearVelocity().y) < 0.05f;
+            if (onFloor && ahead > 32 && ahead < 110) {
+                LevelGame::key(SDL_SCANCODE_SPACE, true);
+                game.frames(1);
+                LevelGame::key(SDL_SCANCODE_SPACE, false);
+            }
+            return false;
+        },
+        1200);
+    LevelGame::key(SDL_SCANCODE_RIGHT, false);
+    ASSERT_TRUE(won) << "the goal records the result";
+    game.frames(330);
+    EXPECT_FALSE(level->getNodeController()->isVisible());
+    EXPECT_FALSE(level->getNodeInformations()->isVisible());
+    EXPECT_TRUE(testsupport::saveScreenshot(kScreenshots, "level-screen-finish"));
+
+    // The saved progress holds the result, on disk.
+    sg::SGUserDefault::purgeSharedUserDefault();
+    pibo::user& saved = pibo::user::instance();
+    EXPECT_GT(saved.getScore(101), 0u);
+    EXPECT_TRUE(saved.hasAtoms(101));
+    EXPECT_TRUE(saved.hasMolecules(101));
+    EXPECT_LT(saved.getTime(101), 60u) << "a time within the target";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LevelScreen, TheHeadUpDisplayShowsTheTimeLeftOrOverAndIsRebuiltOnlyOnChange)
+{
+    game.useStage(stageDocument(true));
+    ASSERT_TRUE(game.enterLevel(true));
+    QZLevelLayer* level = game.level();
+    pibo::context& play = *pibo::context::instance();
+    quenza::QZLabelTTF* time = level->getLabelLevelTime();
+    play.stopTime();
+    struct Case { float seconds; const char* shown; };
+    for (const Case& c : {Case{75.4f, "-15"}, Case{60.0f, "+0"}, Case{12.9f, "+48"}}) {
+        play.time_ = c.seconds;
+        game.frames(1);
+        EXPECT_EQ(LevelGame::text(time), c.shown) << c.seconds;
+    }
+    // Nothing changed: the texts stay as they are.
+    time->setString("kept");
+    game.frames(3);
+    EXPECT_EQ(LevelGame::text(time), "kept");
+    // The first molecule marks the display; a second one does not.
+    level->onMoleculeCollected();
+    EXPECT_TRUE(level->isHudDirty());
+    game.frames(1);
+    EXPECT_EQ(LevelGame::text(level->getLabelLevelMolecule()), "1 / 1");
+    time->setString("kept");
+    level->onMoleculeCollected();
+    EXPECT_FALSE(level->isHudDirty());
+    game.frames(2);
+    EXPECT_EQ(LevelGame::text(time), "kept");
+    // The hidden debug button's action only posts pad button 8 pressed.
+    EXPECT_FALSE(level->getButtonDebug()->isVisible());
+    PadRecorder pad;
+    level->runAction(level->createPressButtonDebugAction(32));
+    game.frames(2);
+    EXPECT_EQ(pad.events, (std::vector<std::pair<unsigned int, bool>>{{8, true}}));
+}
+
+TEST_F(LevelScreen, AStageWithoutAHeroIsRefusedAndLeadsBackToTheStageSelection)
+{
+    game.useStage(stageDocument(false));
+    testing::internal::CaptureStdout();
+    const bool entered = game.enterLevel(true);
+    game.frames(30);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(entered);
+    EXPECT_NE(log.find("no hero"), std::string::npos) << log;
+    EXPECT_FALSE(pibo::context::instance()->gameIsRunning_) << "nothing runs in a refused stage";
+    EXPECT_EQ(pibo::user::instance().getStage(), 0u);
+    EXPECT_EQ(pibo::user::instance().getWorld(), 1u);
+    EXPECT_TRUE(LevelGame::runningScreen() == "QZStagesLayer" ||
+                log.find("the scene 'stages' cannot be built") != std::string::npos)
+        << "the stage selection is asked for; running " << LevelGame::runningScreen() << "\n"
+        << log;
+}
+
+// The game's own catalogue and first stage, reached through the loading screen with its
+// help, which waits for Return.
+TEST_F(LevelScreen, TheGamesFirstStagePlaysFromTheLoadingScreen)
+{
+    LevelGame::director()->getRunningScene()->runAction(
+        quenza::QZActions::createShowLevelSceneAction(1, 101, true, true));
+    ASSERT_TRUE(game.runUntil([] { return LevelGame::runningScreen() == "QZLoadingLayer"; }, 300));
+    game.frames(30);
+    EXPECT_EQ(LevelGame::level(), nullptr) << "the help waits";
+    game.tap(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(game.runUntil([] { return LevelGame::level() != nullptr; }, 300));
+    game.frames(90);
+    ASSERT_NE(LevelGame::hero(), nullptr);
+    EXPECT_NE(LevelGame::hero()->getTexture(), nullptr) << "the art found beside the stage";
+    EXPECT_TRUE(pibo::context::instance()->gameIsRunning_);
+    const float start = LevelGame::heroX();
+    LevelGame::key(SDL_SCANCODE_RIGHT, true);
+    game.frames(60);
+    LevelGame::key(SDL_SCANCODE_RIGHT, false);
+    EXPECT_GT(LevelGame::heroX(), start + 32) << "the keys walk the hero";
+    EXPECT_TRUE(testsupport::saveScreenshot(kScreenshots, "level-screen-stage101"));
+}
+
+} // namespace
