@@ -6,7 +6,12 @@
 
 #include "app/audio/QZAudioNode.h"
 #include "app/level/QZControllerNode.h"
+#include "app/level/QZFinishNode.h"
 #include "app/level/QZLevelNode.h"
+#include "app/level/QZPauseNode.h"
+#include "app/menus/QZConfirmNode.h"
+#include "app/menus/QZHelpNode.h"
+#include "app/menus/QZOptionsNode.h"
 #include "app/scenes/QZActions.h"
 #include "app/scenes/QZScene.h"
 #include "app/screens/QZLabelTTF.h"
@@ -102,7 +107,7 @@ bool QZLevelLayerBase::onAssignSGBMemberVariable(sg::SGObject* target, const cha
         return true;
     }
     if (member == "nodePause") {
-        _nodePause = node;
+        _nodePause = dynamic_cast<QZPauseNode*>(node);
         return true;
     }
     if (member == "nodeTransition") {
@@ -244,6 +249,28 @@ sg::SGFiniteTimeAction* QZLevelLayer::createPressButtonPauseAction(unsigned int)
             if (QZAudioNode* audio = audioOf(this)) {
                 audio->setEffectsMuted(true);
             }
+            if (QZPauseNode* pause = getNodePause()) {
+                pause->setResumeAction(createFunctionalAction(
+                    [this](sg::SGObject*) {
+                        if (QZAudioNode* audio = audioOf(this)) {
+                            audio->setEffectsMuted(!pibo::user::instance().getSetting("effects"));
+                        }
+                        pibo::context* play = pibo::context::instance();
+                        if (play != nullptr) {
+                            play->startTime();
+                        }
+                        if (getNodeLevel() != nullptr && getNodeLevel()->getLoader() != nullptr) {
+                            LevelLoader::setLevelPaused(false);
+                        }
+                        show(getNodePause(), false);
+                        show(getNodeInformations(), true);
+                        show(getNodeController(), true);
+                        if (play != nullptr) {
+                            play->gameIsRunning_ = true;
+                        }
+                    },
+                    nullptr));
+            }
         },
         nullptr);
 }
@@ -278,12 +305,24 @@ void QZLevelLayer::onCharacterWin(sg::SGObject*)
     }
     show(getNodeController(), false);
     show(getNodeInformations(), false);
+    QZPauseNode* pause = getNodePause();
+    if (pause != nullptr) {
+        show(pause->getNodeMenu(), false);
+        show(pause->getNodeOptions(), false);
+        show(pause->getNodeFinish(), true);
+        pause->setVisible(true);
+    }
     bool record = false;
-    pibo::user::instance().recordResult(static_cast<int>(_atomsCollected),
-                                        static_cast<int>(_atomsTotal),
-                                        static_cast<int>(_elapsedSeconds),
-                                        static_cast<int>(_targetTime), _moleculeCollected ? 1 : 0,
-                                        1, &record);
+    const unsigned int score = pibo::user::instance().recordResult(
+        static_cast<int>(_atomsCollected), static_cast<int>(_atomsTotal),
+        static_cast<int>(_elapsedSeconds), static_cast<int>(_targetTime),
+        _moleculeCollected ? 1 : 0, 1, &record);
+    if (pause != nullptr && pause->getNodeFinish() != nullptr) {
+        pause->getNodeFinish()->setResult(
+            _atomsCollected, _atomsTotal,
+            static_cast<int>(static_cast<long>(_targetTime) - static_cast<long>(_elapsedSeconds)),
+            _moleculeCollected, score, record);
+    }
 }
 
 void QZLevelLayer::onControllerNotification(sg::SGObject* sender)
@@ -296,6 +335,34 @@ void QZLevelLayer::onControllerNotification(sg::SGObject* sender)
 QZNodeBase* QZLevelLayer::activePanel(SGControlButton** back)
 {
     *back = nullptr;
+    QZPauseNode* pause = getNodePause();
+    if (pause == nullptr) {
+        return nullptr;
+    }
+    QZOptionsNode* options = pause->getNodeOptions();
+    QZConfirmNode* confirm = options != nullptr ? options->getNodeConfirm() : nullptr;
+    QZHelpNode* help = options != nullptr ? options->getNodeHelp() : nullptr;
+    QZFinishNode* finish = pause->getNodeFinish();
+    if (confirm != nullptr && confirm->isVisible()) {
+        *back = confirm->getButtonNo();
+        return confirm;
+    }
+    if (help != nullptr && help->isVisible()) {
+        *back = help->getButtonBack();
+        return help;
+    }
+    if (options != nullptr && options->isVisible()) {
+        *back = options->getButton(QZOptionsNodeBase::Ok);
+        return options;
+    }
+    if (finish != nullptr && finish->isVisible()) {
+        *back = finish->getButtonBack();
+        return finish;
+    }
+    if (pause->isVisible()) {
+        *back = pause->getButtonResume();
+        return pause;
+    }
     return nullptr;
 }
 
@@ -340,17 +407,30 @@ void QZLevelLayer::onRightKey(bool pressed)
     }
 }
 
-void QZLevelLayer::onRestartKey(bool)
+void QZLevelLayer::onRestartKey(bool pressed)
 {
+    QZPauseNode* pause = getNodePause();
+    if (pressed && pause != nullptr && pause->getButtonRestart() != nullptr) {
+        pause->getButtonRestart()->sendActionsForControlEvents(
+            sg::extension::SGControlEventTouchUpInside);
+    }
 }
 
 SGControlButton* QZLevelLayer::getDefaultFocusButton()
 {
+    QZPauseNode* pause = getNodePause();
+    if (pause != nullptr && pause->isVisible()) {
+        return pause->getDefaultFocusButton();
+    }
     return getButtonPause();
 }
 
-SGControlButton* QZLevelLayer::getNextFocusButton(SGControlButton* current, bool)
+SGControlButton* QZLevelLayer::getNextFocusButton(SGControlButton* current, bool forward)
 {
+    QZPauseNode* pause = getNodePause();
+    if (pause != nullptr && pause->isVisible()) {
+        return pause->getNextFocusButton(current, forward);
+    }
     return current;
 }
 

@@ -28,6 +28,7 @@ namespace quenza {
 class QZControllerNode;
 class QZLabelTTF;
 class QZLevelNode;
+class QZPauseNode;
 
 class QZLevelLayerBase : public QZNode<sg::SGLayer, sg::extension::SGLayerLoader>
 {
@@ -41,7 +42,7 @@ public:
     virtual QZControllerNode* getNodeController() { return _nodeController; }
     virtual sg::SGNode* getNodeInformations() { return _nodeInformations; }
     virtual QZLevelNode* getNodeLevel() { return _nodeLevel; }
-    virtual sg::SGNode* getNodePause() { return _nodePause; }
+    virtual QZPauseNode* getNodePause() { return _nodePause; }
     virtual sg::SGLayerColor* getNodeTransition() { return _nodeTransition; }
     bool onAssignSGBMemberVariable(sg::SGObject* target, const char* name, sg::SGNode* node) override;
     virtual sg::SGFiniteTimeAction* createPressButtonDebugAction(unsigned int event) = 0;
@@ -56,7 +57,7 @@ private:
     QZControllerNode* _nodeController = nullptr;
     sg::SGNode* _nodeInformations = nullptr;
     QZLevelNode* _nodeLevel = nullptr;
-    sg::SGNode* _nodePause = nullptr;
+    QZPauseNode* _nodePause = nullptr;
     sg::SGLayerColor* _nodeTransition = nullptr;
 };
 

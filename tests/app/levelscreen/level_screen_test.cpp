@@ -2,6 +2,7 @@
 // stage reached the way the game reaches it (the loading screen builds the "level" scene)
 // and played with the on-screen controller and the keys. The frames run on a clock of our
 // own, 1/60 s each, so the fades and the finish panel's count take their real time.
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -19,8 +20,13 @@
 
 #include "app/context/QZApplicationContext.h"
 #include "app/level/QZControllerNode.h"
+#include "app/level/QZFinishNode.h"
 #include "app/level/QZLevelLayer.h"
 #include "app/level/QZLevelNode.h"
+#include "app/level/QZPauseNode.h"
+#include "app/menus/QZHelpNode.h"
+#include "app/menus/QZIconNode.h"
+#include "app/menus/QZOptionsNode.h"
 #include "app/scenes/QZActions.h"
 #include "app/screens/QZLabelTTF.h"
 #include "app/startup/AppDelegate.h"
@@ -49,8 +55,8 @@
 #include "level/loader/LevelLoader.h"
 #include "level/writer/LVDocumentWriter.h"
 #include "support/platform_test_support.h"
-#include "support/screenshot_support.h"
 #include "tools/content/ArtCatalogue.h"
+#include "tools/png-file/PngFile.h"
 
 namespace {
 
@@ -375,6 +381,13 @@ private:
     sg::SGRef<sg::SGArray> m_worlds;
 };
 
+// Saves what the window shows into the build's screenshots folder.
+bool saveScreenshot(const std::string& name)
+{
+    mkdir(kScreenshots.c_str(), 0755);
+    return pibo::png::saveViewport(kScreenshots + "/" + name + ".png");
+}
+
 // A touch at a node's centre, in view points, for the controller's own handlers.
 sg::SGTouch* touchAt(int id, sg::SGNode* node)
 {
@@ -528,7 +541,40 @@ TEST_F(LevelScreen, AStageIsPlayedFromItsScreenWithTheVirtualPad)
     const unsigned int seconds = level->getElapsedSeconds();
     EXPECT_GT(seconds, 0u) << "the clock runs from the first checkpoint";
     EXPECT_EQ(LevelGame::text(level->getLabelLevelTime()), "+" + std::to_string(60 - seconds));
-    EXPECT_TRUE(testsupport::saveScreenshot(kScreenshots, "level-screen-play"));
+    EXPECT_TRUE(saveScreenshot("level-screen-play"));
+
+    // Back pauses; the world and the clock stand still; the keys move the panel's focus;
+    // back again resumes.
+    quenza::QZPauseNode* pause = level->getNodePause();
+    ASSERT_NE(pause, nullptr);
+    EXPECT_FALSE(pause->isVisible());
+    game.tap(SDL_SCANCODE_ESCAPE);
+    game.frames(5);
+    EXPECT_TRUE(pause->isVisible());
+    EXPECT_TRUE(pause->getNodeMenu()->isVisible());
+    EXPECT_FALSE(level->getNodeController()->isVisible());
+    EXPECT_FALSE(level->getNodeInformations()->isVisible());
+    EXPECT_FALSE(play.gameIsRunning_);
+    const b2Vec2 at = LevelGame::hero()->getBody()->GetPosition();
+    const float clock = play.getTime();
+    LevelGame::key(SDL_SCANCODE_RIGHT, true);
+    game.frames(60);
+    LevelGame::key(SDL_SCANCODE_RIGHT, false);
+    game.frames(2);
+    EXPECT_EQ(LevelGame::hero()->getBody()->GetPosition().x, at.x) << "paused, the world stays";
+    EXPECT_EQ(play.getTime(), clock);
+    EXPECT_EQ(pause->getFocusButton(), pause->getButtonRestart()) << "Right moved the focus";
+    game.tap(SDL_SCANCODE_UP);
+    EXPECT_EQ(pause->getFocusButton(), pause->getButtonResume()) << "Up moves it back";
+    EXPECT_TRUE(saveScreenshot("level-screen-pause"));
+    game.tap(SDL_SCANCODE_ESCAPE);
+    game.frames(5);
+    EXPECT_FALSE(pause->isVisible());
+    EXPECT_TRUE(level->getNodeController()->isVisible());
+    EXPECT_TRUE(level->getNodeInformations()->isVisible());
+    EXPECT_TRUE(play.gameIsRunning_);
+    game.frames(60);
+    EXPECT_GT(play.getTime(), clock) << "the clock runs again";
 
     // Into the spikes: the screen fades and the stage is read again, hero at the checkpoint,
     // with what was collected and the clock kept.
@@ -561,10 +607,28 @@ TEST_F(LevelScreen, AStageIsPlayedFromItsScreenWithTheVirtualPad)
         1200);
     LevelGame::key(SDL_SCANCODE_RIGHT, false);
     ASSERT_TRUE(won) << "the goal records the result";
-    game.frames(330);
+    // The finish panel inside the pause panel counts the result up in about 4.4 s.
+    pause = level->getNodePause();
+    quenza::QZFinishNode* finish = pause->getNodeFinish();
+    ASSERT_NE(finish, nullptr);
+    EXPECT_TRUE(pause->isVisible());
+    EXPECT_TRUE(finish->isVisible());
+    EXPECT_FALSE(pause->getNodeMenu()->isVisible());
     EXPECT_FALSE(level->getNodeController()->isVisible());
-    EXPECT_FALSE(level->getNodeInformations()->isVisible());
-    EXPECT_TRUE(testsupport::saveScreenshot(kScreenshots, "level-screen-finish"));
+    EXPECT_FALSE(level->getNodeInformations()->isVisible()) << "the pause button with it";
+    game.frames(330);
+    const unsigned int score = pibo::user::instance().getScore(101);
+    EXPECT_EQ(finish->getScore(), score);
+    EXPECT_TRUE(finish->isRecord()) << "the first result is a record";
+    EXPECT_EQ(finish->getAtoms(), 2u);
+    EXPECT_EQ(finish->getAtomsTotal(), 2u);
+    EXPECT_GT(finish->getTimeDelta(), 0);
+    EXPECT_EQ(LevelGame::text(finish->getLabelFinishScore()), std::to_string(score));
+    EXPECT_TRUE(finish->getLabelFinishRecord()->isVisible());
+    EXPECT_TRUE(finish->getNodeAtom()->isActive());
+    EXPECT_TRUE(finish->getNodeTime()->isActive());
+    EXPECT_TRUE(finish->getNodeMolecule()->isActive());
+    EXPECT_TRUE(saveScreenshot("level-screen-finish"));
 
     // The saved progress holds the result, on disk.
     sg::SGUserDefault::purgeSharedUserDefault();
@@ -627,10 +691,7 @@ TEST_F(LevelScreen, AStageWithoutAHeroIsRefusedAndLeadsBackToTheStageSelection)
     EXPECT_FALSE(pibo::context::instance()->gameIsRunning_) << "nothing runs in a refused stage";
     EXPECT_EQ(pibo::user::instance().getStage(), 0u);
     EXPECT_EQ(pibo::user::instance().getWorld(), 1u);
-    EXPECT_TRUE(LevelGame::runningScreen() == "QZStagesLayer" ||
-                log.find("the scene 'stages' cannot be built") != std::string::npos)
-        << "the stage selection is asked for; running " << LevelGame::runningScreen() << "\n"
-        << log;
+    EXPECT_EQ(LevelGame::runningScreen(), "QZStagesLayer") << log;
 }
 
 // The game's own catalogue and first stage, reached through the loading screen with its
@@ -653,7 +714,70 @@ TEST_F(LevelScreen, TheGamesFirstStagePlaysFromTheLoadingScreen)
     game.frames(60);
     LevelGame::key(SDL_SCANCODE_RIGHT, false);
     EXPECT_GT(LevelGame::heroX(), start + 32) << "the keys walk the hero";
-    EXPECT_TRUE(testsupport::saveScreenshot(kScreenshots, "level-screen-stage101"));
+    EXPECT_TRUE(saveScreenshot("level-screen-stage101"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LevelScreen, TheKeysGoToTheInnermostVisiblePanel)
+{
+    game.useStage(stageDocument(true));
+    ASSERT_TRUE(game.enterLevel(true));
+    QZLevelLayer* level = game.level();
+    quenza::QZPauseNode* pause = level->getNodePause();
+    quenza::QZOptionsNode* options = pause->getNodeOptions();
+    ASSERT_TRUE(options && options->getNodeHelp());
+    // Return in play presses the pause button; to Options and into it.
+    EXPECT_EQ(level->getFocusButton(), level->getButtonPause());
+    game.tap(SDL_SCANCODE_RETURN);
+    game.frames(3);
+    ASSERT_TRUE(pause->isVisible());
+    game.tap(SDL_SCANCODE_RIGHT);
+    game.tap(SDL_SCANCODE_DOWN);
+    EXPECT_EQ(pause->getFocusButton(), pause->getButtonOptions());
+    game.tap(SDL_SCANCODE_RETURN);
+    game.frames(3);
+    EXPECT_TRUE(options->isVisible());
+    EXPECT_FALSE(pause->getNodeMenu()->isVisible());
+    // The help over the options: back closes the help first, then the options.
+    options->getButton(quenza::QZOptionsNodeBase::Help)
+        ->sendActionsForControlEvents(sg::extension::SGControlEventTouchUpInside);
+    game.frames(3);
+    ASSERT_TRUE(options->getNodeHelp()->isVisible());
+    game.tap(SDL_SCANCODE_ESCAPE);
+    game.frames(3);
+    EXPECT_FALSE(options->getNodeHelp()->isVisible());
+    EXPECT_TRUE(options->isVisible());
+    game.tap(SDL_SCANCODE_ESCAPE);
+    game.frames(3);
+    EXPECT_FALSE(options->isVisible());
+    EXPECT_TRUE(pause->getNodeMenu()->isVisible());
+    EXPECT_TRUE(pause->isVisible()) << "the options' OK leads back to the menu";
+    game.tap(SDL_SCANCODE_ESCAPE);
+    game.frames(3);
+    EXPECT_FALSE(pause->isVisible()) << "back on the menu resumes";
+    EXPECT_TRUE(pibo::context::instance()->gameIsRunning_);
+
+    // R restarts even in play, with the pause panel hidden: checkpoint and items reset.
+    pibo::user::instance().setCheckpoint(101, 2);
+    pibo::context::instance()->_iElements._ids.push_back("atom_1");
+    game.tap(SDL_SCANCODE_R);
+    ASSERT_TRUE(game.runUntil([level] { return LevelGame::level() && LevelGame::level() != level; }, 600));
+    game.frames(90);
+    EXPECT_EQ(pibo::user::instance().getCheckpoint(101), 1u) << "only the start reached anew";
+    EXPECT_LT(LevelGame::heroX(), kMiddleX - 200) << "from the beginning";
+    EXPECT_TRUE(pibo::context::instance()->_iElements._ids.empty());
+    EXPECT_EQ(LevelGame::text(game.level()->getLabelLevelAtom()), "0 / 2");
+
+    // After a victory back presses the finish panel's back button: the stage selection.
+    level = game.level();
+    postCharacterWinNotification();
+    game.frames(3);
+    EXPECT_TRUE(level->getNodePause()->getNodeFinish()->isVisible());
+    game.tap(SDL_SCANCODE_ESCAPE);
+    EXPECT_TRUE(game.runUntil([] { return LevelGame::runningScreen() == "QZStagesLayer"; }, 300));
 }
 
 } // namespace
