@@ -293,7 +293,10 @@ struct Grid
     double y(int i) const { return (i / columns) * cellH; }
 };
 
-bool makeCharacter(const std::string& folder)
+// The sheet documents give frames in points; each display mode's image holds them at its
+// own scale (1 in the level folder, 2 in "hd", 4 in "ipadhd"), found first through the
+// mode's search path. Only the scale-1 run writes the documents.
+bool makeCharacter(const std::string& folder, const std::string& imageFolder, int scale)
 {
     using namespace art;
     const std::vector<HeroAnimation> animations = heroAnimations();
@@ -303,9 +306,10 @@ bool makeCharacter(const std::string& folder)
     }
     const Grid grid{kHeroW, kHeroH, 8};
     const int rows = (frames + grid.columns - 1) / grid.columns;
-    cairo_surface_t* surface =
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, grid.cellW * grid.columns, grid.cellH * rows);
+    cairo_surface_t* surface = cairo_image_surface_create(
+        CAIRO_FORMAT_ARGB32, grid.cellW * grid.columns * scale, grid.cellH * rows * scale);
     cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, scale, scale);
 
     LVDictBuilder document = LVSheetWriter::document();
     LVDictBuilder sheet = LVSheetWriter::sheet(kCharacterSheet, kCharacterImage);
@@ -331,9 +335,11 @@ bool makeCharacter(const std::string& folder)
     }
     document.append(LVKey::SheetsInfo, sheet);
     cairo_destroy(cr);
-    bool ok = writePng(surface, folder + kCharacterImage);
+    bool ok = writePng(surface, imageFolder + kCharacterImage);
     cairo_surface_destroy(surface);
-    ok = LVWriteDocument(document, folder + kCharacterDocument) && ok;
+    if (scale == 1) {
+        ok = LVWriteDocument(document, folder + kCharacterDocument) && ok;
+    }
     return ok;
 }
 
@@ -582,12 +588,13 @@ std::vector<ObjectFrame> objectFrames()
     return frames;
 }
 
-bool makeObjects(const std::string& folder)
+bool makeObjects(const std::string& folder, const std::string& imageFolder, int scale)
 {
     using namespace art;
-    cairo_surface_t* surface =
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kObjectsImageW, kObjectsImageH);
+    cairo_surface_t* surface = cairo_image_surface_create(
+        CAIRO_FORMAT_ARGB32, kObjectsImageW * scale, kObjectsImageH * scale);
     cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, scale, scale);
     LVDictBuilder document = LVSheetWriter::document();
     LVDictBuilder sheet = LVSheetWriter::sheet(kObjectsSheet, kObjectsImage);
     for (const ObjectFrame& f : objectFrames()) {
@@ -628,9 +635,9 @@ bool makeObjects(const std::string& folder)
     }
     document.append(LVKey::SheetsInfo, sheet);
     cairo_destroy(cr);
-    bool ok = writePng(surface, folder + kObjectsImage);
+    bool ok = writePng(surface, imageFolder + kObjectsImage);
     cairo_surface_destroy(surface);
-    return LVWriteDocument(document, folder + kObjectsDocument) && ok;
+    return (scale != 1 || LVWriteDocument(document, folder + kObjectsDocument)) && ok;
 }
 
 // A soft round dot for the particles.
@@ -698,8 +705,14 @@ int main(int argc, char** argv)
     const std::string folder = root + art::kFolder;
     makeFolder(folder);
     makeFolder(folder + "Particles");
-    bool ok = makeCharacter(folder);
-    ok = makeObjects(folder) && ok;
+    bool ok = true;
+    const struct { const char* folder; int scale; } images[] = {
+        {art::kFolder, 1}, {"hd/", 2}, {"ipadhd/", 4}};
+    for (const auto& image : images) {
+        makeFolder(root + image.folder);
+        ok = makeCharacter(folder, root + image.folder, image.scale) && ok;
+        ok = makeObjects(folder, root + image.folder, image.scale) && ok;
+    }
     ok = makeSpark(folder) && ok;
     ok = LVWriteDocument(particles(0.6f, 20, 30, 14, 2, 40, 0.5f, 0.85f, 1.0f, -20),
                          folder + art::kTrailParticles) && ok;

@@ -45,6 +45,7 @@
 #include "engine/scene/SGDirector.h"
 #include "engine/scene/SGScene.h"
 #include "engine/scene/SGTouch.h"
+#include "engine/textures/SGTexture2D.h"
 #include "extensions/gui/SGControlButton.h"
 #include "game/character/character.h"
 #include "game/commons/GameNotifications.h"
@@ -694,10 +695,11 @@ TEST_F(LevelScreen, AStageWithoutAHeroIsRefusedAndLeadsBackToTheStageSelection)
     EXPECT_EQ(LevelGame::runningScreen(), "QZStagesLayer") << log;
 }
 
-// The game's own catalogue and first stage, reached through the loading screen with its
-// help, which waits for Return.
+// The game's own catalogue and first stage in the medium display mode, reached through the
+// loading screen with its help, which waits for Return.
 TEST_F(LevelScreen, TheGamesFirstStagePlaysFromTheLoadingScreen)
 {
+    quenza::QZApplicationContext::instance()->setDisplayName(2);
     LevelGame::director()->getRunningScene()->runAction(
         quenza::QZActions::createShowLevelSceneAction(1, 101, true, true));
     ASSERT_TRUE(game.runUntil([] { return LevelGame::runningScreen() == "QZLoadingLayer"; }, 300));
@@ -707,7 +709,9 @@ TEST_F(LevelScreen, TheGamesFirstStagePlaysFromTheLoadingScreen)
     ASSERT_TRUE(game.runUntil([] { return LevelGame::level() != nullptr; }, 300));
     game.frames(90);
     ASSERT_NE(LevelGame::hero(), nullptr);
-    EXPECT_NE(LevelGame::hero()->getTexture(), nullptr) << "the art found beside the stage";
+    ASSERT_NE(LevelGame::hero()->getTexture(), nullptr) << "the art found beside the stage";
+    EXPECT_EQ(LevelGame::hero()->getTexture()->getPixelsWide(), 2u * 8 * art::kHeroW)
+        << "the medium mode's art, at twice the size";
     EXPECT_TRUE(pibo::context::instance()->gameIsRunning_);
     const float start = LevelGame::heroX();
     LevelGame::key(SDL_SCANCODE_RIGHT, true);
