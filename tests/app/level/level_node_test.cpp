@@ -3,6 +3,8 @@
 // hero at the saved checkpoint, the totals, the fixed step and the refusal of
 // a stage without a hero.
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include <box2d/box2d.h>
@@ -23,6 +25,7 @@
 #include "level/loader/LevelLoader.h"
 #include "level/physics/LVBox2D.h"
 #include "support/platform_test_support.h"
+#include "tools/png-file/PngFile.h"
 
 namespace {
 
@@ -179,6 +182,26 @@ TEST_F(LevelNodeTest, AStageWithoutAHeroOrWithAnUnsafeFileIsRefusedAndLeadsBackT
         EXPECT_EQ(pibo::user::instance().getStage(), 0u);
         node->cleanup();
     }
+}
+
+} // namespace
+
+namespace {
+
+// The stage's images sit beside its document, in a folder that is no search path.
+TEST_F(LevelNodeTest, TheArtBesideTheLevelDocumentIsFound)
+{
+    LVDictBuilder hero = heroEntry(60, 100);
+    hero.text(LVKey::SheetImage, "beside.png");
+    stage("stages/level.plist", {hero});
+    std::filesystem::create_directories(folder / "stages");
+    std::filesystem::rename(folder / "level.plist", folder / "stages/level.plist");
+    const std::vector<std::uint8_t> white(4 * 4 * 4, 255);
+    ASSERT_TRUE(pibo::png::write(folder / "stages/beside.png", 4, 4, white));
+    sg::SGRef<quenza::QZLevelNode> node(quenza::QZLevelNode::create());
+    ASSERT_NE(node->getCharacter(), nullptr);
+    EXPECT_NE(node->getCharacter()->getTexture(), nullptr) << "beside.png, beside the document";
+    node->cleanup();
 }
 
 } // namespace
