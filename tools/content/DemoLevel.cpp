@@ -4,144 +4,22 @@
 
 #include "level/base/LVDocumentKeys.h"
 #include "tools/content/ArtCatalogue.h"
+#include "tools/content/LevelKit.h"
 
 namespace demo {
 
 namespace {
 
-// Level object tags.
-enum Tag {
-    kPlain = 0,
-    kHero = 1,
-    kState = 2,
-    kEnemy = 3,
-    kPassthru = 4,
-    kParticle = 5,
-    kNotice = 7,
-    kPath = 8,
-    kRotation = 9,
-    kSound = 10,
-    kAnimate = 11,
-    kCheckpoint = 12,
-    kCamera = 13,
-    kItem = 14,
-    kPiston = 15,
-    kPush = 16,
-    kEmitter = 17,
-};
+using namespace kit;
 
-enum Body { kStatic = 0, kKinematic = 1, kDynamic = 2, kNoBody = -1 };
-
-// A sprite of objects.png drawn with the named frame, at a level position, with its tag.
-LVDictBuilder object(const std::string& name, const char* frame, float x, float y, int tag)
+LVDictBuilder checkpoint(const std::string& name, const char* frame, float x, float id, bool flip)
 {
-    const art::Rect r = art::objectFrame(frame);
-    LVDictBuilder s = LVLevelWriter::sprite(name, art::kObjectsImage, r.w, r.h, x, y);
-    s.text(LVKey::SPSceneName, art::kObjectsDocument)
-        .text(LVKey::SPSheetName, art::kObjectsSheet)
-        .text(LVKey::SPSpriteName, frame);
-    s.at(LVKey::TextureProperties).rect(LVKey::Frame, r.x, r.y, r.w, r.h).number(LVKey::Tag, tag);
-    return s;
-}
-
-LVDictBuilder withBody(LVDictBuilder s, int type, const LVDictBuilder& shape,
-                       bool sensor = false)
-{
-    LVDictBuilder physics = LVLevelWriter::physics(type);
-    LVDictBuilder fixture = shape;
-    fixture.flag(LVKey::IsSensor, sensor);
-    physics.append(LVKey::ComplexShapes, fixture);
-    s.dict(LVKey::PhysicProperties, physics);
-    return s;
-}
-
-LVDictBuilder withRecord(LVDictBuilder s, const std::string& className,
-                         const LVDictBuilder& fields)
-{
-    s.dict(LVKey::CustomClassInfo, LVLevelWriter::customClass(className, fields));
-    return s;
-}
-
-// A zone: the translucent square scaled to w x h, a static sensor box of that size (shapes
-// are given at the sprite's own size and scale with it).
-LVDictBuilder zone(const std::string& name, float x, float y, float w, float h, int tag)
-{
-    LVDictBuilder s = object(name, "zone", x, y, tag);
-    s.at(LVKey::TextureProperties).point(LVKey::Scale, w / 64.0f, h / 64.0f);
-    return withBody(s, kStatic, LVLevelWriter::boxShape(name, 64, 64), true);
-}
-
-LVDictBuilder checkpoint(const std::string& name, const char* frame, float x, float id,
-                         bool flip)
-{
-    LVDictBuilder s = object(name, frame, x, kFloorTop - 32, kCheckpoint);
-    s = withBody(s, kStatic, LVLevelWriter::boxShape(name, 32, 64), true);
-    LVDictBuilder f;
-    f.number("id", id).flag("flip", flip);
-    return withRecord(s, "LVCheckpointInfo", f);
-}
-
-LVDictBuilder item(const std::string& name, float x, float y, bool molecule)
-{
-    LVDictBuilder s = object(name, molecule ? "molecule" : "atom", x, y, kItem);
-    s = withBody(s, kStatic, LVLevelWriter::circleShape(name, molecule ? 32 : 24), true);
-    LVDictBuilder f;
-    f.flag("once", molecule);
-    return withRecord(s, "LVItemInfo", f);
+    return kit::checkpoint(name, frame, x, kFloorTop, id, flip);
 }
 
 LVDictBuilder hero()
 {
-    LVDictBuilder s = LVLevelWriter::sprite("Acharacter", art::kCharacterImage, art::kHeroW,
-                                            art::kHeroH, kHeroStartX, kFloorTop - 80);
-    s.text(LVKey::SPSceneName, art::kCharacterDocument)
-        .text(LVKey::SPSheetName, art::kCharacterSheet)
-        .text(LVKey::SPSpriteName, "wait");
-    s.at(LVKey::TextureProperties).number(LVKey::Tag, kHero).number(LVKey::ZOrder, 5);
-    LVDictBuilder physics = LVLevelWriter::physics(kDynamic);
-    // The hero reshapes these three from the body box's size when it is built.
-    physics.append(LVKey::ComplexShapes, LVLevelWriter::boxShape("body", 32, 48))
-        .append(LVKey::ComplexShapes, LVLevelWriter::circleShape("foot", 32))
-        .append(LVKey::ComplexShapes,
-                LVLevelWriter::boxShape("sensor", 32, 16).flag(LVKey::IsSensor, true));
-    s.dict(LVKey::PhysicProperties, physics);
-    LVDictBuilder f;
-    f.number("life", 1);
-    return withRecord(s, "LVCharacterInfo", f);
-}
-
-LVDictBuilder stateRecord(bool jetPacked, const std::string& sound)
-{
-    LVDictBuilder f;
-    f.flag("jetPacked", jetPacked)
-        .number("restitution", 0)
-        .text("sound", sound)
-        .number("jumpDelayTime", 0.2)
-        .number("walkInclinaisonMax", 0)
-        .number("walkNormalRotationRatio", 1.3)
-        .number("jumpImpulseMagnitude", 0.68)
-        .number("linearDamping", 2.3)
-        .number("velocityMax", 16.98)
-        .number("density", 0)
-        .number("walkImpulseMagnitude", 1.5)
-        .number("gravityScale", 5)
-        .number("friction", 10);
-    return f;
-}
-
-LVDictBuilder joint(const std::string& name, int type, const std::string& a, const std::string& b)
-{
-    LVDictBuilder j;
-    j.text(LVKey::UniqueName, name)
-        .number(LVKey::Type, type)
-        .number(LVKey::Tag, 0)
-        .text(LVKey::ObjectA, a)
-        .text(LVKey::ObjectB, b)
-        .point(LVKey::AnchorA, 0, 0)
-        .point(LVKey::AnchorB, 0, 0)
-        .flag(LVKey::CollideConnected, false)
-        .flag(LVKey::CenterOfMass, false);
-    return j;
+    return kit::hero(kHeroStartX, kFloorTop - 80);
 }
 
 } // namespace

@@ -96,6 +96,28 @@ Samples music(const std::vector<int>& chords, double beat, double gain)
     return out;
 }
 
+// A stage's tune: the looping tune over a soft tick on every beat and a lead line that
+// climbs through each chord, so each stage's music is heard as its own.
+Samples stageMusic(const std::vector<int>& chords, double beat, double gain, int lead)
+{
+    Samples out = music(chords, beat, gain);
+    Noise ticks;
+    const size_t beats = out.size() / static_cast<size_t>(beat * kRate);
+    for (size_t b = 0; b < beats; ++b) {
+        noise(out, beat * static_cast<double>(b), 0.05, gain * (b % 4 == 0 ? 0.35 : 0.15), 60,
+              0.5, ticks);
+    }
+    const int melody[] = {0, 2, 4, 7, 9, 7, 4, 2};
+    for (size_t c = 0; c < chords.size(); ++c) {
+        for (int s = 0; s < 4; ++s) {
+            const double at = beat * 8 * static_cast<double>(c) + beat * 2 * s;
+            const double f = note(chords[c] + 12 + lead + melody[(c * 4 + s) % 8]);
+            tone(out, at, beat * 2, f, f, gain * 0.2, 3.0, s % 2 == 1);
+        }
+    }
+    return out;
+}
+
 struct Event
 {
     const char* path; // without "event:"
@@ -120,6 +142,15 @@ std::vector<Event> events()
          [] { return music({-5, 0, -7, -2}, 0.3, 0.45); }},
         {"/Music/Background_final", "/background", true, nullptr,
          [] { return music({0, 7, 3, 10}, 0.22, 0.5); }},
+        // The stages' own music, one tune each.
+        {"/Music/Background_stage1", "/background", true, nullptr,
+         [] { return stageMusic({0, 5, 7, 0}, 0.2, 0.45, 0); }},
+        {"/Music/Background_stage2", "/background", true, nullptr,
+         [] { return stageMusic({2, 7, 9, 5}, 0.18, 0.45, 2); }},
+        {"/Music/Background_stage3", "/background", true, nullptr,
+         [] { return stageMusic({-3, 2, -5, 0}, 0.22, 0.45, -2); }},
+        {"/Music/Background_stage4", "/background", true, nullptr,
+         [] { return stageMusic({0, 8, 3, 10}, 0.16, 0.45, 5); }},
         {"/General/molecule", "/bruitage", false, nullptr,
          [] {
              Samples s = silence(0.45);
@@ -242,6 +273,81 @@ std::vector<Event> events()
              for (int i = 0; i < 6; ++i) {
                  tone(s, 0.08 * i, 0.3, note(12 + 2 * i), note(14 + 2 * i), 0.3, 7);
              }
+             return s;
+         }},
+        // The sounds the levels' objects name.
+        {"/Level/hit", "/bruitage", false, nullptr,
+         [] {
+             Samples s = silence(0.35);
+             Noise n;
+             noise(s, 0.0, 0.3, 0.7, 12, 0.3, n);
+             tone(s, 0.0, 0.3, 220, 60, 0.5, 10, true);
+             return s;
+         }},
+        {"/Level/spikes", "/Reverb", true, nullptr,
+         [] {
+             Samples s = silence(1.0);
+             for (int i = 0; i < 4; ++i) {
+                 tone(s, 0.25 * i, 0.1, 2400, 2200, 0.08, 40);
+             }
+             return s;
+         }},
+        {"/Level/jetpack_on", "/bruitage", false, nullptr,
+         [] {
+             Samples s = silence(0.5);
+             Noise n;
+             noise(s, 0.0, 0.5, 0.5, 4, 0.25, n);
+             tone(s, 0.0, 0.4, note(-12), note(0), 0.4, 5);
+             return s;
+         }},
+        {"/Level/jetpack_off", "/bruitage", false, nullptr,
+         [] {
+             Samples s = silence(0.5);
+             Noise n;
+             noise(s, 0.0, 0.4, 0.4, 8, 0.25, n);
+             tone(s, 0.0, 0.4, note(0), note(-12), 0.4, 5);
+             return s;
+         }},
+        {"/Level/piston_in", "/bruitage", false, nullptr,
+         [] {
+             Samples s = silence(0.4);
+             Noise n;
+             noise(s, 0.0, 0.35, 0.5, 10, 0.05, n);
+             tone(s, 0.0, 0.35, 110, 160, 0.4, 6, true);
+             return s;
+         }},
+        {"/Level/piston_out", "/bruitage", false, nullptr,
+         [] {
+             Samples s = silence(0.4);
+             Noise n;
+             noise(s, 0.0, 0.35, 0.5, 10, 0.05, n);
+             tone(s, 0.0, 0.35, 160, 110, 0.4, 6, true);
+             return s;
+         }},
+        {"/Level/fan", "/Reverb", true,
+         "<key>Volume</key><dict><key>minimum</key><real>0</real><key>maximum</key><real>10</real></dict>"
+         "<key>Speed</key><dict><key>minimum</key><real>0</real><key>maximum</key><real>10</real></dict>",
+         [] {
+             Samples s = silence(1.0);
+             Noise n;
+             noise(s, 0.0, 1.0, 0.35, 0, 0.1, n);
+             for (int i = 0; i < 8; ++i) {
+                 tone(s, 0.125 * i, 0.1, 140, 140, 0.2, 30);
+             }
+             return s;
+         }},
+        {"/Level/whoosh", "/bruitage", false, nullptr,
+         [] {
+             Samples s = silence(0.6);
+             Noise n;
+             noise(s, 0.0, 0.6, 0.6, 5, 0.12, n);
+             return s;
+         }},
+        {"/Level/wind", "/Reverb", true, nullptr,
+         [] {
+             Samples s = silence(2.0);
+             Noise n;
+             noise(s, 0.0, 2.0, 0.5, 0, 0.02, n);
              return s;
          }},
     };

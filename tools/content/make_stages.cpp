@@ -3,14 +3,14 @@
 //   make-stages OUTPUT_FOLDER
 //
 // writes OUTPUT_FOLDER/Levels/stage101.plist to stage104.plist, the files the catalogue
-// names. For now every stage is the course of the demo level, which holds every kind of
-// level object and is played through by the gameplay tests.
+// names. The documents are made from numbers in Stages.cpp, so each run writes the same
+// bytes.
 #include <cstdio>
 #include <string>
 #include <sys/stat.h>
 
 #include "tools/content/ArtCatalogue.h"
-#include "tools/content/DemoLevel.h"
+#include "tools/content/Stages.h"
 
 int main(int argc, char** argv)
 {
@@ -21,9 +21,9 @@ int main(int argc, char** argv)
     const std::string folder = std::string(argv[1]) + "/" + art::kFolder;
     mkdir(argv[1], 0755);
     mkdir(folder.c_str(), 0755);
-    for (int stage = 101; stage <= 104; ++stage) {
-        const std::string path = folder + "stage" + std::to_string(stage) + ".plist";
-        if (!LVWriteDocument(demo::document(), path)) {
+    for (int stage = stages::kFirst; stage <= stages::kLast; ++stage) {
+        const std::string path = std::string(argv[1]) + "/" + stages::fileName(stage);
+        if (!LVWriteDocument(stages::document(stage), path)) {
             std::fprintf(stderr, "make-stages: cannot write %s\n", path.c_str());
             return 1;
         }
