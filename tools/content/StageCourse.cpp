@@ -6,8 +6,8 @@
 
 namespace stages {
 
-Course::Course(float width, float height, float red, float green, float blue)
-    : m_width(width), m_height(height), m_colour{red, green, blue},
+Course::Course(float width, float height, float horizon, float red, float green, float blue)
+    : m_width(width), m_height(height), m_horizon(horizon), m_colour{red, green, blue},
       m_objects(LVLevelWriter::batch("objects", art::kObjectsImage))
 {
 }
@@ -87,18 +87,24 @@ void Course::notice(float x, float standY, const std::string& key)
 
 void Course::spikes(float x, float standY, float w)
 {
-    const std::string name = next("enemy");
-    LVDictBuilder f;
-    f.text("particuleName", "sparks")
-        .text("particuleType", "relative")
-        .number("hitDamage", 1)
-        .text("file", "/Level/hit")
-        .number("particuleZOrder", 2)
-        .text("sound", "/Level/spikes");
-    LVDictBuilder s = kit::scaled(kit::object(name, "enemy", x, standY - 16, kit::kEnemy), "enemy", w, 32);
-    m_objects.append(LVKey::Children,
-                     kit::withRecord(kit::withBody(s, kit::kStatic, LVLevelWriter::boxShape(name, 48, 32)),
-                                     "LVEnemyInfo", f));
+    // A row of spikes of about the frame's width each, not one stretched sprite.
+    const int n = w > 48 ? static_cast<int>(w / 48 + 0.5f) : 1;
+    const float each = w / static_cast<float>(n);
+    for (int i = 0; i < n; ++i) {
+        const std::string name = next("enemy");
+        LVDictBuilder f;
+        f.text("particuleName", i == 0 ? "sparks" : "")
+            .text("particuleType", "relative")
+            .number("hitDamage", 1)
+            .text("file", "/Level/hit")
+            .number("particuleZOrder", 2)
+            .text("sound", i == 0 ? "/Level/spikes" : "");
+        const float cx = x - w / 2 + each * (static_cast<float>(i) + 0.5f);
+        LVDictBuilder s = kit::scaled(kit::object(name, "enemy", cx, standY - 16, kit::kEnemy), "enemy", each, 32);
+        m_objects.append(LVKey::Children,
+                         kit::withRecord(kit::withBody(s, kit::kStatic, LVLevelWriter::boxShape(name, 48, 32)),
+                                         "LVEnemyInfo", f));
+    }
 }
 
 void Course::camera(float x, float scale, float centerX, float centerY)
@@ -195,7 +201,7 @@ LVDictBuilder Course::document()
         .rect(LVKey::BackgroundColor, m_colour[0], m_colour[1], m_colour[2], 1);
     doc.at(LVKey::WBInfo).rect(LVKey::WBRect, 0, 0, m_width, m_height);
 
-    // Hills and clouds behind everything, scrolling at half and a fifth of the camera.
+    // Hills and clouds behind everything, scrolling at half and a fifth of the level's speed.
     LVDictBuilder back = LVLevelWriter::batch("background", art::kObjectsImage);
     back.number(LVKey::ZOrder, -10);
     LVDictBuilder parallax;
@@ -204,22 +210,25 @@ LVDictBuilder Course::document()
         .flag(LVKey::ContinuousScrolling, false)
         .number(LVKey::Direction, 0)
         .number(LVKey::Speed, 0);
-    const int hills = static_cast<int>(m_width / 1024) + 2;
+    // The hills stand on the main floor, their foot hidden behind it; they keep to the
+    // level vertically and scroll at half its speed. A parallax node moves its sprites
+    // against the camera by their ratio: a negative ratio makes them lag behind.
+    const int hills = static_cast<int>(m_width / 512) + 2;
     for (int i = 0; i < hills; ++i) {
         const std::string name = "hills_" + std::to_string(i);
         back.append(LVKey::Children,
-                    kit::object(name, "hills", 256 + 512.0f * i, m_height - 120, kit::kPlain));
+                    kit::object(name, "hills", 256 + 512.0f * i, m_horizon - 40, kit::kPlain));
         LVDictBuilder entry;
-        entry.text(LVKey::SpriteName, name).number(LVKey::RatioX, 0.5).number(LVKey::RatioY, 0.5);
+        entry.text(LVKey::SpriteName, name).number(LVKey::RatioX, -0.5).number(LVKey::RatioY, 0);
         parallax.append(LVKey::Sprites, entry);
     }
-    const int clouds = static_cast<int>(m_width / 1400) + 2;
+    const int clouds = static_cast<int>(m_width / 700) + 2;
     for (int i = 0; i < clouds; ++i) {
         const std::string name = "cloud_" + std::to_string(i);
         back.append(LVKey::Children, kit::object(name, "cloud", 300 + 700.0f * i,
-                                                 m_height - 520 + 40.0f * (i % 3), kit::kPlain));
+                                                 m_horizon - 420 + 40.0f * (i % 3), kit::kPlain));
         LVDictBuilder entry;
-        entry.text(LVKey::SpriteName, name).number(LVKey::RatioX, 0.2).number(LVKey::RatioY, 0.2);
+        entry.text(LVKey::SpriteName, name).number(LVKey::RatioX, -0.8).number(LVKey::RatioY, 0);
         parallax.append(LVKey::Sprites, entry);
     }
 

@@ -14,8 +14,9 @@ namespace stages {
 class Course
 {
 public:
-    // A level of width x height points over a background colour.
-    Course(float width, float height, float red, float green, float blue);
+    // A level of width x height points over a background colour, its scenery standing on
+    // the main floor at level y horizon.
+    Course(float width, float height, float horizon, float red, float green, float blue);
 
     // Ground from x0 to x1 whose top is at level y top, down to the level's bottom.
     void ground(float x0, float x1, float top);
@@ -54,7 +55,7 @@ public:
 private:
     std::string next(const char* kind);
 
-    float m_width, m_height;
+    float m_width, m_height, m_horizon;
     float m_colour[3];
     LVDictBuilder m_objects;
     std::vector<LVDictBuilder> m_joints;

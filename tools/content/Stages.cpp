@@ -27,7 +27,7 @@ const Facts kFacts[] = {
 LVDictBuilder firstSteps()
 {
     const float top = 600;
-    Course c(4800, 640, 0.55f, 0.78f, 0.95f);
+    Course c(4800, 640, top, 0.55f, 0.78f, 0.95f);
     c.ground(0, 4800, top);
     c.hero(160, top);
     c.checkpoint(160, top);
@@ -69,7 +69,7 @@ LVDictBuilder springHall()
 {
     const float top = 760;
     const float high = 568;
-    Course c(6720, 960, 0.62f, 0.85f, 0.80f);
+    Course c(6720, 960, top, 0.62f, 0.85f, 0.80f);
     c.ground(0, 1000, top);
     c.hero(160, top);
     c.checkpoint(160, top);
@@ -115,7 +115,7 @@ LVDictBuilder gearWorks()
 {
     const float top = 760;
     const float ledge = 312;
-    Course c(6400, 800, 0.80f, 0.78f, 0.70f);
+    Course c(6400, 800, top, 0.80f, 0.78f, 0.70f);
     c.ground(0, 2600, top);
     c.hero(160, top);
     c.checkpoint(160, top);
@@ -219,17 +219,17 @@ LVDictBuilder gearWorks()
 LVDictBuilder skyLab()
 {
     const float top = 920;
-    Course c(8960, 1024, 0.40f, 0.48f, 0.70f);
+    Course c(8960, 1024, top, 0.40f, 0.48f, 0.70f);
     c.ground(0, 1800, top);
     c.hero(160, top);
     c.checkpoint(160, top);
     c.camera(320, 1.0f, 0.35f, 0.35f);
     c.notice(480, top, "welcome");
     c.atoms(600, top - 25, 5);
-    c.passthru(1200, top - 110);
-    c.atom(1200, top - 150);
-    c.passthru(1400, top - 220);
-    c.atom(1400, top - 260);
+    c.passthru(1300, top - 110);
+    c.atom(1300, top - 150);
+    c.passthru(1300, top - 230);
+    c.atom(1300, top - 290);
     // The spike field and its platform.
     c.ground(1800, 2600, 1000);
     c.spikes(2200, 1000, 800);

@@ -507,7 +507,8 @@ std::vector<ObjectFrame> objectFrames()
                           cairo_set_source_rgb(cr, 0.45, 0.3, 0.18);
                           cairo_fill(cr);
                           roundedRect(cr, 2, 2, w - 4, h * 0.62, 6);
-                          cairo_set_source_rgb(cr, 0.93, 0.86, 0.66);
+                          // A dark board: the notices' text is white.
+                          cairo_set_source_rgb(cr, 0.18, 0.3, 0.27);
                           cairo_fill_preserve(cr);
                           outline(cr, 2.0);
                       }});
