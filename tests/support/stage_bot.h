@@ -34,33 +34,63 @@ class StageBot
 public:
     using button = pibo::commons::notification::pad::button;
 
-    explicit StageBot(DemoSession& session) : s(session) {}
+    // What the bot looks at in a level that something else runs (the level screen): the
+    // hero, its world and loader, and the play context, asked anew every frame.
+    struct Level
+    {
+        std::function<pibo::sprites::character*()> hero;
+        std::function<b2World*()> world;
+        std::function<LevelLoader*()> loader;
+        std::function<pibo::context*()> play;
+    };
+
+    explicit StageBot(Level level) : s{std::move(level)} {}
+    explicit StageBot(DemoSession& session)
+        : m_session(&session),
+          s{Level{[&session] { return session.hero(); }, [&session] { return session.world(); },
+                  [&session] { return session.loader(); }, [&session] { return &session.play(); }}}
+    {
+    }
     ~StageBot() { releaseAll(); }
 
-    // Plays until the win or the frame bound; true on the win.
+    // A session of its own: plays until the win or the frame bound; true on the win.
     bool play(int maxFrames)
     {
-        while (!s.won() && frames < maxFrames) {
+        while (m_session && !m_session->won() && frames < maxFrames) {
             frame();
         }
         releaseAll();
-        return s.won();
+        return m_session && m_session->won();
     }
 
-    // One frame: look, press, step.
+    // Looks at the level and presses or releases the pad's buttons for the coming frame;
+    // whoever runs the level steps it afterwards.
+    void look()
+    {
+        ++frames;
+        if (s.ready()) {
+            decide();
+        } else {
+            releaseAll();
+        }
+    }
+
+    // A session of its own: one frame, looked at, pressed and stepped.
     void frame()
     {
-        decide();
-        if (m_trace && (frames % 30 == 0 || m_every) && s.hero() && s.hero()->getBody()) {
+        if (!m_session) {
+            return;
+        }
+        look();
+        m_session->frame(1.0f / 60.0f);
+        if (m_trace && (frames % 30 == 1 || m_every) && s.hero() && s.hero()->getBody()) {
             const b2Vec2 p = s.hero()->getBody()->GetPosition();
-            std::printf("bot %5d  x %7.2f y %6.2f  vx %6.2f vy %6.2f  R%d L%d J%d  atoms %zu mol %zu deaths %d\n",
+            std::printf("bot %5d  x %7.2f y %6.2f  vx %6.2f vy %6.2f  R%d L%d J%d  atoms %zu mol %zu builds %d\n",
                         frames, p.x, p.y, s.hero()->getBody()->GetLinearVelocity().x,
                         s.hero()->getBody()->GetLinearVelocity().y, m_right, m_left, m_jump,
-                        s.play()._iElements._ids.size(), s.play()._mElements._ids.size(), s.deaths());
+                        s.play()._iElements._ids.size(), s.play()._mElements._ids.size(), m_builds);
             std::printf("    %s\n", m_why.c_str());
         }
-        s.frame(1.0f / 60.0f);
-        ++frames;
         if (afterFrame) {
             afterFrame();
         }
@@ -249,9 +279,10 @@ private:
         if (hero == nullptr || body() == nullptr) {
             return;
         }
-        if (s.deaths() != m_deaths) {
+        if (hero != m_hero) {
             // The level was built again: everything the bot knew of it is gone.
-            m_deaths = s.deaths();
+            m_hero = hero;
+            ++m_builds;
             m_airJumps = 0;
             m_ride = nullptr;
             m_plan = Landing();
@@ -537,10 +568,28 @@ private:
         set(button::jump, soon < want || blocked);
     }
 
-    DemoSession& s;
+    // The level, through its hooks.
+    struct View
+    {
+        Level level;
+        bool ready() const
+        {
+            pibo::sprites::character* h = level.hero ? level.hero() : nullptr;
+            return h && h->getBody() && level.world && level.world() && level.loader &&
+                   level.loader() && level.play && level.play();
+        }
+        pibo::sprites::character* hero() const { return level.hero(); }
+        b2World* world() const { return level.world(); }
+        LevelLoader* loader() const { return level.loader(); }
+        pibo::context& play() const { return *level.play(); }
+    };
+
+    DemoSession* m_session = nullptr;
+    View s;
+    pibo::sprites::character* m_hero = nullptr;
+    int m_builds = 0;
     bool m_trace = std::getenv("PIBO_BOT_TRACE") != nullptr;
     bool m_every = m_trace && std::getenv("PIBO_BOT_TRACE")[0] == '2';
-    int m_deaths = 0;
     int m_airJumps = 0;
     int m_airFrames = 0;
     Landing m_plan;
