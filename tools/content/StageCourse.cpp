@@ -216,8 +216,10 @@ LVDictBuilder Course::document()
     const int hills = static_cast<int>(m_width / 512) + 2;
     for (int i = 0; i < hills; ++i) {
         const std::string name = "hills_" + std::to_string(i);
+        // Twice as tall, so that their foot reaches down into the pits too.
         back.append(LVKey::Children,
-                    kit::object(name, "hills", 256 + 512.0f * i, m_horizon - 40, kit::kPlain));
+                    kit::scaled(kit::object(name, "hills", 256 + 512.0f * i, m_horizon + 32, kit::kPlain),
+                                "hills", 512, 256));
         LVDictBuilder entry;
         entry.text(LVKey::SpriteName, name).number(LVKey::RatioX, -0.5).number(LVKey::RatioY, 0);
         parallax.append(LVKey::Sprites, entry);
