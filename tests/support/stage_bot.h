@@ -98,6 +98,8 @@ public:
 
     // Run after every frame (the benchmark draws there).
     std::function<void()> afterFrame;
+    // Where the presses go; the virtual pad when empty (the game's keyboard goes there too).
+    std::function<void(button, bool)> output;
     int frames = 0;
     // Items it gave up on, by unique name.
     std::set<std::string> skipped;
@@ -184,7 +186,11 @@ private:
         bool& held = b == button::right ? m_right : (b == button::left ? m_left : m_jump);
         if (held != down) {
             held = down;
-            pibo::commons::notification::pad::notifier::instance().notify(b, down);
+            if (output) {
+                output(b, down);
+            } else {
+                pibo::commons::notification::pad::notifier::instance().notify(b, down);
+            }
         }
     }
     void releaseAll()
@@ -285,6 +291,9 @@ private:
             ++m_builds;
             m_airJumps = 0;
             m_ride = nullptr;
+            m_lift = nullptr;
+            m_onLift = 0;
+            m_item = nullptr;
             m_plan = Landing();
             releaseAll();
         }

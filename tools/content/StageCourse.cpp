@@ -196,7 +196,10 @@ void Course::addPath(const LVDictBuilder& path)
 LVDictBuilder Course::document()
 {
     LVDictBuilder doc = LVLevelWriter::document(480, 320);
+    // No safe frame: the window stands for it, so the course keeps its proportions (and the
+    // jumps their reach) in a window of any shape; a wider window shows more of the level.
     doc.at(LVKey::ScenePreference)
+        .size(LVKey::SafeFrame, 0, 0)
         .rect(LVKey::GameWorld, 0, 0, m_width, m_height)
         .rect(LVKey::BackgroundColor, m_colour[0], m_colour[1], m_colour[2], 1);
     doc.at(LVKey::WBInfo).rect(LVKey::WBRect, 0, 0, m_width, m_height);

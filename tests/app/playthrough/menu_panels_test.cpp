@@ -117,7 +117,7 @@ TEST(MenuPanels, TheStageSelectionAndTheCreditsScreenFromTheGamesLayouts)
     auto* stages =
         game.show<quenza::QZStagesLayer>(quenza::QZActions::createShowStagesSceneAction(1));
     ASSERT_NE(stages, nullptr);
-    EXPECT_TRUE(game.shot("11-stages"));
+    EXPECT_TRUE(game.shot("20-stages"));
     ASSERT_NE(stages->getButtonBack(), nullptr);
     ASSERT_NE(stages->getButtonNext(), nullptr);
     ASSERT_NE(stages->getButtonPrevious(), nullptr);
@@ -147,7 +147,7 @@ TEST(MenuPanels, TheStageSelectionAndTheCreditsScreenFromTheGamesLayouts)
     ASSERT_NE(credits->getButtonBack(), nullptr);
     ASSERT_NE(credits->getLabelCredits(), nullptr);
     EXPECT_FALSE(credits->getLabelCredits()->getText().empty());
-    EXPECT_TRUE(game.shot("12-credits"));
+    EXPECT_TRUE(game.shot("21-credits"));
 }
 
 TEST(MenuPanels, TheHelpAndCreditsPanelsFromTheGamesLayouts)
@@ -172,7 +172,7 @@ TEST(MenuPanels, TheHelpAndCreditsPanelsFromTheGamesLayouts)
     help->setMainNode(settings->getNodeOptions()->getNodeMain());
     help->setVisible(true);
     game.frames(20);
-    EXPECT_TRUE(game.shot("13-options-help"));
+    EXPECT_TRUE(game.shot("22-options-help"));
 
     settings = game.show<quenza::QZSettingsLayer>(quenza::QZActions::createShowAboutSceneAction());
     ASSERT_NE(settings, nullptr);
@@ -184,7 +184,7 @@ TEST(MenuPanels, TheHelpAndCreditsPanelsFromTheGamesLayouts)
     credits->setMainNode(settings->getNodeAbout()->getNodeMain());
     credits->setVisible(true);
     game.frames(20);
-    EXPECT_TRUE(game.shot("14-about-credits"));
+    EXPECT_TRUE(game.shot("23-about-credits"));
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sys/time.h>
+
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -14,19 +16,25 @@
 #include <gtest/gtest.h>
 
 #include "app/context/QZApplicationContext.h"
+#include "app/level/QZLevelLayer.h"
+#include "app/level/QZLevelNode.h"
 #include "app/scenes/QZActions.h"
 #include "app/startup/AppDelegate.h"
 #include "app/startup/AppNotifications.h"
 #include "engine/actions/SGAction.h"
 #include "engine/base/SGArray.h"
+#include "engine/files/SGFileUtils.h"
 #include "engine/files/SGUserDefault.h"
 #include "engine/gl/SGGL.h"
-#include "engine/scene/SGNode.h"
 #include "engine/platform/SGWindowShell.h"
 #include "engine/scene/SGDirector.h"
+#include "engine/scene/SGNode.h"
 #include "engine/scene/SGScene.h"
+#include "game/commons/GameNotifications.h"
+#include "game/commons/context.h"
 #include "game/user/user.h"
 #include "support/platform_test_support.h"
+#include "support/stage_bot.h"
 
 namespace {
 
@@ -56,17 +64,28 @@ std::string runningScreen()
     return std::string();
 }
 
+// Drives the game as a player would, one frame of 1/60 s at a time by the director's
+// clock, so a run does not depend on how fast the machine draws.
 class Player
 {
 public:
-    Player(AppDelegate& delegate) : m_delegate(delegate) {}
+    Player(AppDelegate& delegate) : m_delegate(delegate)
+    {
+        gettimeofday(&m_now, nullptr);
+        sg::SGDirector::sharedDirector()->setClock([this](struct timeval* now) { *now = m_now; });
+    }
+    ~Player() { sg::SGDirector::sharedDirector()->setClock(nullptr); }
 
     void frames(int n)
     {
-        // At the game's own pace: the screens time their steps by the clock.
         for (int i = 0; i < n; ++i) {
+            m_now.tv_usec += 16667;
+            if (m_now.tv_usec >= 1000000) {
+                m_now.tv_usec -= 1000000;
+                ++m_now.tv_sec;
+            }
+            sg::SGWindowShell::sharedWindowShell()->pumpEvents();
             sg::SGWindowShell::sharedWindowShell()->runFrame();
-            usleep(16000);
         }
     }
     void key(SDL_Scancode code, bool down)
@@ -87,8 +106,8 @@ public:
         key(code, false);
         frames(2);
     }
-    // Runs frames until the screen of that class runs (and its entering transition ends).
-    bool waitFor(const std::string& screen, int limit = 600)
+    // Runs frames until the screen of that class runs and its entering transition is over.
+    bool waitFor(const std::string& screen, int limit = 900)
     {
         for (int i = 0; i < limit; ++i) {
             if (runningScreen() == screen) {
@@ -108,6 +127,7 @@ public:
 
 private:
     AppDelegate& m_delegate;
+    struct timeval m_now = {};
 };
 
 struct Launch
@@ -121,6 +141,52 @@ struct Launch
     pibo::application::environment where;
 };
 
+// The level screen that runs now, or null.
+quenza::QZLevelLayer* runningLevel()
+{
+    sg::SGScene* scene = sg::SGDirector::sharedDirector()->getRunningScene();
+    if (!scene || !scene->getChildren())
+        return nullptr;
+    for (sg::SGObject* child : *scene->getChildren())
+        if (auto* level = dynamic_cast<quenza::QZLevelLayer*>(child))
+            return level;
+    return nullptr;
+}
+
+// Counts the hero's victories as the level screen hears of them.
+class WinWatcher : public sg::SGObject
+{
+public:
+    WinWatcher()
+    {
+        addCharacterWinObserver(this, static_cast<sg::SEL_SGCallFuncO>(&WinWatcher::onWin));
+    }
+    ~WinWatcher() override { removeCharacterWinObserver(this); }
+    void onWin(sg::SGObject*) { won = true; }
+    bool won = false;
+};
+
+// The bot, looking at whatever level screen runs now; a death reads the stage again
+// through the loading screen, and the bot finds the new level by itself.
+StageBot::Level runningStage()
+{
+    auto runner = [] {
+        quenza::QZLevelLayer* level = runningLevel();
+        return level ? level->getNodeLevel() : nullptr;
+    };
+    return StageBot::Level{[runner] { return runner() ? runner()->getCharacter() : nullptr; },
+                           [runner] { return runner() ? runner()->getWorld() : nullptr; },
+                           [runner] { return runner() ? runner()->getLoader() : nullptr; },
+                           [] { return pibo::context::instance(); }};
+}
+
+SDL_Scancode keyFor(pibo::commons::notification::pad::button b)
+{
+    using pibo::commons::notification::pad::button;
+    return b == button::left ? SDL_SCANCODE_LEFT
+                             : (b == button::right ? SDL_SCANCODE_RIGHT : SDL_SCANCODE_SPACE);
+}
+
 // Launch shows the display-quality screen from the game's own layout; Return chooses the
 // focused medium quality, which installs the "hd" resources and goes on to the story.
 TEST(Playthrough, LaunchShowsTheDisplayQualityScreenAndReturnChoosesMedium)
@@ -131,21 +197,16 @@ TEST(Playthrough, LaunchShowsTheDisplayQualityScreenAndReturnChoosesMedium)
     delegate.applicationDidFinishLaunching();
     AppNotificationCenter::defaultCenter().post(kAppDidBecomeActive);
     Player player(delegate);
+    // The game starts full screen; F brings the window back. (The offscreen driver keeps
+    // drawing into the surface the window was made with, whatever size it reports.)
+    player.tap(SDL_SCANCODE_F);
     ASSERT_TRUE(player.waitFor("QZDisplayLayer"));
-    EXPECT_TRUE(saveScreenshot("01-display"));
     player.tap(SDL_SCANCODE_RETURN);
     player.frames(30);
     EXPECT_EQ(quenza::QZApplicationContext::instance()->getDisplayName(), 2);
-    if (player.waitFor("QZStoryLayer", 120)) {
-        EXPECT_TRUE(saveScreenshot("02-story"));
-        player.tap(SDL_SCANCODE_RETURN);
-    } else {
-        // Until the story screen exists, the title screen is shown through its scene change.
-        sg::SGDirector::sharedDirector()->getRunningScene()->runAction(
-            quenza::QZActions::createShowWelcomeSceneAction());
-    }
+    ASSERT_TRUE(player.waitFor("QZStoryLayer", 120));
+    player.tap(SDL_SCANCODE_RETURN);
     ASSERT_TRUE(player.waitFor("QZWelcomeLayer"));
-    EXPECT_TRUE(saveScreenshot("03-title"));
     // Escape asks whether to leave; No keeps the game.
     player.tap(SDL_SCANCODE_ESCAPE);
     player.frames(30);
@@ -159,10 +220,11 @@ TEST(Playthrough, LaunchShowsTheDisplayQualityScreenAndReturnChoosesMedium)
 }
 
 // The whole game by the keyboard: display quality, story, title, the stage selection, and
-// every stage of the world through its loading screen and finish panel, then the final
-// screen; the saved progress holds a score and a time for every stage. It waits for the
-// story, stage selection, level and final screens; run it by name once they exist.
-TEST(Playthrough, DISABLED_FromLaunchToTheFinalScreen)
+// every stage of the world through its loading screen to its finish panel, played by the
+// bot that looks at the level; the last stage's Next leads to the credits, then the title,
+// the stage selection and past its last world to the final screen. The saved progress file
+// holds a score for every stage.
+TEST(Playthrough, FromLaunchToTheFinalScreen)
 {
     Launch launch;
     AppDelegate delegate(launch.where);
@@ -170,60 +232,104 @@ TEST(Playthrough, DISABLED_FromLaunchToTheFinalScreen)
     delegate.applicationDidFinishLaunching();
     AppNotificationCenter::defaultCenter().post(kAppDidBecomeActive);
     Player player(delegate);
+    // The game starts full screen; F brings the window back. (The offscreen driver keeps
+    // drawing into the surface the window was made with, whatever size it reports.)
+    player.tap(SDL_SCANCODE_F);
     ASSERT_TRUE(player.waitFor("QZDisplayLayer"));
-    player.tap(SDL_SCANCODE_RETURN);
+    EXPECT_TRUE(saveScreenshot("01-display"));
+    player.tap(SDL_SCANCODE_RETURN); // medium quality, the focused one
     ASSERT_TRUE(player.waitFor("QZStoryLayer"));
     player.frames(400); // the story's own timeline shows every line
     EXPECT_TRUE(saveScreenshot("02-story"));
     player.tap(SDL_SCANCODE_RETURN);
     ASSERT_TRUE(player.waitFor("QZWelcomeLayer"));
+    EXPECT_TRUE(saveScreenshot("03-title"));
     player.tap(SDL_SCANCODE_RETURN); // Play
     for (int stage = 1; stage <= 4; ++stage) {
         const std::string n = std::to_string(stage);
+        const unsigned int id = 100 + unsigned(stage);
         ASSERT_TRUE(player.waitFor("QZStagesLayer")) << "stage " << n;
         EXPECT_TRUE(saveScreenshot("05-stages-before-" + n));
         for (int i = 1; i < stage; ++i)
             player.tap(SDL_SCANCODE_RIGHT);
         player.tap(SDL_SCANCODE_RETURN);
-        ASSERT_TRUE(player.waitFor("QZLoadingLayer")) << "stage " << n;
-        player.frames(60);
-        EXPECT_TRUE(saveScreenshot("06-loading-" + n));
-        player.tap(SDL_SCANCODE_RETURN); // the help waits for Return
-        ASSERT_TRUE(player.waitFor("QZLevelLayer")) << "stage " << n;
-        EXPECT_TRUE(saveScreenshot("07-level-" + n));
-        // Run right, hopping now and then and thrusting through the jetpack zones, until
-        // the stage records a score.
-        player.key(SDL_SCANCODE_RIGHT, true);
-        const unsigned int id = 100 + unsigned(stage);
-        for (int i = 0; i < 60 * 240 && pibo::user::instance().getScore(id) == 0; ++i) {
-            const bool jump = (i % 50) < 12;
-            player.key(SDL_SCANCODE_UP, jump);
-            player.frames(1);
+        if (stage == 1) {
+            // The first stage's loading screen shows the help and waits for Return.
+            ASSERT_TRUE(player.waitFor("QZLoadingLayer")) << "stage " << n;
+            EXPECT_TRUE(saveScreenshot("06-loading-help"));
+            for (int i = 0; i < 600 && runningScreen() == "QZLoadingLayer"; ++i) {
+                player.tap(SDL_SCANCODE_RETURN);
+                player.frames(10);
+            }
         }
-        player.key(SDL_SCANCODE_UP, false);
-        player.key(SDL_SCANCODE_RIGHT, false);
-        ASSERT_GT(pibo::user::instance().getScore(id), 0u) << "stage " << n << " finished";
-        player.frames(120);
-        EXPECT_TRUE(saveScreenshot("08-finish-" + n));
-        player.key(SDL_SCANCODE_ESCAPE, true); // Back to the stage selection
-        player.frames(2);
-        player.key(SDL_SCANCODE_ESCAPE, false);
-    }
-    ASSERT_TRUE(player.waitFor("QZStagesLayer"));
-    EXPECT_TRUE(saveScreenshot("09-stages-done"));
-    for (int i = 0; i < 4; ++i)
-        player.tap(SDL_SCANCODE_RIGHT); // past the last entry to Next
-    ASSERT_TRUE(player.waitFor("QZFinalLayer"));
-    EXPECT_TRUE(saveScreenshot("10-final"));
+        ASSERT_TRUE(player.waitFor("QZLevelLayer")) << "stage " << n;
+        EXPECT_TRUE(saveScreenshot("07-level-" + n + "-start"));
 
-    // The saved progress: every stage has a score and a time within reach of the catalogue.
+        WinWatcher watcher;
+        StageBot bot(runningStage());
+        bot.output = [&player](pibo::commons::notification::pad::button b, bool down) {
+            player.key(keyFor(b), down);
+        };
+        auto play = [&](int frames) {
+            for (int i = 0; i < frames && !watcher.won; ++i) {
+                bot.look();
+                player.frames(1);
+            }
+        };
+        play(150);
+        EXPECT_TRUE(saveScreenshot("07-level-" + n + "-play"));
+        if (stage == 1) {
+            // Escape pauses; the world stands still under the pause panel, whatever keys are
+            // held; Escape resumes.
+            player.tap(SDL_SCANCODE_ESCAPE);
+            player.frames(20);
+            quenza::QZLevelNode* runner = runningLevel()->getNodeLevel();
+            ASSERT_NE(runner->getCharacter(), nullptr);
+            const b2Vec2 before = runner->getCharacter()->getBody()->GetPosition();
+            player.frames(60);
+            const b2Vec2 after = runner->getCharacter()->getBody()->GetPosition();
+            EXPECT_EQ(before.x, after.x);
+            EXPECT_EQ(before.y, after.y);
+            EXPECT_TRUE(saveScreenshot("07-level-1-paused"));
+            player.tap(SDL_SCANCODE_ESCAPE);
+            player.frames(10);
+        }
+        play(60 * 300);
+        ASSERT_TRUE(watcher.won) << "stage " << n << " not won after " << bot.frames << " frames";
+        player.frames(330); // the finish panel counts its lines up
+        EXPECT_TRUE(saveScreenshot("08-finish-" + n));
+        EXPECT_GT(pibo::user::instance().getScore(id), 0u) << "stage " << n;
+        if (stage < 4) {
+            player.tap(SDL_SCANCODE_ESCAPE); // Back to the stage selection
+        } else {
+            player.tap(SDL_SCANCODE_RETURN); // Next: after the last stage, the credits
+        }
+    }
+    ASSERT_TRUE(player.waitFor("QZCreditsLayer"));
+    EXPECT_TRUE(saveScreenshot("09-credits"));
+    player.tap(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(player.waitFor("QZWelcomeLayer"));
+    player.tap(SDL_SCANCODE_RETURN); // Play
+    ASSERT_TRUE(player.waitFor("QZStagesLayer"));
+    EXPECT_TRUE(saveScreenshot("10-stages-done"));
+    for (int i = 0; i < 4; ++i)
+        player.tap(SDL_SCANCODE_RIGHT); // along the entries, then past the last to Next
+    ASSERT_TRUE(player.waitFor("QZFinalLayer"));
+    EXPECT_TRUE(saveScreenshot("11-final"));
+    player.tap(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(player.waitFor("QZWelcomeLayer"));
+
+    // The saved progress, read back from the file: a score and a time for every stage.
+    terminateApplication();
+    player.frames(1);
+    sg::SGUserDefault::purgeSharedUserDefault();
+    const std::string saved = launch.home.dataFolder() + "/UserDefaults.plist";
+    sg::SGDictionary* progress = sg::SGDictionary::createWithContentsOfFile(saved.c_str());
+    ASSERT_NE(progress, nullptr) << saved;
     for (unsigned int id = 101; id <= 104; ++id) {
         EXPECT_GT(pibo::user::instance().getScore(id), 0u) << id;
         EXPECT_LT(pibo::user::instance().getTime(id), 100000000u) << id;
     }
-    terminateApplication();
-    player.frames(1);
-    sg::SGUserDefault::purgeSharedUserDefault();
 }
 
 } // namespace
