@@ -35,59 +35,23 @@ const char* const QZFinishNodeBase::kLabelNames[LabelCount] = {
 sg::SGFiniteTimeAction* QZFinishNodeBase::createPressButtonAction(sg::SGObject* sender,
                                                                   unsigned int event)
 {
-    if (sender == nullptr) {
-        return nullptr;
-    }
-    if (sender == _buttonBack) {
-        return createPressButtonBackAction(event);
-    }
-    if (sender == _buttonNext) {
-        return createPressButtonNextAction(event);
-    }
-    if (sender == _buttonRestart) {
-        return createPressButtonRestartAction(event);
-    }
-    return nullptr;
+    return dispatchPress(this, sender, event,
+                         {{_buttonBack, &QZFinishNodeBase::createPressButtonBackAction},
+                          {_buttonNext, &QZFinishNodeBase::createPressButtonNextAction},
+                          {_buttonRestart, &QZFinishNodeBase::createPressButtonRestartAction}});
 }
 
 bool QZFinishNodeBase::onAssignSGBMemberVariable(sg::SGObject* target, const char* name,
                                                  sg::SGNode* node)
 {
-    if (target != static_cast<sg::SGObject*>(this) || name == nullptr) {
-        return false;
-    }
-    const std::string member = name;
-    using sg::extension::SGControlButton;
-    struct ButtonMember { const char* name; SGControlButton** slot; };
-    const ButtonMember buttons[] = {{"buttonBack", &_buttonBack},
-                                    {"buttonNext", &_buttonNext},
-                                    {"buttonRestart", &_buttonRestart}};
-    for (const ButtonMember& b : buttons) {
-        if (member == b.name) {
-            *b.slot = dynamic_cast<SGControlButton*>(node);
-            return true;
-        }
-    }
-    for (int i = 0; i < LabelCount; ++i) {
-        if (member == kLabelNames[i]) {
-            _labels[i] = dynamic_cast<QZLabelTTF*>(node);
-            if (_labels[i]) {
-                _labels[i]->setKey(member);
-            }
-            return true;
-        }
-    }
-    struct IconMember { const char* name; QZIconNode** slot; };
-    const IconMember icons[] = {{"nodeAtom", &_nodeAtom},
-                                {"nodeMolecule", &_nodeMolecule},
-                                {"nodeTime", &_nodeTime}};
-    for (const IconMember& icon : icons) {
-        if (member == icon.name) {
-            *icon.slot = dynamic_cast<QZIconNode*>(node);
-            return true;
-        }
-    }
-    return false;
+    return bindMembers(target, name, node,
+                       {{"buttonBack", _buttonBack},
+                        {"buttonNext", _buttonNext},
+                        {"buttonRestart", _buttonRestart},
+                        {kLabelNames, _labels},
+                        {"nodeAtom", _nodeAtom},
+                        {"nodeMolecule", _nodeMolecule},
+                        {"nodeTime", _nodeTime}});
 }
 
 void QZFinishNode::onStage(const pibo::user::stage_record& record)

@@ -13,70 +13,28 @@ namespace quenza {
 sg::SGFiniteTimeAction* QZPauseNodeBase::createPressButtonAction(sg::SGObject* sender,
                                                                  unsigned int event)
 {
-    if (sender == nullptr) {
-        return nullptr;
-    }
-    if (sender == _buttonExit) {
-        return createPressButtonExitAction(event);
-    }
-    if (sender == _buttonOptions) {
-        return createPressButtonOptionsAction(event);
-    }
-    if (sender == _buttonRestart) {
-        return createPressButtonRestartAction(event);
-    }
-    if (sender == _buttonResume) {
-        return createPressButtonResumeAction(event);
-    }
-    return nullptr;
+    return dispatchPress(this, sender, event,
+                         {{_buttonExit, &QZPauseNodeBase::createPressButtonExitAction},
+                          {_buttonOptions, &QZPauseNodeBase::createPressButtonOptionsAction},
+                          {_buttonRestart, &QZPauseNodeBase::createPressButtonRestartAction},
+                          {_buttonResume, &QZPauseNodeBase::createPressButtonResumeAction}});
 }
 
 bool QZPauseNodeBase::onAssignSGBMemberVariable(sg::SGObject* target, const char* name,
                                                 sg::SGNode* node)
 {
-    if (target != static_cast<sg::SGObject*>(this) || name == nullptr) {
-        return false;
-    }
-    const std::string member = name;
-    using sg::extension::SGControlButton;
-    struct ButtonMember { const char* name; SGControlButton** slot; };
-    const ButtonMember buttons[] = {{"buttonExit", &_buttonExit},
-                                    {"buttonOptions", &_buttonOptions},
-                                    {"buttonRestart", &_buttonRestart},
-                                    {"buttonResume", &_buttonResume}};
-    for (const ButtonMember& b : buttons) {
-        if (member == b.name) {
-            *b.slot = dynamic_cast<SGControlButton*>(node);
-            return true;
-        }
-    }
-    struct LabelMember { const char* name; QZLabelTTF** slot; };
-    const LabelMember labels[] = {{"labelPauseExit", &_labelPauseExit},
-                                  {"labelPauseOptions", &_labelPauseOptions},
-                                  {"labelPauseRestart", &_labelPauseRestart},
-                                  {"labelPauseResume", &_labelPauseResume}};
-    for (const LabelMember& l : labels) {
-        if (member == l.name) {
-            *l.slot = dynamic_cast<QZLabelTTF*>(node);
-            if (*l.slot) {
-                (*l.slot)->setKey(member);
-            }
-            return true;
-        }
-    }
-    if (member == "nodeFinish") {
-        _nodeFinish = dynamic_cast<QZFinishNode*>(node);
-        return true;
-    }
-    if (member == "nodeMenu") {
-        _nodeMenu = node;
-        return true;
-    }
-    if (member == "nodeOptions") {
-        _nodeOptions = dynamic_cast<QZOptionsNode*>(node);
-        return true;
-    }
-    return false;
+    return bindMembers(target, name, node,
+                       {{"buttonExit", _buttonExit},
+                        {"buttonOptions", _buttonOptions},
+                        {"buttonRestart", _buttonRestart},
+                        {"buttonResume", _buttonResume},
+                        {"labelPauseExit", _labelPauseExit},
+                        {"labelPauseOptions", _labelPauseOptions},
+                        {"labelPauseRestart", _labelPauseRestart},
+                        {"labelPauseResume", _labelPauseResume},
+                        {"nodeFinish", _nodeFinish},
+                        {"nodeMenu", _nodeMenu},
+                        {"nodeOptions", _nodeOptions}});
 }
 
 void QZPauseNode::setResumeAction(sg::SGFiniteTimeAction* action)

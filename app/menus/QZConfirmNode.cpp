@@ -11,49 +11,21 @@ namespace quenza {
 sg::SGFiniteTimeAction* QZConfirmNodeBase::createPressButtonAction(sg::SGObject* sender,
                                                                    unsigned int event)
 {
-    if (sender == nullptr) {
-        return nullptr;
-    }
-    if (sender == _buttonNo) {
-        return createPressButtonNoAction(event);
-    }
-    if (sender == _buttonYes) {
-        return createPressButtonYesAction(event);
-    }
-    return nullptr;
+    return dispatchPress(this, sender, event,
+                         {{_buttonNo, &QZConfirmNodeBase::createPressButtonNoAction},
+                          {_buttonYes, &QZConfirmNodeBase::createPressButtonYesAction}});
 }
 
 bool QZConfirmNodeBase::onAssignSGBMemberVariable(sg::SGObject* target, const char* name,
                                                   sg::SGNode* node)
 {
-    if (target != static_cast<sg::SGObject*>(this) || name == nullptr) {
-        return false;
-    }
-    const std::string member = name;
-    using sg::extension::SGControlButton;
-    if (member == "buttonNo") {
-        _buttonNo = dynamic_cast<SGControlButton*>(node);
-        return true;
-    }
-    if (member == "buttonYes") {
-        _buttonYes = dynamic_cast<SGControlButton*>(node);
-        return true;
-    }
-    struct Label { const char* name; QZLabelTTF** slot; };
-    const Label labels[] = {{"labelConfirmMessage", &_labelConfirmMessage},
-                            {"labelConfirmNo", &_labelConfirmNo},
-                            {"labelConfirmTitle", &_labelConfirmTitle},
-                            {"labelConfirmYes", &_labelConfirmYes}};
-    for (const Label& label : labels) {
-        if (member == label.name) {
-            *label.slot = dynamic_cast<QZLabelTTF*>(node);
-            if (*label.slot) {
-                (*label.slot)->setKey(member);
-            }
-            return true;
-        }
-    }
-    return false;
+    return bindMembers(target, name, node,
+                       {{"buttonNo", _buttonNo},
+                        {"buttonYes", _buttonYes},
+                        {"labelConfirmMessage", _labelConfirmMessage},
+                        {"labelConfirmNo", _labelConfirmNo},
+                        {"labelConfirmTitle", _labelConfirmTitle},
+                        {"labelConfirmYes", _labelConfirmYes}});
 }
 
 QZConfirmNode* QZConfirmNode::create()

@@ -14,53 +14,23 @@ namespace quenza {
 sg::SGFiniteTimeAction* QZDisplayLayerBase::createPressButtonAction(sg::SGObject* sender,
                                                                     unsigned int event)
 {
-    if (sender == nullptr) {
-        return nullptr;
-    }
-    if (sender == _buttonHQ) {
-        return createPressButtonHQAction(event);
-    }
-    if (sender == _buttonLQ) {
-        return createPressButtonLQAction(event);
-    }
-    if (sender == _buttonMQ) {
-        return createPressButtonMQAction(event);
-    }
-    return nullptr;
+    return dispatchPress(this, sender, event,
+                         {{_buttonHQ, &QZDisplayLayerBase::createPressButtonHQAction},
+                          {_buttonLQ, &QZDisplayLayerBase::createPressButtonLQAction},
+                          {_buttonMQ, &QZDisplayLayerBase::createPressButtonMQAction}});
 }
 
 bool QZDisplayLayerBase::onAssignSGBMemberVariable(sg::SGObject* target, const char* name,
                                                    sg::SGNode* node)
 {
-    if (target != static_cast<sg::SGObject*>(this) || name == nullptr) {
-        return false;
-    }
-    const std::string member = name;
-    using sg::extension::SGControlButton;
-    struct Button { const char* name; SGControlButton** slot; };
-    const Button buttons[] = {{"buttonHQ", &_buttonHQ}, {"buttonLQ", &_buttonLQ},
-                              {"buttonMQ", &_buttonMQ}};
-    for (const Button& button : buttons) {
-        if (member == button.name) {
-            *button.slot = dynamic_cast<SGControlButton*>(node);
-            return true;
-        }
-    }
-    struct Label { const char* name; QZLabelTTF** slot; };
-    const Label labels[] = {{"labelDisplayTitle", &_labelDisplayTitle},
-                            {"labelHQ", &_labelHQ},
-                            {"labelLQ", &_labelLQ},
-                            {"labelMQ", &_labelMQ}};
-    for (const Label& label : labels) {
-        if (member == label.name) {
-            *label.slot = dynamic_cast<QZLabelTTF*>(node);
-            if (*label.slot) {
-                (*label.slot)->setKey(member);
-            }
-            return true;
-        }
-    }
-    return false;
+    return bindMembers(target, name, node,
+                       {{"buttonHQ", _buttonHQ},
+                        {"buttonLQ", _buttonLQ},
+                        {"buttonMQ", _buttonMQ},
+                        {"labelDisplayTitle", _labelDisplayTitle},
+                        {"labelHQ", _labelHQ},
+                        {"labelLQ", _labelLQ},
+                        {"labelMQ", _labelMQ}});
 }
 
 void QZDisplayLayer::onEnterBefore()

@@ -16,52 +16,22 @@ namespace quenza {
 sg::SGFiniteTimeAction* QZWelcomeLayerBase::createPressButtonAction(sg::SGObject* sender,
                                                                     unsigned int event)
 {
-    if (sender == nullptr) {
-        return nullptr;
-    }
-    if (sender == _buttonAbout) {
-        return createPressButtonAboutAction(event);
-    }
-    if (sender == _buttonOptions) {
-        return createPressButtonOptionsAction(event);
-    }
-    if (sender == _buttonPlay) {
-        return createPressButtonPlayAction(event);
-    }
-    return nullptr;
+    return dispatchPress(this, sender, event,
+                         {{_buttonAbout, &QZWelcomeLayerBase::createPressButtonAboutAction},
+                          {_buttonOptions, &QZWelcomeLayerBase::createPressButtonOptionsAction},
+                          {_buttonPlay, &QZWelcomeLayerBase::createPressButtonPlayAction}});
 }
 
 bool QZWelcomeLayerBase::onAssignSGBMemberVariable(sg::SGObject* target, const char* name,
                                                    sg::SGNode* node)
 {
-    if (target != static_cast<sg::SGObject*>(this) || name == nullptr) {
-        return false;
-    }
-    const std::string member = name;
-    using sg::extension::SGControlButton;
-    struct Button { const char* name; SGControlButton** slot; };
-    const Button buttons[] = {{"buttonAbout", &_buttonAbout},
-                              {"buttonOptions", &_buttonOptions},
-                              {"buttonPlay", &_buttonPlay}};
-    for (const Button& button : buttons) {
-        if (member == button.name) {
-            *button.slot = dynamic_cast<SGControlButton*>(node);
-            return true;
-        }
-    }
-    if (member == "labelGameCenter" || member == "labelPlay") {
-        QZLabelTTF*& slot = member == "labelPlay" ? _labelPlay : _labelGameCenter;
-        slot = dynamic_cast<QZLabelTTF*>(node);
-        if (slot) {
-            slot->setKey(member);
-        }
-        return true;
-    }
-    if (member == "nodeConfirm") {
-        _nodeConfirm = dynamic_cast<QZConfirmNode*>(node);
-        return true;
-    }
-    return false;
+    return bindMembers(target, name, node,
+                       {{"buttonAbout", _buttonAbout},
+                        {"buttonOptions", _buttonOptions},
+                        {"buttonPlay", _buttonPlay},
+                        {"labelGameCenter", _labelGameCenter},
+                        {"labelPlay", _labelPlay},
+                        {"nodeConfirm", _nodeConfirm}});
 }
 
 void QZWelcomeLayer::onEnterBefore()

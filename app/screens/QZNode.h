@@ -6,6 +6,7 @@
 // Loader makes the screen class T for the layout reader.
 #include <string>
 
+#include "app/screens/QZMemberBinding.h"
 #include "app/screens/QZNodeBase.h"
 #include "engine/base/SGLog.h"
 #include "engine/layers/SGLayer.h"
@@ -83,6 +84,15 @@ public:
         return nullptr;
     }
 
+protected:
+    // A Base class's member binding: its members listed in member order.
+    bool bindMembers(sg::SGObject* target, const char* name, sg::SGNode* node,
+                     std::initializer_list<QZMember> members)
+    {
+        return quenza::bindMembers(this, target, name, node, members);
+    }
+
+public:
     // Builds T: new, then init; null (and deleted) when init fails.
     template <typename T> class Loader : public BaseLoader
     {
