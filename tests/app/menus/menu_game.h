@@ -12,6 +12,8 @@
 
 #include <SDL.h>
 
+#include "app/gamecenter/QZGameCenter.h"
+#include "app/gamecenter/QZLeaderboard.h"
 #include "app/scenes/QZScene.h"
 #include "app/startup/AppDelegate.h"
 #include "app/startup/AppNotifications.h"
@@ -92,6 +94,10 @@ public:
         shell()->runFrame();
         delegate.reset();
         sg::SGUserDefault::purgeSharedUserDefault();
+        // The stages screen reports the total: the next test starts with no player and no
+        // scores, as a new process would.
+        quenza::QZGameCenter::shared()->resetForTesting();
+        pibo::gamecenter::resetForTesting();
     }
     void write(const std::string& path, const std::string& json)
     {
