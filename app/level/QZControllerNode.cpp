@@ -1,7 +1,5 @@
 #include "app/level/QZControllerNode.h"
 
-#include <string>
-
 #include "app/context/QZApplicationContext.h"
 #include "engine/base/SGSet.h"
 #include "engine/scene/SGTouch.h"
@@ -36,34 +34,17 @@ void send(unsigned int button, bool pressed)
 sg::SGFiniteTimeAction* QZWalkControllerNodeBase::createPressButtonAction(sg::SGObject* sender,
                                                                           unsigned int event)
 {
-    if (sender == nullptr) {
-        return nullptr;
-    }
-    if (sender == _buttonLeft) {
-        return createPressButtonLeftAction(event);
-    }
-    if (sender == _buttonRight) {
-        return createPressButtonRightAction(event);
-    }
-    return nullptr;
+    return dispatchPress(this, sender, event,
+                         {{_buttonLeft, &QZWalkControllerNodeBase::createPressButtonLeftAction},
+                          {_buttonRight, &QZWalkControllerNodeBase::createPressButtonRightAction}});
 }
 
 bool QZWalkControllerNodeBase::onAssignSGBMemberVariable(sg::SGObject* target, const char* name,
                                                          sg::SGNode* node)
 {
-    if (target != static_cast<sg::SGObject*>(this) || name == nullptr) {
-        return false;
-    }
-    const std::string member = name;
-    if (member == "buttonLeft") {
-        _buttonLeft = dynamic_cast<SGControlButton*>(node);
-        return true;
-    }
-    if (member == "buttonRight") {
-        _buttonRight = dynamic_cast<SGControlButton*>(node);
-        return true;
-    }
-    return false;
+    return bindMembers(target, name, node,
+                       {{"buttonLeft", _buttonLeft},
+                        {"buttonRight", _buttonRight}});
 }
 
 void QZWalkControllerNode::onEnterBefore()
@@ -88,28 +69,16 @@ void QZWalkControllerNode::onRightKey(bool pressed)
 sg::SGFiniteTimeAction* QZControllerNodeBase::createPressButtonAction(sg::SGObject* sender,
                                                                       unsigned int event)
 {
-    if (sender != nullptr && sender == _buttonJump) {
-        return createPressButtonJumpAction(event);
-    }
-    return nullptr;
+    return dispatchPress(this, sender, event,
+                         {{_buttonJump, &QZControllerNodeBase::createPressButtonJumpAction}});
 }
 
 bool QZControllerNodeBase::onAssignSGBMemberVariable(sg::SGObject* target, const char* name,
                                                      sg::SGNode* node)
 {
-    if (target != static_cast<sg::SGObject*>(this) || name == nullptr) {
-        return false;
-    }
-    const std::string member = name;
-    if (member == "buttonJump") {
-        _buttonJump = dynamic_cast<SGControlButton*>(node);
-        return true;
-    }
-    if (member == "nodeWalk") {
-        _nodeWalk = dynamic_cast<QZWalkControllerNode*>(node);
-        return true;
-    }
-    return false;
+    return bindMembers(target, name, node,
+                       {{"buttonJump", _buttonJump},
+                        {"nodeWalk", _nodeWalk}});
 }
 
 bool QZControllerNode::controllerConnected()

@@ -58,63 +58,25 @@ void cover(sg::SGLayerColor* transition, GLubyte opacity)
 sg::SGFiniteTimeAction* QZLevelLayerBase::createPressButtonAction(sg::SGObject* sender,
                                                                   unsigned int event)
 {
-    if (sender == nullptr) {
-        return nullptr;
-    }
-    if (sender == _buttonDebug) {
-        return createPressButtonDebugAction(event);
-    }
-    if (sender == _buttonPause) {
-        return createPressButtonPauseAction(event);
-    }
-    return nullptr;
+    return dispatchPress(this, sender, event,
+                         {{_buttonDebug, &QZLevelLayerBase::createPressButtonDebugAction},
+                          {_buttonPause, &QZLevelLayerBase::createPressButtonPauseAction}});
 }
 
 bool QZLevelLayerBase::onAssignSGBMemberVariable(sg::SGObject* target, const char* name,
                                                  sg::SGNode* node)
 {
-    if (target != static_cast<sg::SGObject*>(this) || name == nullptr) {
-        return false;
-    }
-    const std::string member = name;
-    if (member == "buttonDebug" || member == "buttonPause") {
-        (member == "buttonDebug" ? _buttonDebug : _buttonPause) = dynamic_cast<SGControlButton*>(node);
-        return true;
-    }
-    struct Label { const char* name; QZLabelTTF** slot; };
-    const Label labels[] = {{"labelLevelAtom", &_labelLevelAtom},
-                            {"labelLevelMolecule", &_labelLevelMolecule},
-                            {"labelLevelTime", &_labelLevelTime}};
-    for (const Label& label : labels) {
-        if (member == label.name) {
-            *label.slot = dynamic_cast<QZLabelTTF*>(node);
-            if (*label.slot != nullptr) {
-                (*label.slot)->setKey(member);
-            }
-            return true;
-        }
-    }
-    if (member == "nodeController") {
-        _nodeController = dynamic_cast<QZControllerNode*>(node);
-        return true;
-    }
-    if (member == "nodeInformations") {
-        _nodeInformations = node;
-        return true;
-    }
-    if (member == "nodeLevel") {
-        _nodeLevel = dynamic_cast<QZLevelNode*>(node);
-        return true;
-    }
-    if (member == "nodePause") {
-        _nodePause = dynamic_cast<QZPauseNode*>(node);
-        return true;
-    }
-    if (member == "nodeTransition") {
-        _nodeTransition = dynamic_cast<sg::SGLayerColor*>(node);
-        return true;
-    }
-    return false;
+    return bindMembers(target, name, node,
+                       {{"buttonDebug", _buttonDebug},
+                        {"buttonPause", _buttonPause},
+                        {"labelLevelAtom", _labelLevelAtom},
+                        {"labelLevelMolecule", _labelLevelMolecule},
+                        {"labelLevelTime", _labelLevelTime},
+                        {"nodeController", _nodeController},
+                        {"nodeInformations", _nodeInformations},
+                        {"nodeLevel", _nodeLevel},
+                        {"nodePause", _nodePause},
+                        {"nodeTransition", _nodeTransition}});
 }
 
 QZLevelLayer::QZLevelLayer()

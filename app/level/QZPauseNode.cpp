@@ -1,7 +1,5 @@
 #include "app/level/QZPauseNode.h"
 
-#include <string>
-
 #include "app/level/QZFinishNode.h"
 #include "app/menus/QZOptionsNode.h"
 #include "app/scenes/QZActions.h"

@@ -21,15 +21,8 @@ const char* const QZAboutNodeBase::kLabelNames[6] = {"labelAboutApps", "labelAbo
 sg::SGFiniteTimeAction* QZAboutNodeBase::createPressButtonAction(sg::SGObject* sender,
                                                                  unsigned int event)
 {
-    if (sender == nullptr) {
-        return nullptr;
-    }
-    for (int i = 0; i < ButtonCount; ++i) {
-        if (sender == _buttons[i]) {
-            return createPressButtonActionFor(Button(i), event);
-        }
-    }
-    return nullptr;
+    const int pressed = findPressedButton(sender, _buttons);
+    return pressed < 0 ? nullptr : createPressButtonActionFor(Button(pressed), event);
 }
 
 QZLabelTTF* QZAboutNodeBase::getLabel(const std::string& member)
@@ -45,34 +38,11 @@ QZLabelTTF* QZAboutNodeBase::getLabel(const std::string& member)
 bool QZAboutNodeBase::onAssignSGBMemberVariable(sg::SGObject* target, const char* name,
                                                 sg::SGNode* node)
 {
-    if (target != static_cast<sg::SGObject*>(this) || name == nullptr) {
-        return false;
-    }
-    const std::string member = name;
-    for (int i = 0; i < ButtonCount; ++i) {
-        if (member == kButtonNames[i]) {
-            _buttons[i] = dynamic_cast<sg::extension::SGControlButton*>(node);
-            return true;
-        }
-    }
-    for (int i = 0; i < 6; ++i) {
-        if (member == kLabelNames[i]) {
-            _labels[i] = dynamic_cast<QZLabelTTF*>(node);
-            if (_labels[i]) {
-                _labels[i]->setKey(member);
-            }
-            return true;
-        }
-    }
-    if (member == "nodeCredits") {
-        _nodeCredits = dynamic_cast<QZCreditsNode*>(node);
-        return true;
-    }
-    if (member == "nodeMain") {
-        _nodeMain = node;
-        return true;
-    }
-    return false;
+    return bindMembers(target, name, node,
+                       {{kButtonNames, _buttons},
+                        {kLabelNames, _labels},
+                        {"nodeCredits", _nodeCredits},
+                        {"nodeMain", _nodeMain}});
 }
 
 void QZAboutNode::onEnterBefore()

@@ -1,7 +1,5 @@
 #include "app/menus/QZConfirmNode.h"
 
-#include <string>
-
 #include "app/screens/QZLabelTTF.h"
 #include "engine/actions/SGAction.h"
 #include "extensions/gui/SGControlButton.h"

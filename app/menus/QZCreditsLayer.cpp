@@ -1,7 +1,5 @@
 #include "app/menus/QZCreditsLayer.h"
 
-#include <string>
-
 #include "app/audio/QZAudioNode.h"
 #include "app/scenes/QZActions.h"
 #include "app/scenes/QZScene.h"
@@ -14,44 +12,21 @@ namespace {
 
 const unsigned int kEndMusic = 4;
 
-// The two credits bases bind the same pattern: Back and one text.
-bool bindCredits(sg::SGObject* self, sg::SGObject* target, const char* name, sg::SGNode* node,
-                 const char* labelName, sg::extension::SGControlButton*& button,
-                 QZLabelTTF*& label)
-{
-    if (target != self || name == nullptr) {
-        return false;
-    }
-    const std::string member = name;
-    if (member == "buttonBack") {
-        button = dynamic_cast<sg::extension::SGControlButton*>(node);
-        return true;
-    }
-    if (member == labelName) {
-        label = dynamic_cast<QZLabelTTF*>(node);
-        if (label) {
-            label->setKey(member);
-        }
-        return true;
-    }
-    return false;
-}
-
 } // namespace
 
 sg::SGFiniteTimeAction* QZCreditsLayerBase::createPressButtonAction(sg::SGObject* sender,
                                                                     unsigned int event)
 {
-    if (sender != nullptr && sender == _buttonBack) {
-        return createPressButtonBackAction(event);
-    }
-    return nullptr;
+    return dispatchPress(this, sender, event,
+                         {{_buttonBack, &QZCreditsLayerBase::createPressButtonBackAction}});
 }
 
 bool QZCreditsLayerBase::onAssignSGBMemberVariable(sg::SGObject* target, const char* name,
                                                    sg::SGNode* node)
 {
-    return bindCredits(this, target, name, node, "labelCredits", _buttonBack, _labelCredits);
+    return bindMembers(target, name, node,
+                       {{"buttonBack", _buttonBack},
+                        {"labelCredits", _labelCredits}});
 }
 
 void QZCreditsLayer::onEnterBefore()
@@ -78,17 +53,16 @@ void QZCreditsLayer::onEnterKey(bool pressed)
 sg::SGFiniteTimeAction* QZCreditsNodeBase::createPressButtonAction(sg::SGObject* sender,
                                                                    unsigned int event)
 {
-    if (sender != nullptr && sender == _buttonBack) {
-        return createPressButtonBackAction(event);
-    }
-    return nullptr;
+    return dispatchPress(this, sender, event,
+                         {{_buttonBack, &QZCreditsNodeBase::createPressButtonBackAction}});
 }
 
 bool QZCreditsNodeBase::onAssignSGBMemberVariable(sg::SGObject* target, const char* name,
                                                   sg::SGNode* node)
 {
-    return bindCredits(this, target, name, node, "labelCreditsText", _buttonBack,
-                       _labelCreditsText);
+    return bindMembers(target, name, node,
+                       {{"buttonBack", _buttonBack},
+                        {"labelCreditsText", _labelCreditsText}});
 }
 
 void QZCreditsNode::setVisible(bool visible)

@@ -1,7 +1,5 @@
 #include "app/menus/QZDisplayLayer.h"
 
-#include <string>
-
 #include "app/audio/QZAudioNode.h"
 #include "app/context/QZApplicationContext.h"
 #include "app/scenes/QZActions.h"

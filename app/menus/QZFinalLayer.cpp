@@ -1,7 +1,5 @@
 #include "app/menus/QZFinalLayer.h"
 
-#include <string>
-
 #include "app/audio/QZAudioNode.h"
 #include "app/scenes/QZActions.h"
 #include "app/scenes/QZScene.h"
@@ -13,31 +11,16 @@ namespace quenza {
 sg::SGFiniteTimeAction* QZFinalLayerBase::createPressButtonAction(sg::SGObject* sender,
                                                                   unsigned int event)
 {
-    if (sender != nullptr && sender == _buttonBack) {
-        return createPressButtonBackAction(event);
-    }
-    return nullptr;
+    return dispatchPress(this, sender, event,
+                         {{_buttonBack, &QZFinalLayerBase::createPressButtonBackAction}});
 }
 
 bool QZFinalLayerBase::onAssignSGBMemberVariable(sg::SGObject* target, const char* name,
                                                  sg::SGNode* node)
 {
-    if (target != static_cast<sg::SGObject*>(this) || name == nullptr) {
-        return false;
-    }
-    const std::string member = name;
-    if (member == "buttonBack") {
-        _buttonBack = dynamic_cast<sg::extension::SGControlButton*>(node);
-        return true;
-    }
-    if (member == "labelFinal") {
-        _labelFinal = dynamic_cast<QZLabelTTF*>(node);
-        if (_labelFinal) {
-            _labelFinal->setKey(member);
-        }
-        return true;
-    }
-    return false;
+    return bindMembers(target, name, node,
+                       {{"buttonBack", _buttonBack},
+                        {"labelFinal", _labelFinal}});
 }
 
 void QZFinalLayer::onEnterBefore()

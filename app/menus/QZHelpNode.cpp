@@ -8,47 +8,18 @@
 
 namespace quenza {
 
-namespace {
-
-// Binds a label member and gives it its name as message key.
-bool bindLabel(QZLabelTTF*& slot, const std::string& member, sg::SGNode* node)
-{
-    slot = dynamic_cast<QZLabelTTF*>(node);
-    if (slot) {
-        slot->setKey(member);
-    }
-    return true;
-}
-
-} // namespace
-
 bool QZDesktopHelpNodeBase::onAssignSGBMemberVariable(sg::SGObject* target, const char* name,
                                                       sg::SGNode* node)
 {
-    if (target != static_cast<sg::SGObject*>(this) || name == nullptr) {
-        return false;
-    }
-    const std::string member = name;
-    if (member == "labelHelpDesktop") {
-        return bindLabel(_labelHelpDesktop, member, node);
-    }
-    return false;
+    return bindMembers(target, name, node, {{"labelHelpDesktop", _labelHelpDesktop}});
 }
 
 bool QZMobileHelpNodeBase::onAssignSGBMemberVariable(sg::SGObject* target, const char* name,
                                                      sg::SGNode* node)
 {
-    if (target != static_cast<sg::SGObject*>(this) || name == nullptr) {
-        return false;
-    }
-    const std::string member = name;
-    if (member == "labelHelpMobileJump") {
-        return bindLabel(_labelHelpMobileJump, member, node);
-    }
-    if (member == "labelHelpMobileWalk") {
-        return bindLabel(_labelHelpMobileWalk, member, node);
-    }
-    return false;
+    return bindMembers(target, name, node,
+                       {{"labelHelpMobileJump", _labelHelpMobileJump},
+                        {"labelHelpMobileWalk", _labelHelpMobileWalk}});
 }
 
 const char* const QZHelpNodeBase::kLabelNames[6] = {
@@ -58,10 +29,8 @@ const char* const QZHelpNodeBase::kLabelNames[6] = {
 sg::SGFiniteTimeAction* QZHelpNodeBase::createPressButtonAction(sg::SGObject* sender,
                                                                 unsigned int event)
 {
-    if (sender != nullptr && sender == _buttonBack) {
-        return createPressButtonBackAction(event);
-    }
-    return nullptr;
+    return dispatchPress(this, sender, event,
+                         {{_buttonBack, &QZHelpNodeBase::createPressButtonBackAction}});
 }
 
 QZLabelTTF* QZHelpNodeBase::getLabel(const std::string& member)
@@ -77,28 +46,11 @@ QZLabelTTF* QZHelpNodeBase::getLabel(const std::string& member)
 bool QZHelpNodeBase::onAssignSGBMemberVariable(sg::SGObject* target, const char* name,
                                                sg::SGNode* node)
 {
-    if (target != static_cast<sg::SGObject*>(this) || name == nullptr) {
-        return false;
-    }
-    const std::string member = name;
-    if (member == "buttonBack") {
-        _buttonBack = dynamic_cast<sg::extension::SGControlButton*>(node);
-        return true;
-    }
-    for (int i = 0; i < 6; ++i) {
-        if (member == kLabelNames[i]) {
-            return bindLabel(_labels[i], member, node);
-        }
-    }
-    if (member == "nodeHelpDesktop") {
-        _nodeHelpDesktop = dynamic_cast<QZDesktopHelpNode*>(node);
-        return true;
-    }
-    if (member == "nodeHelpMobile") {
-        _nodeHelpMobile = dynamic_cast<QZMobileHelpNode*>(node);
-        return true;
-    }
-    return false;
+    return bindMembers(target, name, node,
+                       {{"buttonBack", _buttonBack},
+                        {kLabelNames, _labels},
+                        {"nodeHelpDesktop", _nodeHelpDesktop},
+                        {"nodeHelpMobile", _nodeHelpMobile}});
 }
 
 void QZHelpNode::setVisible(bool visible)

@@ -1,7 +1,5 @@
 #include "app/menus/QZIconNode.h"
 
-#include <cstring>
-
 #include "extensions/gui/SGControlButton.h"
 
 namespace quenza {
@@ -9,21 +7,14 @@ namespace quenza {
 sg::SGFiniteTimeAction* QZIconNodeBase::createPressButtonAction(sg::SGObject* sender,
                                                                 unsigned int event)
 {
-    if (sender == nullptr || sender != _button) {
-        return nullptr;
-    }
-    return createPressButtonAction(event);
+    return dispatchPress(this, sender, event,
+                         {{_button, &QZIconNodeBase::createPressButtonAction}});
 }
 
 bool QZIconNodeBase::onAssignSGBMemberVariable(sg::SGObject* target, const char* name,
                                                sg::SGNode* node)
 {
-    if (target != static_cast<sg::SGObject*>(this) || name == nullptr ||
-        std::strcmp(name, "button") != 0) {
-        return false;
-    }
-    _button = dynamic_cast<sg::extension::SGControlButton*>(node);
-    return true;
+    return bindMembers(target, name, node, {{"button", _button}});
 }
 
 void QZIconNode::setActive(bool active)

@@ -17,44 +17,20 @@ namespace quenza {
 sg::SGFiniteTimeAction* QZLoadingLayerBase::createPressButtonAction(sg::SGObject* sender,
                                                                     unsigned int event)
 {
-    if (sender != nullptr && sender == _button) {
-        return createPressButtonAction(event);
-    }
-    return nullptr;
+    return dispatchPress(this, sender, event,
+                         {{_button, &QZLoadingLayerBase::createPressButtonAction}});
 }
 
 bool QZLoadingLayerBase::onAssignSGBMemberVariable(sg::SGObject* target, const char* name,
                                                    sg::SGNode* node)
 {
-    if (target != static_cast<sg::SGObject*>(this) || name == nullptr) {
-        return false;
-    }
-    const std::string member = name;
-    if (member == "button") {
-        _button = dynamic_cast<sg::extension::SGControlButton*>(node);
-        return true;
-    }
-    if (member == "labelReady" || member == "labelWait") {
-        QZLabelTTF*& slot = member == "labelReady" ? _labelReady : _labelWait;
-        slot = dynamic_cast<QZLabelTTF*>(node);
-        if (slot) {
-            slot->setKey(member);
-        }
-        return true;
-    }
-    if (member == "nodeBackground") {
-        _nodeBackground = node; // any node
-        return true;
-    }
-    if (member == "nodeHelpDesktop") {
-        _nodeHelpDesktop = dynamic_cast<QZDesktopHelpNode*>(node);
-        return true;
-    }
-    if (member == "nodeHelpMobile") {
-        _nodeHelpMobile = dynamic_cast<QZMobileHelpNode*>(node);
-        return true;
-    }
-    return false;
+    return bindMembers(target, name, node,
+                       {{"button", _button},
+                        {"labelReady", _labelReady},
+                        {"labelWait", _labelWait},
+                        {"nodeBackground", _nodeBackground},
+                        {"nodeHelpDesktop", _nodeHelpDesktop},
+                        {"nodeHelpMobile", _nodeHelpMobile}});
 }
 
 void QZLoadingLayer::setShowHelp(bool show)

@@ -26,23 +26,15 @@ const char* const QZOptionsNodeBase::kLabelNames[10] = {
 sg::SGFiniteTimeAction* QZOptionsNodeBase::createPressButtonAction(sg::SGObject* sender,
                                                                    unsigned int event)
 {
-    if (sender == nullptr) {
-        return nullptr;
-    }
-    using Op = sg::SGFiniteTimeAction* (QZOptionsNodeBase::*)(unsigned int);
-    const Op ops[ButtonCount] = {&QZOptionsNodeBase::createPressButtonOptions01LAction,
-                                 &QZOptionsNodeBase::createPressButtonOptions01RAction,
-                                 &QZOptionsNodeBase::createPressButtonOptions02LAction,
-                                 &QZOptionsNodeBase::createPressButtonOptions02RAction,
-                                 &QZOptionsNodeBase::createPressButtonOptionsHelpAction,
-                                 &QZOptionsNodeBase::createPressButtonOptionsOkAction,
-                                 &QZOptionsNodeBase::createPressButtonOptionsResetAction};
-    for (int i = 0; i < ButtonCount; ++i) {
-        if (sender == _buttons[i]) {
-            return (this->*ops[i])(event);
-        }
-    }
-    return nullptr;
+    using Base = QZOptionsNodeBase;
+    return dispatchPress(this, sender, event,
+                         {{_buttons[Effects01L], &Base::createPressButtonOptions01LAction},
+                          {_buttons[Effects01R], &Base::createPressButtonOptions01RAction},
+                          {_buttons[Music02L], &Base::createPressButtonOptions02LAction},
+                          {_buttons[Music02R], &Base::createPressButtonOptions02RAction},
+                          {_buttons[Help], &Base::createPressButtonOptionsHelpAction},
+                          {_buttons[Ok], &Base::createPressButtonOptionsOkAction},
+                          {_buttons[Reset], &Base::createPressButtonOptionsResetAction}});
 }
 
 QZLabelTTF* QZOptionsNodeBase::getLabel(const std::string& member)
@@ -58,38 +50,12 @@ QZLabelTTF* QZOptionsNodeBase::getLabel(const std::string& member)
 bool QZOptionsNodeBase::onAssignSGBMemberVariable(sg::SGObject* target, const char* name,
                                                   sg::SGNode* node)
 {
-    if (target != static_cast<sg::SGObject*>(this) || name == nullptr) {
-        return false;
-    }
-    const std::string member = name;
-    for (int i = 0; i < ButtonCount; ++i) {
-        if (member == kButtonNames[i]) {
-            _buttons[i] = dynamic_cast<sg::extension::SGControlButton*>(node);
-            return true;
-        }
-    }
-    for (int i = 0; i < 10; ++i) {
-        if (member == kLabelNames[i]) {
-            _labels[i] = dynamic_cast<QZLabelTTF*>(node);
-            if (_labels[i]) {
-                _labels[i]->setKey(member);
-            }
-            return true;
-        }
-    }
-    if (member == "nodeConfirm") {
-        _nodeConfirm = dynamic_cast<QZConfirmNode*>(node);
-        return true;
-    }
-    if (member == "nodeHelp") {
-        _nodeHelp = dynamic_cast<QZHelpNode*>(node);
-        return true;
-    }
-    if (member == "nodeMain") {
-        _nodeMain = node;
-        return true;
-    }
-    return false;
+    return bindMembers(target, name, node,
+                       {{kButtonNames, _buttons},
+                        {kLabelNames, _labels},
+                        {"nodeConfirm", _nodeConfirm},
+                        {"nodeHelp", _nodeHelp},
+                        {"nodeMain", _nodeMain}});
 }
 
 void QZOptionsNode::setOkAction(sg::SGFiniteTimeAction* action)

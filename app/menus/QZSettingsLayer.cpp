@@ -1,7 +1,5 @@
 #include "app/menus/QZSettingsLayer.h"
 
-#include <string>
-
 #include "app/audio/QZAudioNode.h"
 #include "app/menus/QZAboutNode.h"
 #include "app/menus/QZConfirmNode.h"
@@ -16,19 +14,9 @@ namespace quenza {
 bool QZSettingsLayerBase::onAssignSGBMemberVariable(sg::SGObject* target, const char* name,
                                                     sg::SGNode* node)
 {
-    if (target != static_cast<sg::SGObject*>(this) || name == nullptr) {
-        return false;
-    }
-    const std::string member = name;
-    if (member == "nodeAbout") {
-        _nodeAbout = dynamic_cast<QZAboutNode*>(node);
-        return true;
-    }
-    if (member == "nodeOptions") {
-        _nodeOptions = dynamic_cast<QZOptionsNode*>(node);
-        return true;
-    }
-    return false;
+    return bindMembers(target, name, node,
+                       {{"nodeAbout", _nodeAbout},
+                        {"nodeOptions", _nodeOptions}});
 }
 
 void QZSettingsLayer::onEnterBefore()

@@ -1,7 +1,5 @@
 #include "app/menus/QZStageNode.h"
 
-#include <string>
-
 #include "app/menus/QZIconNode.h"
 #include "app/scenes/QZActions.h"
 #include "app/screens/QZLabelTTF.h"
@@ -12,42 +10,20 @@ namespace quenza {
 sg::SGFiniteTimeAction* QZStageNodeBase::createPressButtonAction(sg::SGObject* sender,
                                                                  unsigned int event)
 {
-    if (sender != nullptr && sender == _button) {
-        return createPressButtonAction(event);
-    }
-    return nullptr;
+    return dispatchPress(this, sender, event,
+                         {{_button, &QZStageNodeBase::createPressButtonAction}});
 }
 
 bool QZStageNodeBase::onAssignSGBMemberVariable(sg::SGObject* target, const char* name,
                                                 sg::SGNode* node)
 {
-    if (target != static_cast<sg::SGObject*>(this) || name == nullptr) {
-        return false;
-    }
-    const std::string member = name;
-    if (member == "button") {
-        _button = dynamic_cast<sg::extension::SGControlButton*>(node);
-        return true;
-    }
-    if (member == "labelStageName" || member == "labelStageScore") {
-        QZLabelTTF*& slot = member == "labelStageName" ? _labelStageName : _labelStageScore;
-        slot = dynamic_cast<QZLabelTTF*>(node);
-        if (slot) {
-            slot->setKey(member);
-        }
-        return true;
-    }
-    struct Icon { const char* name; QZIconNode** slot; };
-    const Icon icons[] = {{"nodeAtom", &_nodeAtom},
-                          {"nodeMolecule", &_nodeMolecule},
-                          {"nodeTime", &_nodeTime}};
-    for (const Icon& icon : icons) {
-        if (member == icon.name) {
-            *icon.slot = dynamic_cast<QZIconNode*>(node);
-            return true;
-        }
-    }
-    return false;
+    return bindMembers(target, name, node,
+                       {{"button", _button},
+                        {"labelStageName", _labelStageName},
+                        {"labelStageScore", _labelStageScore},
+                        {"nodeAtom", _nodeAtom},
+                        {"nodeMolecule", _nodeMolecule},
+                        {"nodeTime", _nodeTime}});
 }
 
 void QZStageNode::onEnterBefore()

@@ -15,66 +15,31 @@ namespace quenza {
 namespace {
 
 const int kTitleMusic = 2;
+const char* const kStageNames[4] = {"nodeStage01", "nodeStage02", "nodeStage03", "nodeStage04"};
 
 } // namespace
 
 sg::SGFiniteTimeAction* QZStagesLayerBase::createPressButtonAction(sg::SGObject* sender,
                                                                    unsigned int event)
 {
-    if (sender == nullptr) {
-        return nullptr;
-    }
-    if (sender == _buttonBack) {
-        return createPressButtonBackAction(event);
-    }
-    if (sender == _buttonNext) {
-        return createPressButtonNextAction(event);
-    }
-    if (sender == _buttonPrevious) {
-        return createPressButtonPreviousAction(event);
-    }
-    return nullptr;
+    return dispatchPress(this, sender, event,
+                         {{_buttonBack, &QZStagesLayerBase::createPressButtonBackAction},
+                          {_buttonNext, &QZStagesLayerBase::createPressButtonNextAction},
+                          {_buttonPrevious, &QZStagesLayerBase::createPressButtonPreviousAction}});
 }
 
 bool QZStagesLayerBase::onAssignSGBMemberVariable(sg::SGObject* target, const char* name,
                                                   sg::SGNode* node)
 {
-    if (target != static_cast<sg::SGObject*>(this) || name == nullptr) {
-        return false;
-    }
-    const std::string member = name;
-    struct Button { const char* name; sg::extension::SGControlButton** slot; };
-    const Button buttons[] = {{"buttonBack", &_buttonBack},
-                              {"buttonNext", &_buttonNext},
-                              {"buttonPrevious", &_buttonPrevious}};
-    for (const Button& b : buttons) {
-        if (member == b.name) {
-            *b.slot = dynamic_cast<sg::extension::SGControlButton*>(node);
-            return true;
-        }
-    }
-    struct Label { const char* name; QZLabelTTF** slot; };
-    const Label labels[] = {{"labelBadgesTotal", &_labelBadgesTotal},
-                            {"labelBadgesUnlock", &_labelBadgesUnlock},
-                            {"labelName", &_labelName},
-                            {"labelScore", &_labelScore}};
-    for (const Label& l : labels) {
-        if (member == l.name) {
-            *l.slot = dynamic_cast<QZLabelTTF*>(node);
-            if (*l.slot) {
-                (*l.slot)->setKey(member);
-            }
-            return true;
-        }
-    }
-    const char* const entries[] = {"nodeStage01", "nodeStage02", "nodeStage03", "nodeStage04"};
-    for (int i = 0; i < 4; ++i) {
-        if (member == entries[i]) {
-            _nodeStages[i] = dynamic_cast<QZStageNode*>(node);
-            return true;
-        }
-    }
-    return false;
+    return bindMembers(target, name, node,
+                       {{"buttonBack", _buttonBack},
+                        {"buttonNext", _buttonNext},
+                        {"buttonPrevious", _buttonPrevious},
+                        {"labelBadgesTotal", _labelBadgesTotal},
+                        {"labelBadgesUnlock", _labelBadgesUnlock},
+                        {"labelName", _labelName},
+                        {"labelScore", _labelScore},
+                        {kStageNames, _nodeStages}});
 }
 
 void QZStagesLayer::onWorld(const pibo::user::world_record& record)

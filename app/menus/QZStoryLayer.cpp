@@ -17,10 +17,8 @@ const char* const QZStoryLayerBase::kLabelNames[9] = {"label01", "label03", "lab
 sg::SGFiniteTimeAction* QZStoryLayerBase::createPressButtonAction(sg::SGObject* sender,
                                                                   unsigned int event)
 {
-    if (sender != nullptr && sender == _button) {
-        return createPressButtonAction(event);
-    }
-    return nullptr;
+    return dispatchPress(this, sender, event,
+                         {{_button, &QZStoryLayerBase::createPressButtonAction}});
 }
 
 QZLabelTTF* QZStoryLayerBase::getLabel(const std::string& member)
@@ -36,24 +34,9 @@ QZLabelTTF* QZStoryLayerBase::getLabel(const std::string& member)
 bool QZStoryLayerBase::onAssignSGBMemberVariable(sg::SGObject* target, const char* name,
                                                  sg::SGNode* node)
 {
-    if (target != static_cast<sg::SGObject*>(this) || name == nullptr) {
-        return false;
-    }
-    const std::string member = name;
-    if (member == "button") {
-        _button = dynamic_cast<sg::extension::SGControlButton*>(node);
-        return true;
-    }
-    for (int i = 0; i < 9; ++i) {
-        if (member == kLabelNames[i]) {
-            _labels[i] = dynamic_cast<QZLabelTTF*>(node);
-            if (_labels[i]) {
-                _labels[i]->setKey(member);
-            }
-            return true;
-        }
-    }
-    return false;
+    return bindMembers(target, name, node,
+                       {{"button", _button},
+                        {kLabelNames, _labels}});
 }
 
 void QZStoryLayer::onEnterBefore()
