@@ -13,14 +13,14 @@
 #include "app/menus/QZWelcomeLayer.h"
 #include "app/scenes/QZActions.h"
 #include "app/screens/QZLabelTTF.h"
-#include "menu_game.h"
+#include "support/running_game.h"
 
 namespace {
 
-using menutest::button;
-using menutest::label;
-using menutest::nested;
-using menutest::root;
+using gametest::button;
+using gametest::label;
+using gametest::nested;
+using gametest::root;
 using quenza::QZAboutNodeBase;
 using quenza::QZActions;
 using quenza::QZOptionsNodeBase;
@@ -67,7 +67,7 @@ std::vector<std::pair<std::string, std::string>> layouts()
         help.push_back(label(l));
     const auto main = [](const std::vector<std::string>& children) {
         return R"({"class": "SGNode", "member": "nodeMain", "children": [)" +
-               menutest::list(children) + "]}";
+               gametest::list(children) + "]}";
     };
     return {
         {"UI/UI/scene_settings.sgbi",
@@ -97,7 +97,7 @@ std::vector<std::pair<std::string, std::string>> layouts()
 
 TEST(HelpPanelTest, HelpShowsOverTheOptionsAndBackByMouseKeyOrEscapeShowsThemAgain)
 {
-    menutest::Game game(kCatalogue, layouts());
+    gametest::Game game(kCatalogue, layouts());
     auto* settings = game.show<quenza::QZSettingsLayer>(QZActions::createShowOptionsSceneAction());
     ASSERT_NE(settings, nullptr);
     quenza::QZOptionsNode* options = settings->getNodeOptions();
@@ -165,7 +165,7 @@ TEST(HelpPanelTest, HelpShowsOverTheOptionsAndBackByMouseKeyOrEscapeShowsThemAga
 
 TEST(CreditsPanelTest, CreditsShowOverTheAboutPanelAndBackByMouseKeyOrEscapeShowsItAgain)
 {
-    menutest::Game game(kCatalogue, layouts());
+    gametest::Game game(kCatalogue, layouts());
     auto* settings = game.show<quenza::QZSettingsLayer>(QZActions::createShowAboutSceneAction());
     ASSERT_NE(settings, nullptr);
     quenza::QZAboutNode* about = settings->getNodeAbout();
@@ -222,7 +222,7 @@ TEST(CreditsPanelTest, CreditsShowOverTheAboutPanelAndBackByMouseKeyOrEscapeShow
 
 TEST(CreditsScreenTest, BackReturnAndEscapeLeadToTheTitleUnlessBackIsDisabled)
 {
-    menutest::Game game(kCatalogue, layouts());
+    gametest::Game game(kCatalogue, layouts());
     auto showCredits = [&] {
         return game.show<quenza::QZCreditsLayer>(QZActions::createShowCreditsSceneAction());
     };

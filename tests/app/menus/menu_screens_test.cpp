@@ -2,11 +2,9 @@
 // layouts: buttons pressed with the mouse through the GL view and with keys
 // through the window shell, where they lead and what they saved. The
 // director lives once per process, so one test walks it all.
-#include <unistd.h>
-
-#include <functional>
-#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -19,51 +17,22 @@
 #include "app/scenes/QZActions.h"
 #include "app/scenes/QZScene.h"
 #include "app/screens/QZLabelTTF.h"
-#include "app/startup/AppDelegate.h"
-#include "app/startup/AppNotifications.h"
-#include "engine/base/SGArray.h"
-#include "engine/files/SGUserDefault.h"
-#include "engine/platform/SGEGLView.h"
-#include "engine/platform/SGWindowShell.h"
 #include "engine/scene/SGDirector.h"
 #include "extensions/gui/SGControlButton.h"
 #include "game/user/user.h"
-#include "support/platform_test_support.h"
-#include "tools/layout-compiler/LayoutCompiler.h"
+#include "support/running_game.h"
 
 namespace {
 
 using quenza::QZActions;
+using gametest::button;
+using gametest::label;
+using gametest::root;
 using sg::extension::SGControlButton;
-
-std::string button(const char* member, int x, int y)
-{
-    return std::string(R"({"class": "SGControlButton", "member": ")") + member +
-           R"(", "properties": {"preferedSize": [80, 40], "position": [)" + std::to_string(x) +
-           ", " + std::to_string(y) +
-           R"(], "sgControl": {"selector": "onPressButton", "target": "root"}}})";
-}
-
-std::string label(const char* member, int x, int y)
-{
-    return std::string(R"({"class": "SGLabelTTF", "member": ")") + member +
-           R"(", "properties": {"string": "-", "fontName": "Nowhere Sans", "fontSize": 12, "position": [)" +
-           std::to_string(x) + ", " + std::to_string(y) + "]}}";
-}
 
 std::string node(const char* member)
 {
     return std::string(R"({"class": "SGNode", "member": ")") + member + R"("})";
-}
-
-std::string layoutOf(const char* rootClass, const std::vector<std::string>& children)
-{
-    std::string text = std::string(R"({"root": {"class": ")") + rootClass +
-                       R"(", "properties": {"contentSize": [480, 320]}, "children": [)";
-    for (std::size_t i = 0; i < children.size(); ++i) {
-        text += (i ? ", " : "") + children[i];
-    }
-    return text + "]}}";
 }
 
 const char* kCatalogue = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -85,127 +54,36 @@ const char* kCatalogue = R"(<?xml version="1.0" encoding="UTF-8"?>
 </dict></plist>
 )";
 
-class Game
+std::vector<std::pair<std::string, std::string>> layouts()
+{
+    return {
+        {"UI/UI/scene_display.sgbi",
+         root("QZDisplayLayer", {label("labelDisplayTitle"), button("buttonLQ", 80, 100),
+                                 button("buttonMQ", 240, 100), button("buttonHQ", 400, 100),
+                                 label("labelLQ"), label("labelMQ"), label("labelHQ")})},
+        {"UI/UI/scene_loading.sgbi",
+         root("QZLoadingLayer", {node("nodeBackground"),
+                                 R"({"class": "QZDesktopHelpNode", "member": "nodeHelpDesktop"})",
+                                 R"({"class": "QZMobileHelpNode", "member": "nodeHelpMobile"})",
+                                 label("labelWait"), label("labelReady"), button("button", 240, 100)})},
+    };
+}
+
+class Game : public gametest::Game
 {
 public:
-    Game()
-    {
-        sg::SGUserDefault::purgeSharedUserDefault();
-        testsupport::writeFile(root / "UI/pibo.plist", kCatalogue);
-        write("display", layoutOf("QZDisplayLayer",
-                                  {label("labelDisplayTitle", 240, 300), button("buttonLQ", 80, 100),
-                                   button("buttonMQ", 240, 100), button("buttonHQ", 400, 100),
-                                   label("labelLQ", 80, 60), label("labelMQ", 240, 60),
-                                   label("labelHQ", 400, 60)}));
-        write("loading", layoutOf("QZLoadingLayer",
-                                  {node("nodeBackground"),
-                                   R"({"class": "QZDesktopHelpNode", "member": "nodeHelpDesktop"})",
-                                   R"({"class": "QZMobileHelpNode", "member": "nodeHelpMobile"})",
-                                   label("labelWait", 240, 200),
-                                   label("labelReady", 240, 180), button("button", 240, 100)}));
-        symlink("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                (root / "UI/Orbitron-Regular.ttf").c_str());
-        pibo::application::environment where;
-        where.deviceModel = [] { return std::string("x86_64"); };
-        where.resourceRoot = root.path() + "/";
-        delegate = std::make_unique<AppDelegate>(where);
-        AppNotificationCenter::defaultCenter().post(kAppDidFinishLaunching);
-        delegate->applicationDidFinishLaunching();
-        AppNotificationCenter::defaultCenter().post(kAppDidBecomeActive);
-    }
-    ~Game()
-    {
-        terminateApplication();
-        shell()->runFrame();
-        delegate.reset();
-        sg::SGUserDefault::purgeSharedUserDefault();
-    }
-    void write(const char* name, const std::string& json)
-    {
-        const auto bytes = layout::compileToBytes(json, std::string(name) + ".json");
-        testsupport::writeFile(root / (std::string("UI/UI/scene_") + name + ".sgbi"),
-                               std::string(bytes.begin(), bytes.end()));
-    }
-    sg::SGWindowShell* shell() { return sg::SGWindowShell::sharedWindowShell(); }
-    sg::SGDirector* director() { return sg::SGDirector::sharedDirector(); }
-
-    bool runUntil(const std::function<bool()>& done)
-    {
-        for (int i = 0; i < 200; ++i) {
-            shell()->pumpEvents();
-            shell()->runFrame();
-            if (done())
-                return true;
-            usleep(10000);
-        }
-        return false;
-    }
-    void frames(int n)
-    {
-        for (int i = 0; i < n; ++i) {
-            shell()->pumpEvents();
-            shell()->runFrame();
-            usleep(10000);
-        }
-    }
-    template <typename T> T* screen()
-    {
-        sg::SGScene* scene = director()->getRunningScene();
-        sg::SGArray* children = scene ? scene->getChildren() : nullptr;
-        for (unsigned int i = 0; children && i < children->count(); ++i)
-            if (auto* s = dynamic_cast<T*>(children->objectAtIndex(i)))
-                return s;
-        return nullptr;
-    }
+    Game() : gametest::Game(kCatalogue, layouts()) {}
     // The display layout serves several scenes; its title tells them apart.
     bool showing(const std::string& title)
     {
         auto* s = screen<quenza::QZDisplayLayer>();
         return s && s->getLabelDisplayTitle() && s->getLabelDisplayTitle()->getText() == title;
     }
-    void click(SGControlButton* target)
-    {
-        shell()->pumpEvents();
-        const sg::SGSize size = target->getContentSize();
-        const sg::SGPoint p =
-            target->convertToWorldSpace(sg::SGPoint(size.width / 2, size.height / 2));
-        sg::SGEGLView* view = sg::SGEGLView::sharedOpenGLView();
-        const float design = view->getDesignResolutionSize().height;
-        const float zoom = shell()->getFrameZoomFactor();
-        const float x = (p.x * view->getScaleX() + view->getViewPortRect().origin.x) * zoom;
-        const float y =
-            ((design - p.y) * view->getScaleY() + view->getViewPortRect().origin.y) * zoom;
-        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event event = {};
-            event.type = type;
-            event.button.button = SDL_BUTTON_LEFT;
-            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            event.button.x = int(x);
-            event.button.y = int(y);
-            SDL_PushEvent(&event);
-        }
-    }
-    void press(SDL_Scancode scancode)
-    {
-        for (bool down : {true, false}) {
-            SDL_Event event = {};
-            event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-            event.key.type = event.type;
-            event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-            event.key.keysym.scancode = scancode;
-            SDL_PushEvent(&event);
-        }
-    }
-
-    testsupport::TempHome home;
-    testsupport::TempFolder root;
-    std::unique_ptr<AppDelegate> delegate;
 };
 
 TEST(MenuScreensTest, DisplayAndLoadingScreensLeadWhereTheyShould)
 {
     Game game;
-    game.frames(2);
     quenza::QZApplicationContext* context = quenza::QZApplicationContext::instance();
     ASSERT_NE(context, nullptr);
 
@@ -222,20 +100,17 @@ TEST(MenuScreensTest, DisplayAndLoadingScreensLeadWhereTheyShould)
                           {SDL_SCANCODE_LEFT, display->getButtonHQ()},
                           {SDL_SCANCODE_RIGHT, display->getButtonHQ()}};
     for (const Move& m : moves) {
-        game.press(m.key);
-        game.frames(2);
+        game.press(m.key, 2);
         EXPECT_TRUE(m.focused->isHighlighted()) << m.key;
         EXPECT_EQ(display->getFocusButton(), m.focused) << m.key;
     }
-    game.press(SDL_SCANCODE_RETURN);
-    game.frames(1);
+    game.press(SDL_SCANCODE_RETURN, 1);
     EXPECT_EQ(context->getDisplayName(), 3);
     ASSERT_TRUE(game.runUntil([&] { return game.showing("story"); }));
 
     // The mouse on the low-quality button of the next showing.
     auto* story = game.screen<quenza::QZDisplayLayer>();
-    game.click(story->getButtonLQ());
-    game.frames(1);
+    game.click(story->getButtonLQ(), 1);
     EXPECT_EQ(context->getDisplayName(), 1);
     ASSERT_TRUE(game.runUntil([&] {
         return game.showing("story") && game.screen<quenza::QZDisplayLayer>() != story;
@@ -284,9 +159,8 @@ TEST(MenuScreensTest, DisplayAndLoadingScreensLeadWhereTheyShould)
     EXPECT_FALSE(loading->getLabelWait()->isVisible());
     EXPECT_TRUE(loading->getButton()->isEnabled());
     game.press(SDL_SCANCODE_ESCAPE);
-    game.frames(3);
     EXPECT_NE(game.screen<quenza::QZLoadingLayer>(), nullptr) << "Escape does nothing";
-    game.click(loading->getButton());
+    game.click(loading->getButton(), 0);
     ASSERT_TRUE(game.runUntil([&] { return game.director()->getRunningScene() == next; }));
     next->release();
 

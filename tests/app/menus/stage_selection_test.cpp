@@ -13,14 +13,14 @@
 #include "app/scenes/QZActions.h"
 #include "app/screens/QZLabelTTF.h"
 #include "game/user/user.h"
-#include "menu_game.h"
+#include "support/running_game.h"
 
 namespace {
 
-using menutest::button;
-using menutest::label;
-using menutest::nested;
-using menutest::root;
+using gametest::button;
+using gametest::label;
+using gametest::nested;
+using gametest::root;
 using quenza::QZActions;
 using quenza::QZStageNode;
 using quenza::QZStagesLayer;
@@ -83,7 +83,7 @@ std::vector<std::pair<std::string, std::string>> layouts()
                // The entries' order among their parent's children picks their stage,
                // not their names.
                R"({"class": "SGNode", "children": [)" +
-                   menutest::list({entry("nodeStage01", 60), entry("nodeStage02", 180),
+                   gametest::list({entry("nodeStage01", 60), entry("nodeStage02", 180),
                                    entry("nodeStage03", 300), entry("nodeStage04", 420)}) +
                    "]}",
                held(button("buttonPrevious", 70, 36)), button("buttonBack", 240, 36),
@@ -128,7 +128,7 @@ protected:
     static SGControlButton* entryButton(QZStagesLayer* s, int i) { return s->getNodeStage(i)->getButton(); }
     static std::string text(quenza::QZLabelTTF* l) { return l->getString(); }
 
-    menutest::Game game;
+    gametest::Game game;
 };
 
 TEST_F(StageSelection, TheSavedWorldShowsItsStagesBadgesAndTotalsAndOnlyReachableStagesOpen)

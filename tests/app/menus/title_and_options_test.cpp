@@ -3,11 +3,9 @@
 // nested layout files under a small host that routes the keys to the
 // innermost visible panel, as the settings screen does: switches stored and
 // applied to the audio buses at once, erasing progress only after Yes.
-#include <unistd.h>
-
-#include <functional>
-#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -31,24 +29,21 @@
 #include "app/scenes/QZScene.h"
 #include "app/screens/QZKeyboardDispatcher.h"
 #include "app/screens/QZLabelTTF.h"
-#include "app/startup/AppDelegate.h"
-#include "app/startup/AppNotifications.h"
 #include "engine/actions/SGActionInstant.h"
-#include "engine/base/SGArray.h"
 #include "engine/files/SGUserDefault.h"
-#include "engine/platform/SGEGLView.h"
-#include "engine/platform/SGWindowShell.h"
 #include "engine/scene/SGDirector.h"
 #include "extensions/gui/SGControlButton.h"
 #include "game/user/user.h"
-#include "support/platform_test_support.h"
-#include "tools/layout-compiler/LayoutCompiler.h"
+#include "support/running_game.h"
 
 namespace {
 
 using quenza::QZOptionsNode;
 using sg::extension::SGControlButton;
 using B = quenza::QZOptionsNodeBase::Button;
+using gametest::button;
+using gametest::label;
+using gametest::nested;
 
 int s_okPresses = 0;
 
@@ -97,26 +92,6 @@ public:
     }
     QZOptionsNode* options = nullptr;
 };
-
-std::string button(const char* member, int x, int y)
-{
-    return std::string(R"({"class": "SGControlButton", "member": ")") + member +
-           R"(", "properties": {"preferedSize": [60, 30], "position": [)" + std::to_string(x) +
-           ", " + std::to_string(y) +
-           R"(], "sgControl": {"selector": "onPressButton", "target": "root"}}})";
-}
-
-std::string label(const char* member)
-{
-    return std::string(R"({"class": "SGLabelTTF", "member": ")") + member +
-           R"(", "properties": {"string": "-", "fontName": "Nowhere Sans", "fontSize": 10}})";
-}
-
-std::string nested(const char* member, const char* file)
-{
-    return std::string(R"({"class": "SGBFile", "member": ")") + member +
-           R"(", "properties": {"sgbFile": ")" + file + R"("}})";
-}
 
 std::string options()
 {
@@ -179,131 +154,39 @@ const char* kCatalogue = R"(<?xml version="1.0" encoding="UTF-8"?>
 </dict></plist>
 )";
 
-class Game
+// With the real settings screen, or with the small host around the options
+// panel alone.
+std::vector<std::pair<std::string, std::string>> layouts(bool realSettings)
+{
+    return {
+        {"UI/UI/scene_host.sgbi",
+         std::string(R"({"root": {"class": ")") + (realSettings ? "QZSettingsLayer" : "QZOptionsHost") +
+             R"(", "properties": {"contentSize": [480, 320]}, "children": [)" +
+             nested("nodeOptions", "UI/options") +
+             (realSettings ? ", " + nested("nodeAbout", "UI/about") : std::string()) + "]}}"},
+        {"UI/UI/about.sgbi", about()},
+        {"UI/UI/credits_panel.sgbi", creditsPanel()},
+        {"UI/UI/options.sgbi", options()},
+        {"UI/UI/confirm.sgbi", confirm()},
+        {"UI/UI/scene_welcome.sgbi",
+         R"({"root": {"class": "QZWelcomeLayer", "properties": {"contentSize": [480, 320]},
+                 "children": [)" + button("buttonPlay", 240, 100) + ", " + button("buttonAbout", 120, 100) +
+             ", " + button("buttonOptions", 360, 100) + ", " + label("labelPlay") + ", " +
+             label("labelGameCenter") + ", " + nested("nodeConfirm", "UI/confirm") + "]}}"},
+        {"UI/UI/scene_final.sgbi",
+         R"({"root": {"class": "QZFinalLayer", "properties": {"contentSize": [480, 320]},
+                 "children": [)" + label("labelFinal") + ", " + button("buttonBack", 240, 60) + "]}}"},
+        {"UI/UI/scene_story.sgbi",
+         R"({"root": {"class": "QZStoryLayer", "properties": {"contentSize": [480, 320]},
+                 "children": [)" + label("label01") + ", " + label("label10") + ", " +
+             button("button", 240, 60) + "]}}"},
+    };
+}
+
+class Game : public gametest::Game
 {
 public:
-    explicit Game(bool realSettings = false)
-    {
-        sg::SGUserDefault::purgeSharedUserDefault();
-        testsupport::writeFile(root / "UI/pibo.plist", kCatalogue);
-        write("UI/UI/scene_host.sgbi",
-              std::string(R"({"root": {"class": ")") +
-                  (realSettings ? "QZSettingsLayer" : "QZOptionsHost") +
-                  R"(", "properties": {"contentSize": [480, 320]}, "children": [)" +
-                  nested("nodeOptions", "UI/options") +
-                  (realSettings ? ", " + nested("nodeAbout", "UI/about") : std::string()) + "]}}");
-        write("UI/UI/about.sgbi", about());
-        write("UI/UI/credits_panel.sgbi", creditsPanel());
-        write("UI/UI/options.sgbi", options());
-        write("UI/UI/confirm.sgbi", confirm());
-        write("UI/UI/scene_welcome.sgbi",
-              R"({"root": {"class": "QZWelcomeLayer", "properties": {"contentSize": [480, 320]},
-                 "children": [)" + button("buttonPlay", 240, 100) + ", " + button("buttonAbout", 120, 100) +
-                  ", " + button("buttonOptions", 360, 100) + ", " + label("labelPlay") + ", " +
-                  label("labelGameCenter") + ", " + nested("nodeConfirm", "UI/confirm") + "]}}");
-        write("UI/UI/scene_final.sgbi",
-              R"({"root": {"class": "QZFinalLayer", "properties": {"contentSize": [480, 320]},
-                 "children": [)" + label("labelFinal") + ", " + button("buttonBack", 240, 60) + "]}}");
-        write("UI/UI/scene_story.sgbi",
-              R"({"root": {"class": "QZStoryLayer", "properties": {"contentSize": [480, 320]},
-                 "children": [)" + label("label01") + ", " + label("label10") + ", " +
-                  button("button", 240, 60) + "]}}");
-        symlink("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                (root / "UI/Orbitron-Regular.ttf").c_str());
-        pibo::application::environment where;
-        where.deviceModel = [] { return std::string("x86_64"); };
-        where.resourceRoot = root.path() + "/";
-        delegate = std::make_unique<AppDelegate>(where);
-        AppNotificationCenter::defaultCenter().post(kAppDidFinishLaunching);
-        delegate->applicationDidFinishLaunching();
-        AppNotificationCenter::defaultCenter().post(kAppDidBecomeActive);
-    }
-    ~Game()
-    {
-        terminateApplication();
-        shell()->runFrame();
-        delegate.reset();
-        sg::SGUserDefault::purgeSharedUserDefault();
-    }
-    void write(const std::string& path, const std::string& json)
-    {
-        const auto bytes = layout::compileToBytes(json, "layout.json");
-        testsupport::writeFile(root / path, std::string(bytes.begin(), bytes.end()));
-    }
-    sg::SGWindowShell* shell() { return sg::SGWindowShell::sharedWindowShell(); }
-    sg::SGDirector* director() { return sg::SGDirector::sharedDirector(); }
-    bool runUntil(const std::function<bool()>& done)
-    {
-        for (int i = 0; i < 200; ++i) {
-            shell()->pumpEvents();
-            shell()->runFrame();
-            if (done())
-                return true;
-            usleep(10000);
-        }
-        return false;
-    }
-    void frames(int n)
-    {
-        for (int i = 0; i < n; ++i) {
-            shell()->pumpEvents();
-            shell()->runFrame();
-            usleep(10000);
-        }
-    }
-    template <typename T> T* screen()
-    {
-        sg::SGScene* scene = director()->getRunningScene();
-        sg::SGArray* children = scene ? scene->getChildren() : nullptr;
-        for (unsigned int i = 0; children && i < children->count(); ++i)
-            if (auto* s = dynamic_cast<T*>(children->objectAtIndex(i)))
-                return s;
-        return nullptr;
-    }
-    quenza::QZAudioNode* audio()
-    {
-        auto* scene = dynamic_cast<quenza::QZScene*>(director()->getRunningScene());
-        return scene ? scene->getAudioNode() : nullptr;
-    }
-    void click(SGControlButton* target)
-    {
-        shell()->pumpEvents();
-        const sg::SGSize size = target->getContentSize();
-        const sg::SGPoint p =
-            target->convertToWorldSpace(sg::SGPoint(size.width / 2, size.height / 2));
-        sg::SGEGLView* view = sg::SGEGLView::sharedOpenGLView();
-        const float design = view->getDesignResolutionSize().height;
-        const float zoom = shell()->getFrameZoomFactor();
-        const float x = (p.x * view->getScaleX() + view->getViewPortRect().origin.x) * zoom;
-        const float y =
-            ((design - p.y) * view->getScaleY() + view->getViewPortRect().origin.y) * zoom;
-        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event event = {};
-            event.type = type;
-            event.button.button = SDL_BUTTON_LEFT;
-            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            event.button.x = int(x);
-            event.button.y = int(y);
-            SDL_PushEvent(&event);
-        }
-        frames(3);
-    }
-    void press(SDL_Scancode scancode)
-    {
-        for (bool down : {true, false}) {
-            SDL_Event event = {};
-            event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-            event.key.type = event.type;
-            event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-            event.key.keysym.scancode = scancode;
-            SDL_PushEvent(&event);
-        }
-        frames(3);
-    }
-
-    testsupport::TempHome home;
-    testsupport::TempFolder root;
-    std::unique_ptr<AppDelegate> delegate;
+    explicit Game(bool realSettings = false) : gametest::Game(kCatalogue, layouts(realSettings)) {}
 };
 
 TEST(OptionsPanelTest, SwitchesAreStoredAndAppliedAndResetNeedsYes)
@@ -312,7 +195,6 @@ TEST(OptionsPanelTest, SwitchesAreStoredAndAppliedAndResetNeedsYes)
         return quenza::QZNode<sg::SGLayer, sg::extension::SGLayerLoader>::Loader<QZOptionsHost>::loader();
     });
     Game game;
-    game.frames(2);
     pibo::user& progress = pibo::user::instance();
     progress.setScore(101, 77);
     progress.setSetting("music", false);
@@ -435,7 +317,6 @@ TEST(OptionsPanelTest, SwitchesAreStoredAndAppliedAndResetNeedsYes)
 TEST(TitleScreenTest, ListsTheLocalScoresAndLeadsToPlayOrAsksBeforeLeaving)
 {
     Game game;
-    game.frames(2);
     // Start-up authenticated; a stage score shown once the total is reported.
     ASSERT_TRUE(game.runUntil([] { return quenza::QZGameCenter::shared()->isAuthenticated(); }));
     pibo::user::instance().setScore(101, 42);
@@ -495,7 +376,6 @@ TEST(SettingsScreenTest, TheTitleLeadsToTheAboutOrOptionsPanelAndEscapeLeadsBack
         return 0;
     });
     Game game(true);
-    game.frames(2);
     auto* before = game.director()->getRunningScene();
     game.director()->getRunningScene()->runAction(quenza::QZActions::createShowWelcomeSceneAction());
     auto title = [&] {

@@ -3,8 +3,6 @@
 // the window shell, the navigation followed, the faults of bad layouts and
 // catalogues logged. The director lives once per process, so one test walks
 // it all.
-#include <unistd.h>
-
 #include <functional>
 #include <string>
 
@@ -17,13 +15,8 @@
 #include "app/screens/QZKeyboardDispatcher.h"
 #include "app/screens/QZLabelTTF.h"
 #include "app/screens/QZNode.h"
-#include "app/startup/AppDelegate.h"
 #include "app/startup/AppNotifications.h"
 #include "engine/actions/SGActionSequence.h"
-#include "engine/base/SGArray.h"
-#include "engine/files/SGUserDefault.h"
-#include "engine/platform/SGEGLView.h"
-#include "engine/platform/SGWindowShell.h"
 #include "engine/scene/SGDirector.h"
 #include "engine/scene/SGTouchDispatcher.h"
 #include "engine/scene/SGTouch.h"
@@ -31,8 +24,7 @@
 #include "extensions/layout-reader/SGStandardLoaders.h"
 #include "game/commons/context.h"
 #include "game/user/user.h"
-#include "support/platform_test_support.h"
-#include "tools/layout-compiler/LayoutCompiler.h"
+#include "support/running_game.h"
 
 namespace {
 
@@ -166,111 +158,24 @@ const char* kCatalogue = R"(<?xml version="1.0" encoding="UTF-8"?>
 </dict></plist>
 )";
 
-SDL_Event key(SDL_Scancode scancode, bool down)
-{
-    SDL_Event event = {};
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.type = event.type;
-    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.scancode = scancode;
-    return event;
-}
-
-class Game
+class Game : public gametest::Game
 {
 public:
     Game()
+        : gametest::Game(kCatalogue, {{"UI/UI/scene_screen.sgbi", kLayout},
+                                      {"UI/UI/scene_loading.sgbi", kLoadingLayout}})
     {
-        sg::SGUserDefault::purgeSharedUserDefault();
-        testsupport::writeFile(root / "UI/pibo.plist", kCatalogue);
-        const auto bytes = layout::compileToBytes(kLayout, "screen.json");
-        testsupport::writeFile(root / "UI/UI/scene_screen.sgbi", std::string(bytes.begin(), bytes.end()));
-        const auto loading = layout::compileToBytes(kLoadingLayout, "loading.json");
-        testsupport::writeFile(root / "UI/UI/scene_loading.sgbi", std::string(loading.begin(), loading.end()));
-        symlink("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                (root / "UI/Orbitron-Regular.ttf").c_str());
-        pibo::application::environment where;
-        where.deviceModel = [] { return std::string("x86_64"); };
-        where.resourceRoot = root.path() + "/";
-        delegate = std::make_unique<AppDelegate>(where);
-        AppNotificationCenter::defaultCenter().post(kAppDidFinishLaunching);
-        delegate->applicationDidFinishLaunching();
-        AppNotificationCenter::defaultCenter().post(kAppDidBecomeActive);
     }
-    ~Game()
-    {
-        terminateApplication();
-        shell()->runFrame();
-        delegate.reset();
-        sg::SGUserDefault::purgeSharedUserDefault();
-    }
-    sg::SGWindowShell* shell() { return sg::SGWindowShell::sharedWindowShell(); }
-    sg::SGDirector* director() { return sg::SGDirector::sharedDirector(); }
-
-    // Frames until the condition holds (about 2 s at most).
-    bool runUntil(const std::function<bool()>& done)
-    {
-        for (int i = 0; i < 200; ++i) {
-            shell()->pumpEvents();
-            shell()->runFrame();
-            if (done()) return true;
-            usleep(10000);
-        }
-        return false;
-    }
-    void frames(int n)
-    {
-        for (int i = 0; i < n; ++i) {
-            shell()->pumpEvents();
-            shell()->runFrame();
-            usleep(10000);
-        }
-    }
+    // The test screen, only while a game scene runs.
     QZTestLayer* screen()
     {
-        sg::SGScene* scene = director()->getRunningScene();
-        if (!dynamic_cast<quenza::QZScene*>(scene)) return nullptr;
-        sg::SGArray* children = scene->getChildren();
-        for (unsigned int i = 0; children && i < children->count(); ++i)
-            if (auto* s = dynamic_cast<QZTestLayer*>(children->objectAtIndex(i))) return s;
-        return nullptr;
+        if (!dynamic_cast<quenza::QZScene*>(director()->getRunningScene())) return nullptr;
+        return gametest::Game::screen<QZTestLayer>();
     }
     bool showing(const std::string& name)
     {
         return screen() != nullptr && screen()->sceneName() == name && screen()->entered;
     }
-    // A left click at the button's centre, through SDL's queue and the GL view.
-    void click(SGControlButton* button)
-    {
-        shell()->pumpEvents(); // a pending resize changes the view's scale
-        const sg::SGSize size = button->getContentSize();
-        const sg::SGPoint p = button->convertToWorldSpace(sg::SGPoint(size.width / 2, size.height / 2));
-        sg::SGEGLView* view = sg::SGEGLView::sharedOpenGLView();
-        const float design = view->getDesignResolutionSize().height;
-        const float zoom = shell()->getFrameZoomFactor();
-        const float x = (p.x * view->getScaleX() + view->getViewPortRect().origin.x) * zoom;
-        const float y = ((design - p.y) * view->getScaleY() + view->getViewPortRect().origin.y) * zoom;
-        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event event = {};
-            event.type = type;
-            event.button.button = SDL_BUTTON_LEFT;
-            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            event.button.x = int(x);
-            event.button.y = int(y);
-            SDL_PushEvent(&event);
-        }
-    }
-    void press(SDL_Scancode scancode)
-    {
-        for (bool down : {true, false}) {
-            SDL_Event event = key(scancode, down);
-            SDL_PushEvent(&event);
-        }
-    }
-
-    testsupport::TempHome home;
-    testsupport::TempFolder root;
-    std::unique_ptr<AppDelegate> delegate;
 };
 
 TEST(NavigationTest, ScreensAreBuiltPressedAndReplacedThroughTheirActions)
@@ -289,7 +194,6 @@ TEST(NavigationTest, ScreensAreBuiltPressedAndReplacedThroughTheirActions)
         return nullptr;
     };
     Game game;
-    game.frames(2);
     // Every scene sets its own frame rate and hides the statistics.
     game.director()->setAnimationInterval(1.0 / 30);
     game.director()->setDisplayStats(true);
@@ -320,7 +224,7 @@ TEST(NavigationTest, ScreensAreBuiltPressedAndReplacedThroughTheirActions)
     // button reacts on touch-up-inside): the stages factory saves world 2
     // and stage 0 at the press, and the stages screen follows.
     pibo::user::instance().setStage(101);
-    game.click(welcome->getButtonNext());
+    game.click(welcome->getButtonNext(), 0);
     game.shell()->pumpEvents();
     EXPECT_EQ(s_presses, 1);
     EXPECT_EQ(pibo::user::instance().getWorld(), 2u);
@@ -332,13 +236,11 @@ TEST(NavigationTest, ScreensAreBuiltPressedAndReplacedThroughTheirActions)
     // it. The credits' file name climbs out of the resource folder: refused,
     // logged, and the stages screen stays.
     QZTestLayer* stages = game.screen();
-    game.press(SDL_SCANCODE_RIGHT);
-    game.frames(2);
+    game.press(SDL_SCANCODE_RIGHT, 2);
     EXPECT_TRUE(stages->getButtonOther()->isHighlighted());
     EXPECT_FALSE(stages->getButtonNext()->isHighlighted());
     testing::internal::CaptureStdout();
-    game.press(SDL_SCANCODE_RETURN);
-    game.frames(30);
+    game.press(SDL_SCANCODE_RETURN, 30);
     log = testing::internal::GetCapturedStdout();
     EXPECT_EQ(game.screen(), stages);
     EXPECT_NE(log.find("refusing the layout name \"../UI/scene_screen\""), std::string::npos) << log;
@@ -346,8 +248,7 @@ TEST(NavigationTest, ScreensAreBuiltPressedAndReplacedThroughTheirActions)
 
     // Two presses before the action starts run it once; after it started the
     // button takes presses again.
-    game.press(SDL_SCANCODE_LEFT);
-    game.frames(2);
+    game.press(SDL_SCANCODE_LEFT, 2);
     ASSERT_TRUE(stages->getButtonNext()->isHighlighted());
     s_presses = 0;
     stages->pressFocusedButton();
@@ -358,8 +259,7 @@ TEST(NavigationTest, ScreensAreBuiltPressedAndReplacedThroughTheirActions)
     // A scene whose layout is missing: logged, the welcome screen stays.
     welcome = game.screen();
     testing::internal::CaptureStdout();
-    game.click(welcome->getButtonOther());
-    game.frames(30);
+    game.click(welcome->getButtonOther(), 30);
     log = testing::internal::GetCapturedStdout();
     EXPECT_EQ(game.screen(), welcome);
     EXPECT_NE(log.find("scene 'final'"), std::string::npos) << log;
@@ -393,8 +293,7 @@ TEST(NavigationTest, ScreensAreBuiltPressedAndReplacedThroughTheirActions)
     EXPECT_FALSE(game.director()->isPaused()) << "resumed within half a second: the director runs";
 
     // Escape reaches the pad once per keypad-enabled screen layer.
-    game.press(SDL_SCANCODE_ESCAPE);
-    game.frames(2);
+    game.press(SDL_SCANCODE_ESCAPE, 2);
     EXPECT_EQ(welcome->backs, 1);
 
     // Level entry: world and stage saved at once; a restart also resets the

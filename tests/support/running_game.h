@@ -2,7 +2,8 @@
 
 // A running game over small layouts compiled from JSON into a temporary
 // resource folder: frames, mouse clicks through the GL view and keys through
-// the window shell, as a player gives them.
+// the window shell, as a player gives them. The director lives once per
+// process, so a test program holds one game at a time.
 #include <unistd.h>
 
 #include <functional>
@@ -26,7 +27,7 @@
 #include "support/platform_test_support.h"
 #include "tools/layout-compiler/LayoutCompiler.h"
 
-namespace menutest {
+namespace gametest {
 
 // Layout pieces. Buttons send their presses to the file's root.
 inline std::string button(const std::string& member, int x, int y, bool visible = true)
@@ -151,7 +152,15 @@ public:
         frames(3);
         return screen<T>();
     }
-    void click(sg::extension::SGControlButton* target)
+    // The audio node of the running game scene, or null.
+    quenza::QZAudioNode* audio()
+    {
+        auto* scene = dynamic_cast<quenza::QZScene*>(director()->getRunningScene());
+        return scene ? scene->getAudioNode() : nullptr;
+    }
+    // A left click at the button's centre, then the frames a player's click
+    // would leave before the next look (0: look at once).
+    void click(sg::extension::SGControlButton* target, int after = 3)
     {
         shell()->pumpEvents();
         const sg::SGSize size = target->getContentSize();
@@ -172,9 +181,10 @@ public:
             event.button.y = int(y);
             SDL_PushEvent(&event);
         }
-        frames(3);
+        frames(after);
     }
-    void press(SDL_Scancode scancode)
+    // A key pressed and released, then that many frames.
+    void press(SDL_Scancode scancode, int after = 3)
     {
         for (bool down : {true, false}) {
             SDL_Event event = {};
@@ -184,7 +194,7 @@ public:
             event.key.keysym.scancode = scancode;
             SDL_PushEvent(&event);
         }
-        frames(3);
+        frames(after);
     }
 
     testsupport::TempHome home;
@@ -192,4 +202,4 @@ public:
     std::unique_ptr<AppDelegate> delegate;
 };
 
-} // namespace menutest
+} // namespace gametest
