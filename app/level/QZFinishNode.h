@@ -5,22 +5,11 @@
 // whether its badge was won, lights the badge icons, marks a new best score,
 // and offers the stage selection, the next stage and a restart. The stage
 // that follows the current one is found during the catalogue walk.
-#include "extensions/layout-reader/SGBReader.h"
-#include "extensions/layout-reader/SGNodeLoader.h"
-#include "extensions/layout-reader/SGStandardLoaders.h"
 #include "app/screens/QZNode.h"
-
-namespace sg {
-class SGFiniteTimeAction;
-namespace extension {
-class SGControlButton;
-}
-} // namespace sg
 
 namespace quenza {
 
 class QZIconNode;
-class QZLabelTTF;
 
 class QZFinishNodeBase : public QZNode<sg::SGNode, sg::extension::SGNodeLoader>
 {

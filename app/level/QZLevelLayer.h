@@ -8,25 +8,17 @@
 // death (fade, then the stage is read again without a restart) and victory
 // (the finish panel with the recorded score), and routes the keys to the
 // innermost visible panel.
-#include "extensions/layout-reader/SGBReader.h"
-#include "extensions/layout-reader/SGNodeLoader.h"
 #include "app/screens/QZKeyboardDispatcher.h"
 #include "app/screens/QZNode.h"
-#include "extensions/layout-reader/SGStandardLoaders.h"
 #include "game/commons/QZEventDispatchers.h"
 
 namespace sg {
-class SGFiniteTimeAction;
 class SGLayerColor;
-namespace extension {
-class SGControlButton;
-}
 } // namespace sg
 
 namespace quenza {
 
 class QZControllerNode;
-class QZLabelTTF;
 class QZLevelNode;
 class QZPauseNode;
 

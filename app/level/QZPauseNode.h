@@ -4,23 +4,12 @@
 // holds the options panel, shown in place of its menu, and the finish panel
 // shown after a victory. The level screen hands it the action that resumes
 // the game; the current world and stage come from the catalogue walk.
-#include "extensions/layout-reader/SGBReader.h"
-#include "extensions/layout-reader/SGNodeLoader.h"
-#include "extensions/layout-reader/SGStandardLoaders.h"
 #include "app/screens/QZNode.h"
 #include "engine/base/SGRef.h"
-
-namespace sg {
-class SGFiniteTimeAction;
-namespace extension {
-class SGControlButton;
-}
-} // namespace sg
 
 namespace quenza {
 
 class QZFinishNode;
-class QZLabelTTF;
 class QZOptionsNode;
 
 class QZPauseNodeBase : public QZNode<sg::SGLayer, sg::extension::SGLayerLoader>

@@ -3,23 +3,12 @@
 // The about panel: rate the product, the credits, the maker's other
 // applications and pages (opened only through the fixed outside links), and
 // OK back to the title screen.
-#include "extensions/layout-reader/SGBReader.h"
-#include "extensions/layout-reader/SGNodeLoader.h"
-#include "extensions/layout-reader/SGStandardLoaders.h"
 #include "app/menus/QZOutsideLinks.h"
 #include "app/screens/QZNode.h"
-
-namespace sg {
-class SGFiniteTimeAction;
-namespace extension {
-class SGControlButton;
-}
-} // namespace sg
 
 namespace quenza {
 
 class QZCreditsNode;
-class QZLabelTTF;
 
 class QZAboutNodeBase : public QZNode<sg::SGNode, sg::extension::SGNodeLoader>
 {

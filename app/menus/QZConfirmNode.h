@@ -3,23 +3,10 @@
 // A yes-or-no dialog over a screen or panel. Its texts come from the scene's
 // messages; the host hands it the action to run on Yes, and optionally the
 // node to hide while it shows. No closes it.
-#include "extensions/layout-reader/SGBReader.h"
-#include "extensions/layout-reader/SGNodeLoader.h"
-#include "extensions/layout-reader/SGStandardLoaders.h"
 #include "app/screens/QZNode.h"
 #include "engine/base/SGRef.h"
-#include "extensions/layout-reader/SGNodeLoader.h"
-
-namespace sg {
-class SGFiniteTimeAction;
-namespace extension {
-class SGControlButton;
-}
-} // namespace sg
 
 namespace quenza {
-
-class QZLabelTTF;
 
 class QZConfirmNodeBase : public QZNode<sg::SGNode, sg::extension::SGNodeLoader>
 {

@@ -4,22 +4,9 @@
 // to the title screen) and the credits panel of the about panel, shown over
 // its main part until Back. Both only show the scene's texts.
 #include "app/screens/QZKeyboardDispatcher.h"
-#include "extensions/layout-reader/SGBReader.h"
-#include "extensions/layout-reader/SGNodeLoader.h"
-#include "extensions/layout-reader/SGStandardLoaders.h"
-// After the loaders it builds on.
 #include "app/screens/QZNode.h"
 
-namespace sg {
-class SGFiniteTimeAction;
-namespace extension {
-class SGControlButton;
-}
-} // namespace sg
-
 namespace quenza {
-
-class QZLabelTTF;
 
 class QZCreditsLayerBase : public QZNode<sg::SGLayer, sg::extension::SGLayerLoader>
 {

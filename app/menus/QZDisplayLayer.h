@@ -3,22 +3,9 @@
 // The first screen on a desktop: low, medium or high display quality, which
 // picks the resource folders and content scale; then the story follows.
 #include "app/screens/QZKeyboardDispatcher.h"
-#include "extensions/layout-reader/SGBReader.h"
-#include "extensions/layout-reader/SGNodeLoader.h"
-#include "extensions/layout-reader/SGStandardLoaders.h"
 #include "app/screens/QZNode.h"
-#include "extensions/layout-reader/SGStandardLoaders.h"
-
-namespace sg {
-class SGFiniteTimeAction;
-namespace extension {
-class SGControlButton;
-}
-} // namespace sg
 
 namespace quenza {
-
-class QZLabelTTF;
 
 class QZDisplayLayerBase : public QZNode<sg::SGLayer, sg::extension::SGLayerLoader>
 {

@@ -1,22 +1,10 @@
 #pragma once
 
 // The final screen: the final music, one text and Back to the title screen.
-#include "extensions/layout-reader/SGBReader.h"
-#include "extensions/layout-reader/SGNodeLoader.h"
-#include "extensions/layout-reader/SGStandardLoaders.h"
 #include "app/screens/QZKeyboardDispatcher.h"
 #include "app/screens/QZNode.h"
 
-namespace sg {
-class SGFiniteTimeAction;
-namespace extension {
-class SGControlButton;
-}
-} // namespace sg
-
 namespace quenza {
-
-class QZLabelTTF;
 
 class QZFinalLayerBase : public QZNode<sg::SGLayer, sg::extension::SGLayerLoader>
 {

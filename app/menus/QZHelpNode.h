@@ -4,22 +4,9 @@
 // mean, and the controls, shown over its opener's main part until Back. The
 // controls are one of two small nodes, for a desktop or a mobile device; the
 // loading screen shows those two on their own.
-#include "extensions/layout-reader/SGBReader.h"
-#include "extensions/layout-reader/SGNodeLoader.h"
-#include "extensions/layout-reader/SGStandardLoaders.h"
-// After the loaders it builds on.
 #include "app/screens/QZNode.h"
 
-namespace sg {
-class SGFiniteTimeAction;
-namespace extension {
-class SGControlButton;
-}
-} // namespace sg
-
 namespace quenza {
-
-class QZLabelTTF;
 
 class QZDesktopHelpNodeBase : public QZNode<sg::SGNode, sg::extension::SGNodeLoader>
 {

@@ -4,18 +4,8 @@
 // inside the icon shows the earned state with its highlighted image and the
 // missing one with its normal image. The icon keeps the button disabled, so
 // touches never reach it.
-#include "extensions/layout-reader/SGBReader.h"
-#include "extensions/layout-reader/SGNodeLoader.h"
-#include "extensions/layout-reader/SGStandardLoaders.h"
 #include "app/screens/QZNode.h"
 #include "engine/sprites/SGSprite.h"
-
-namespace sg {
-class SGFiniteTimeAction;
-namespace extension {
-class SGControlButton;
-}
-} // namespace sg
 
 namespace quenza {
 

@@ -9,25 +9,13 @@
 
 #include "app/scenes/QZActions.h"
 #include "app/screens/QZKeyboardDispatcher.h"
-#include "extensions/layout-reader/SGBReader.h"
-#include "extensions/layout-reader/SGNodeLoader.h"
-#include "extensions/layout-reader/SGStandardLoaders.h"
 #include "app/screens/QZNode.h"
 #include "engine/base/SGRef.h"
 #include "engine/scene/SGScene.h"
-#include "extensions/layout-reader/SGStandardLoaders.h"
-
-namespace sg {
-class SGFiniteTimeAction;
-namespace extension {
-class SGControlButton;
-}
-} // namespace sg
 
 namespace quenza {
 
 class QZDesktopHelpNode;
-class QZLabelTTF;
 class QZMobileHelpNode;
 
 class QZLoadingLayerBase : public QZNode<sg::SGLayer, sg::extension::SGLayerLoader>

@@ -3,24 +3,13 @@
 // The options panel: sound effects and music on or off (stored at once and
 // applied at once to the scene's audio buses), the help panel, erasing all
 // progress after a confirmation, and the host's OK action.
-#include "extensions/layout-reader/SGBReader.h"
-#include "extensions/layout-reader/SGNodeLoader.h"
-#include "extensions/layout-reader/SGStandardLoaders.h"
 #include "app/screens/QZNode.h"
 #include "engine/base/SGRef.h"
-
-namespace sg {
-class SGFiniteTimeAction;
-namespace extension {
-class SGControlButton;
-}
-} // namespace sg
 
 namespace quenza {
 
 class QZConfirmNode;
 class QZHelpNode;
-class QZLabelTTF;
 
 class QZOptionsNodeBase : public QZNode<sg::SGNode, sg::extension::SGNodeLoader>
 {

@@ -2,9 +2,6 @@
 
 // The settings screen: shows the options panel or the about panel, as the
 // scene change chose, and routes the keys to the innermost visible panel.
-#include "extensions/layout-reader/SGBReader.h"
-#include "extensions/layout-reader/SGNodeLoader.h"
-#include "extensions/layout-reader/SGStandardLoaders.h"
 #include "app/scenes/QZActions.h"
 #include "app/screens/QZKeyboardDispatcher.h"
 #include "app/screens/QZNode.h"

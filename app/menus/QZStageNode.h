@@ -3,23 +3,11 @@
 // One stage entry of the stage selection: the stage's name, its best score,
 // its three badges and a button that starts it. An entry shows the stage of
 // the saved world whose number is its place among its parent's children.
-#include "extensions/layout-reader/SGBReader.h"
-#include "extensions/layout-reader/SGNodeLoader.h"
-#include "extensions/layout-reader/SGStandardLoaders.h"
-// After the loaders it builds on.
 #include "app/screens/QZNode.h"
-
-namespace sg {
-class SGFiniteTimeAction;
-namespace extension {
-class SGControlButton;
-}
-} // namespace sg
 
 namespace quenza {
 
 class QZIconNode;
-class QZLabelTTF;
 
 class QZStageNodeBase : public QZNode<sg::SGNode, sg::extension::SGNodeLoader>
 {

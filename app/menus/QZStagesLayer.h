@@ -6,22 +6,10 @@
 // to the previous and the next world, back to the title screen and, after the
 // last world, to the final screen.
 #include "app/screens/QZKeyboardDispatcher.h"
-#include "extensions/layout-reader/SGBReader.h"
-#include "extensions/layout-reader/SGNodeLoader.h"
-#include "extensions/layout-reader/SGStandardLoaders.h"
-// After the loaders it builds on.
 #include "app/screens/QZNode.h"
-
-namespace sg {
-class SGFiniteTimeAction;
-namespace extension {
-class SGControlButton;
-}
-} // namespace sg
 
 namespace quenza {
 
-class QZLabelTTF;
 class QZStageNode;
 
 class QZStagesLayerBase : public QZNode<sg::SGLayer, sg::extension::SGLayerLoader>

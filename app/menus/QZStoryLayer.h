@@ -2,22 +2,10 @@
 
 // The opening story: up to nine texts, played by the layout's own timeline,
 // and one button (or Return, or Escape) on to the title screen.
-#include "extensions/layout-reader/SGBReader.h"
-#include "extensions/layout-reader/SGNodeLoader.h"
-#include "extensions/layout-reader/SGStandardLoaders.h"
 #include "app/screens/QZKeyboardDispatcher.h"
 #include "app/screens/QZNode.h"
 
-namespace sg {
-class SGFiniteTimeAction;
-namespace extension {
-class SGControlButton;
-}
-} // namespace sg
-
 namespace quenza {
-
-class QZLabelTTF;
 
 class QZStoryLayerBase : public QZNode<sg::SGLayer, sg::extension::SGLayerLoader>
 {

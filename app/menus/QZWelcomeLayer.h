@@ -3,23 +3,12 @@
 // The title screen: to the stage selection, the options and the about
 // panel; the Game Center list of the local leaderboard; Escape asks before
 // the program ends.
-#include "extensions/layout-reader/SGBReader.h"
-#include "extensions/layout-reader/SGNodeLoader.h"
-#include "extensions/layout-reader/SGStandardLoaders.h"
 #include "app/screens/QZKeyboardDispatcher.h"
 #include "app/screens/QZNode.h"
-
-namespace sg {
-class SGFiniteTimeAction;
-namespace extension {
-class SGControlButton;
-}
-} // namespace sg
 
 namespace quenza {
 
 class QZConfirmNode;
-class QZLabelTTF;
 
 class QZWelcomeLayerBase : public QZNode<sg::SGLayer, sg::extension::SGLayerLoader>
 {

@@ -3,13 +3,16 @@
 // QZNode joins the screen mix-in to an engine node class (layer, plain node
 // or sprite) and wires it into the node's life: initialisation, entering and
 // leaving, visibility, the back key and the binding of button selectors. Its
-// Loader makes the screen class T for the layout reader.
+// Loader makes the screen class T for the layout reader. A screen's header
+// needs no more: the engine loaders, and the action, button and label classes
+// its members name (declared).
 #include <string>
 
 #include "app/screens/QZMemberBinding.h"
 #include "app/screens/QZNodeBase.h"
 #include "engine/base/SGLog.h"
 #include "engine/layers/SGLayer.h"
+#include "extensions/layout-reader/SGStandardLoaders.h"
 
 namespace quenza {
 

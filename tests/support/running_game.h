@@ -24,47 +24,17 @@
 #include "engine/platform/SGWindowShell.h"
 #include "engine/scene/SGDirector.h"
 #include "extensions/gui/SGControlButton.h"
+#include "support/layout_json.h"
 #include "support/platform_test_support.h"
 #include "tools/layout-compiler/LayoutCompiler.h"
 
 namespace gametest {
 
-// Layout pieces. Buttons send their presses to the file's root.
-inline std::string button(const std::string& member, int x, int y, bool visible = true)
-{
-    return R"({"class": "SGControlButton", "member": ")" + member +
-           R"(", "properties": {"preferedSize": [60, 30], "position": [)" + std::to_string(x) +
-           ", " + std::to_string(y) + "]" + (visible ? "" : R"(, "visible": false)") +
-           R"(, "sgControl": {"selector": "onPressButton", "target": "root"}}})";
-}
-
-inline std::string label(const std::string& member)
-{
-    return R"({"class": "SGLabelTTF", "member": ")" + member +
-           R"(", "properties": {"string": "-", "fontName": "Nowhere Sans", "fontSize": 10}})";
-}
-
-inline std::string nested(const std::string& member, const std::string& file)
-{
-    return R"({"class": "SGBFile", "member": ")" + member + R"(", "properties": {"sgbFile": ")" +
-           file + R"("}})";
-}
-
-inline std::string list(const std::vector<std::string>& items)
-{
-    std::string text;
-    for (std::size_t i = 0; i < items.size(); ++i)
-        text += (i ? ", " : "") + items[i];
-    return text;
-}
-
-inline std::string root(const std::string& cls, const std::vector<std::string>& children,
-                        bool fullSize = true)
-{
-    return R"({"root": {"class": ")" + cls + R"(")" +
-           (fullSize ? R"(, "properties": {"contentSize": [480, 320]})" : "") +
-           R"(, "children": [)" + list(children) + "]}}";
-}
+using layoutjson::button;
+using layoutjson::label;
+using layoutjson::list;
+using layoutjson::nested;
+using layoutjson::root;
 
 class Game
 {

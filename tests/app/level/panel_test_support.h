@@ -29,6 +29,7 @@
 #include "extensions/gui/SGControlButton.h"
 #include "game/user/user.h"
 #include "support/GLContext.h"
+#include "support/layout_json.h"
 #include "support/platform_test_support.h"
 #include "support/pool_support.h"
 #include "tools/layout-compiler/LayoutCompiler.h"
@@ -54,43 +55,15 @@ public:
     sg::SGRef<RecordingAudioNode> audio;
 };
 
-inline std::string button(const std::string& member, int x, int y)
-{
-    return R"({"class": "SGControlButton", "member": ")" + member +
-           R"(", "properties": {"preferedSize": [60, 24], "position": [)" + std::to_string(x) +
-           ", " + std::to_string(y) +
-           R"(], "sgControl": {"selector": "onPressButton", "target": "root"}}})";
-}
+using layoutjson::button;
+using layoutjson::group;
+using layoutjson::label;
+using layoutjson::nested;
 
-inline std::string label(const std::string& member)
-{
-    return R"({"class": "SGLabelTTF", "member": ")" + member +
-           R"(", "properties": {"string": "-", "fontName": "Nowhere Sans", "fontSize": 10}})";
-}
-
-inline std::string nested(const std::string& member, const std::string& file)
-{
-    return R"({"class": "SGBFile", "member": ")" + member + R"(", "properties": {"sgbFile": ")" +
-           file + R"("}})";
-}
-
-inline std::string group(const std::vector<std::string>& children, const std::string& member = "")
-{
-    std::string text = R"({"class": "SGNode")";
-    if (!member.empty())
-        text += R"(, "member": ")" + member + R"(")";
-    text += R"(, "children": [)";
-    for (std::size_t i = 0; i < children.size(); ++i)
-        text += (i ? ", " : "") + children[i];
-    return text + "]}";
-}
-
+// Panels keep their own size.
 inline std::string root(const std::string& rootClass, const std::vector<std::string>& children)
 {
-    std::string text = R"({"root": {"class": ")" + rootClass + R"(", "children": [)";
-    for (std::size_t i = 0; i < children.size(); ++i)
-        text += (i ? ", " : "") + children[i];
-    return text + "]}}";
+    return layoutjson::root(rootClass, children, false);
 }
 
 class PanelTest : public pibo::test::GLTest
