@@ -195,17 +195,8 @@ TEST_F(FinishPanelTest, BackAndRestartKeepToTheCurrentWorldAndStage)
     struct Case { sg::extension::SGControlButton* button; const char* scene; unsigned int stage; };
     const Case cases[] = {{finish->getButtonRestart(), "loading", 201},
                           {finish->getButtonBack(), "stages", 0}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.scene);
-        pibo::user::instance().setWorld(1);
-        testing::internal::CaptureStdout();
-        press(c.button);
-        run(0.2f);
-        const std::string log = testing::internal::GetCapturedStdout();
-        EXPECT_NE(log.find(std::string("'") + c.scene + "'"), std::string::npos) << log;
-        EXPECT_EQ(pibo::user::instance().getWorld(), 2u);
-        EXPECT_EQ(pibo::user::instance().getStage(), c.stage);
-    }
+    for (const Case& c : cases)
+        expectPressLeadsTo(c.button, c.scene, 2, c.stage);
     EXPECT_EQ(pibo::user::instance().getCheckpoint(201), 0u) << "a restart starts afresh";
 }
 

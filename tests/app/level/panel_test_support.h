@@ -191,6 +191,21 @@ protected:
         button->sendActionsForControlEvents(sg::extension::SGControlEventTouchUpInside);
         run(0.05f);
     }
+    // A press with world 1 saved leads to the named scene (as its log says)
+    // with the panel's own world and the given stage saved.
+    static void expectPressLeadsTo(sg::extension::SGControlButton* button, const char* scene,
+                                   unsigned int world, unsigned int stage)
+    {
+        SCOPED_TRACE(scene);
+        pibo::user::instance().setWorld(1);
+        testing::internal::CaptureStdout();
+        press(button);
+        run(0.2f);
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_NE(log.find(std::string("'") + scene + "'"), std::string::npos) << log;
+        EXPECT_EQ(pibo::user::instance().getWorld(), world);
+        EXPECT_EQ(pibo::user::instance().getStage(), stage);
+    }
 
     audiotest::Application app;
     testsupport::TempFolder folder;

@@ -89,17 +89,8 @@ TEST_F(PausePanelTest, RestartAndExitFollowTheCurrentStage)
     struct Case { SGControlButton* button; const char* scene; unsigned int stage; };
     const Case cases[] = {{panel->getButtonRestart(), "loading", 202},
                           {panel->getButtonExit(), "stages", 0}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.scene);
-        pibo::user::instance().setWorld(1);
-        testing::internal::CaptureStdout();
-        press(c.button);
-        run(0.2f);
-        const std::string log = testing::internal::GetCapturedStdout();
-        EXPECT_NE(log.find(std::string("'") + c.scene + "'"), std::string::npos) << log;
-        EXPECT_EQ(pibo::user::instance().getWorld(), 2u);
-        EXPECT_EQ(pibo::user::instance().getStage(), c.stage);
-    }
+    for (const Case& c : cases)
+        expectPressLeadsTo(c.button, c.scene, 2, c.stage);
     EXPECT_EQ(pibo::user::instance().getCheckpoint(202), 0u) << "a restart starts afresh";
 }
 
