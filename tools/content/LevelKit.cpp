@@ -78,7 +78,11 @@ LVDictBuilder hero(float x, float y)
     s.text(LVKey::SPSceneName, art::kCharacterDocument)
         .text(LVKey::SPSheetName, art::kCharacterSheet)
         .text(LVKey::SPSpriteName, "wait");
-    s.at(LVKey::TextureProperties).number(LVKey::Tag, kHero).number(LVKey::ZOrder, 5);
+    const art::Rect first = art::heroFrame(0);
+    s.at(LVKey::TextureProperties)
+        .rect(LVKey::Frame, first.x, first.y, first.w, first.h)
+        .number(LVKey::Tag, kHero)
+        .number(LVKey::ZOrder, 5);
     LVDictBuilder physics = LVLevelWriter::physics(kDynamic);
     // The hero reshapes these three from the body box's size when it is built.
     physics.append(LVKey::ComplexShapes, LVLevelWriter::boxShape("body", 32, 48))

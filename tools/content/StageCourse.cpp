@@ -213,6 +213,18 @@ LVDictBuilder Course::document()
         .flag(LVKey::ContinuousScrolling, false)
         .number(LVKey::Direction, 0)
         .number(LVKey::Speed, 0);
+    // The sky, drawn by the level: the game clears to black whatever the level's colour.
+    // One quad of the scenery's batch, twice the level's size about its centre, so that it
+    // fills the view wherever the camera stands, its gradient from the level's top to its
+    // bottom.
+    {
+        LVDictBuilder sky = kit::scaled(kit::object("sky", "sky", m_width / 2, m_height / 2, kit::kPlain),
+                                        "sky", 2 * m_width, 2 * m_height);
+        sky.at(LVKey::TextureProperties)
+            .rect(LVKey::Color, m_colour[0], m_colour[1], m_colour[2], 1)
+            .number(LVKey::ZOrder, -1);
+        back.append(LVKey::Children, sky);
+    }
     // The hills stand on the main floor, their foot hidden behind it; they keep to the
     // level vertically and scroll at half its speed. A parallax node moves its sprites
     // against the camera by their ratio: a negative ratio makes them lag behind.

@@ -10,7 +10,9 @@
 // shape is drawn from numbers in this file, so each run writes the same bytes.
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -285,13 +287,44 @@ bool writePng(cairo_surface_t* surface, const std::string& path)
     return true;
 }
 
-// A sheet image of equal cells, filled left to right, top to bottom.
-struct Grid
+// Copies a frame's edge pixels outward over its padding in the sheet image drawn at the
+// given scale: filtering at the frame's edge then blends the frame with itself only.
+void extrude(cairo_surface_t* surface, const art::Rect& r, int scale)
 {
-    int cellW, cellH, columns;
-    double x(int i) const { return (i % columns) * cellW; }
-    double y(int i) const { return (i / columns) * cellH; }
-};
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    auto at = [&](int x, int y) { return reinterpret_cast<std::uint32_t*>(data + y * stride) + x; };
+    const int x0 = static_cast<int>(r.x) * scale;
+    const int y0 = static_cast<int>(r.y) * scale;
+    const int x1 = static_cast<int>(r.x + r.w) * scale;
+    const int y1 = static_cast<int>(r.y + r.h) * scale;
+    const int pad = art::kSheetPadding * scale;
+    for (int y = y0; y < y1; ++y) {
+        for (int k = 1; k <= pad; ++k) {
+            if (x0 - k >= 0) {
+                *at(x0 - k, y) = *at(x0, y);
+            }
+            if (x1 - 1 + k < width) {
+                *at(x1 - 1 + k, y) = *at(x1 - 1, y);
+            }
+        }
+    }
+    // The rows after the columns, so that the corners take the corner pixels.
+    for (int x = std::max(0, x0 - pad); x < std::min(width, x1 + pad); ++x) {
+        for (int k = 1; k <= pad; ++k) {
+            if (y0 - k >= 0) {
+                *at(x, y0 - k) = *at(x, y0);
+            }
+            if (y1 - 1 + k < height) {
+                *at(x, y1 - 1 + k) = *at(x, y1 - 1);
+            }
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+}
 
 // The sheet documents give frames in points; each display mode's image holds them at its
 // own scale (1 in the level folder, 2 in "hd", 4 in "ipadhd"), found first through the
@@ -304,10 +337,9 @@ bool makeCharacter(const std::string& folder, const std::string& imageFolder, in
     for (const HeroAnimation& a : animations) {
         frames += static_cast<int>(a.poses.size());
     }
-    const Grid grid{kHeroW, kHeroH, 8};
-    const int rows = (frames + grid.columns - 1) / grid.columns;
+    const int rows = (frames + kHeroColumns - 1) / kHeroColumns;
     cairo_surface_t* surface = cairo_image_surface_create(
-        CAIRO_FORMAT_ARGB32, grid.cellW * grid.columns * scale, grid.cellH * rows * scale);
+        CAIRO_FORMAT_ARGB32, kCharacterImageW * scale, kHeroCellH * rows * scale);
     cairo_t* cr = cairo_create(surface);
     cairo_scale(cr, scale, scale);
 
@@ -319,16 +351,13 @@ bool makeCharacter(const std::string& folder, const std::string& imageFolder, in
             LVSheetWriter::animation(a.name, kCharacterSheet, kCharacterImage, a.delay);
         animation.flag(LVKey::Loop, a.loop);
         for (size_t i = 0; i < a.poses.size(); ++i, ++index) {
-            drawHero(cr, grid.x(index), grid.y(index), a.poses[i]);
-            animation.append(LVKey::Frames, LVSheetWriter::frame(static_cast<float>(grid.x(index)),
-                                                                 static_cast<float>(grid.y(index)),
-                                                                 kHeroW, kHeroH, 1));
+            const Rect r = heroFrame(index);
+            drawHero(cr, r.x, r.y, a.poses[i]);
+            extrude(surface, r, scale);
+            animation.append(LVKey::Frames, LVSheetWriter::frame(r.x, r.y, r.w, r.h, 1));
             if (i == 0) {
                 LVSheetWriter::addSprite(sheet, a.name,
-                                         LVSheetWriter::sprite(kCharacterSheet,
-                                                               static_cast<float>(grid.x(index)),
-                                                               static_cast<float>(grid.y(index)),
-                                                               kHeroW, kHeroH));
+                                         LVSheetWriter::sprite(kCharacterSheet, r.x, r.y, r.w, r.h));
             }
         }
         document.append(LVKey::AnimationsList, animation);
@@ -586,6 +615,19 @@ std::vector<ObjectFrame> objectFrames()
                               cairo_fill(cr);
                           }
                       }});
+    // The sky behind a stage, white tinted by the stage's colour: an even top quarter, an
+    // even bottom quarter and the gradient between them, stretched so that the gradient
+    // spans the level and the even parts lie outside it.
+    frames.push_back({"sky", art::objectFrame("sky"), [](cairo_t* cr, double w, double h) {
+                          cairo_rectangle(cr, 0, 0, w, h);
+                          cairo_pattern_t* g = cairo_pattern_create_linear(0, h * 0.25, 0, h * 0.75);
+                          cairo_pattern_add_color_stop_rgb(g, 0, 0.8, 0.8, 0.8);
+                          cairo_pattern_add_color_stop_rgb(g, 1, 1, 1, 1);
+                          cairo_pattern_set_extend(g, CAIRO_EXTEND_PAD);
+                          cairo_set_source(cr, g);
+                          cairo_fill(cr);
+                          cairo_pattern_destroy(g);
+                      }});
     return frames;
 }
 
@@ -605,6 +647,7 @@ bool makeObjects(const std::string& folder, const std::string& imageFolder, int 
         cairo_translate(cr, f.rect.x, f.rect.y);
         f.draw(cr, f.rect.w, f.rect.h);
         cairo_restore(cr);
+        extrude(surface, f.rect, scale);
         LVSheetWriter::addSprite(sheet, f.name,
                                  LVSheetWriter::sprite(kObjectsSheet, f.rect.x, f.rect.y,
                                                        f.rect.w, f.rect.h));

@@ -127,7 +127,11 @@ LVDictBuilder hero()
     s.text(LVKey::SPSceneName, art::kCharacterDocument)
         .text(LVKey::SPSheetName, art::kCharacterSheet)
         .text(LVKey::SPSpriteName, "wait");
-    s.at(LVKey::TextureProperties).number(LVKey::Tag, 1).number(LVKey::ZOrder, 5);
+    const art::Rect first = art::heroFrame(0);
+    s.at(LVKey::TextureProperties)
+        .rect(LVKey::Frame, first.x, first.y, first.w, first.h)
+        .number(LVKey::Tag, 1)
+        .number(LVKey::ZOrder, 5);
     LVDictBuilder physics = LVLevelWriter::physics(2);
     physics.append(LVKey::ComplexShapes, LVLevelWriter::boxShape("body", 32, 48))
         .append(LVKey::ComplexShapes, LVLevelWriter::circleShape("foot", 32))
@@ -710,7 +714,7 @@ TEST_F(LevelScreen, TheGamesFirstStagePlaysFromTheLoadingScreen)
     game.frames(90);
     ASSERT_NE(LevelGame::hero(), nullptr);
     ASSERT_NE(LevelGame::hero()->getTexture(), nullptr) << "the art found beside the stage";
-    EXPECT_EQ(LevelGame::hero()->getTexture()->getPixelsWide(), 2u * 8 * art::kHeroW)
+    EXPECT_EQ(LevelGame::hero()->getTexture()->getPixelsWide(), 2u * art::kCharacterImageW)
         << "the medium mode's art, at twice the size";
     EXPECT_TRUE(pibo::context::instance()->gameIsRunning_);
     const float start = LevelGame::heroX();

@@ -48,6 +48,20 @@ bool saveScreenshot(const std::string& name)
     return pibo::png::saveViewport(kScreenshots + "/" + name + ".png");
 }
 
+// How many pixels of the window's top row are black: the scene change clears to black, so
+// a level that draws no sky of its own shows black above its scenery.
+int blackPixelsOnTop()
+{
+    int width = 0, height = 0;
+    const std::vector<std::uint8_t> rgba = pibo::png::readViewport(width, height);
+    int black = 0;
+    for (int x = 0; x < width && !rgba.empty(); ++x) {
+        const std::uint8_t* p = &rgba[static_cast<size_t>(x) * 4];
+        black += p[0] < 8 && p[1] < 8 && p[2] < 8;
+    }
+    return width > 0 ? black : -1;
+}
+
 // The class name of the running scene's screen layer ("QZDisplayLayer" and the like), or
 // empty while none runs.
 std::string runningScreen()
@@ -278,6 +292,7 @@ TEST(Playthrough, FromLaunchToTheFinalScreen)
         };
         play(150);
         EXPECT_TRUE(saveScreenshot("07-level-" + n + "-play"));
+        EXPECT_EQ(blackPixelsOnTop(), 0) << "stage " << n << " shows no sky";
         if (stage == 1) {
             // Escape pauses; the world stands still under the pause panel, whatever keys are
             // held; Escape resumes.
