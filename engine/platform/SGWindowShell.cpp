@@ -130,6 +130,9 @@ void SGWindowShell::closeWindow()
 void SGWindowShell::swapBuffers()
 {
     if (m_window != nullptr && m_context != nullptr) {
+        // A swap of a window without a screen (the offscreen driver's pbuffer) flushes
+        // nothing, and a software renderer would queue the frames' drawing without end.
+        glFlush();
         SDL_GL_SwapWindow(m_window);
     }
 }
