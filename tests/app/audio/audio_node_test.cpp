@@ -20,7 +20,14 @@ using quenza::QZAudioNode;
 class AudioNodeTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { QZAudioNode::forgetLastMusic(); }
+    void SetUp() override
+    {
+        QZAudioNode::forgetLastMusic();
+        // Made now, not at the first tear-down: a new director pushes an autorelease pool,
+        // and the drain below would then leave the test's objects in the pool beneath it,
+        // to be released in a later test after this one's sound system is gone.
+        sg::SGDirector::sharedDirector();
+    }
     void TearDown() override
     {
         // The scheduler still holds the nodes a scene would have cleaned up.
