@@ -5,7 +5,7 @@
 //   actions-demo [--frames N] [--shot FRAME FILE.png]
 //
 // --frames ends the program after N frames; --shot saves frame FRAME as a PNG.
-#include "tools/png-file/PngFile.h"
+#include "tools/frame-watcher/FrameWatcher.h"
 
 #include <sys/time.h>
 
@@ -67,41 +67,6 @@ bool parseOptions(int argc, char** argv, Options& options)
     }
     return options.frames >= 0 && (options.shotFile.empty() || options.shotFrame > 0);
 }
-
-// Visited after the running scene: saves the finished frame before it is swapped, and ends
-// the director after the last frame asked for.
-class FrameWatcher : public SGNode
-{
-public:
-    explicit FrameWatcher(const Options& options) : m_options(options) {}
-
-    void visit() override
-    {
-        ++m_frame;
-        if (!m_options.shotFile.empty() && m_frame == m_options.shotFrame) {
-            save();
-        }
-        if (m_options.frames > 0 && m_frame == m_options.frames) {
-            SGDirector::sharedDirector()->end();
-        }
-    }
-
-private:
-    void save()
-    {
-        int w = 0, h = 0;
-        const std::vector<std::uint8_t> rows = pibo::png::readViewport(w, h);
-        if (pibo::png::write(m_options.shotFile, w, h, rows)) {
-            SGLog("actions-demo: frame %ld saved to %s (%dx%d)", m_frame,
-                  m_options.shotFile.c_str(), w, h);
-        } else {
-            SGLog("actions-demo: could not write %s", m_options.shotFile.c_str());
-        }
-    }
-
-    Options m_options;
-    long m_frame = 0;
-};
 
 // Four 32x32 cells in a row: a ball, a box, a star and a ring, white on transparent so tints
 // show, each with a dark mark on its right so rotation shows.
@@ -256,7 +221,8 @@ public:
             tv->tv_usec = static_cast<long>(m_usec % 1000000);
         });
 
-        FrameWatcher* watcher = new FrameWatcher(m_options);
+        auto* watcher = new pibo::FrameWatcher("actions-demo", m_options.frames,
+                                               m_options.shotFrame, m_options.shotFile);
         director->setNotificationNode(watcher);
         watcher->release();
 

@@ -3,7 +3,7 @@
 // picker), all driven by the mouse. Images are drawn by code.
 //
 //   controls-gallery [--frames N] [--shot FRAME FILE.png]
-#include "tools/png-file/PngFile.h"
+#include "tools/frame-watcher/FrameWatcher.h"
 #include <sys/stat.h>
 #include <sys/time.h>
 
@@ -184,34 +184,6 @@ public:
     SGLayerColor* m_swatch = nullptr;
 };
 
-// Visited after the scene: saves the frame asked for and ends after the last one.
-class FrameWatcher : public SGNode
-{
-public:
-    explicit FrameWatcher(const Options& options) : m_options(options) {}
-    void visit() override
-    {
-        ++m_frame;
-        if (!m_options.shotFile.empty() && m_frame == m_options.shotFrame)
-            save();
-        if (m_options.frames > 0 && m_frame == m_options.frames)
-            SGDirector::sharedDirector()->end();
-    }
-
-private:
-    void save()
-    {
-        int w = 0, h = 0;
-        const std::vector<std::uint8_t> rows = pibo::png::readViewport(w, h);
-        if (pibo::png::write(m_options.shotFile, w, h, rows))
-            SGLog("controls-gallery: frame %ld saved to %s (%dx%d)", m_frame, m_options.shotFile.c_str(), w, h);
-        else
-            SGLog("controls-gallery: could not write %s", m_options.shotFile.c_str());
-    }
-    Options m_options;
-    long m_frame = 0;
-};
-
 class Gallery : public SGApplication
 {
 public:
@@ -229,7 +201,8 @@ public:
             tv->tv_sec = static_cast<long>(m_usec / 1000000);
             tv->tv_usec = static_cast<long>(m_usec % 1000000);
         });
-        auto* watcher = new FrameWatcher(m_options);
+        auto* watcher = new pibo::FrameWatcher("controls-gallery", m_options.frames,
+                                               m_options.shotFrame, m_options.shotFile);
         director->setNotificationNode(watcher);
         watcher->release();
 

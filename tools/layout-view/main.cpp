@@ -6,7 +6,7 @@
 //
 // Names inside the layout are found through the layout's own folder and every --search
 // folder. --frames ends the program after N frames; --shot saves frame FRAME.
-#include "tools/png-file/PngFile.h"
+#include "tools/frame-watcher/FrameWatcher.h"
 
 #include <sys/time.h>
 
@@ -68,37 +68,6 @@ bool parseOptions(int argc, char** argv, Options& options)
            (options.shotFile.empty() || options.shotFrame > 0);
 }
 
-// Visited after the running scene: saves the finished frame before it is swapped, and ends
-// the director after the last frame asked for.
-class FrameWatcher : public SGNode
-{
-public:
-    explicit FrameWatcher(const Options& options) : m_options(options) {}
-
-    void visit() override
-    {
-        ++m_frame;
-        if (!m_options.shotFile.empty() && m_frame == m_options.shotFrame)
-            save();
-        if (m_options.frames > 0 && m_frame == m_options.frames)
-            SGDirector::sharedDirector()->end();
-    }
-
-private:
-    void save()
-    {
-        int w = 0, h = 0;
-        const std::vector<std::uint8_t> rows = pibo::png::readViewport(w, h);
-        if (pibo::png::write(m_options.shotFile, w, h, rows))
-            SGLog("layout-view: frame %ld saved to %s (%dx%d)", m_frame, m_options.shotFile.c_str(), w, h);
-        else
-            SGLog("layout-view: could not write %s", m_options.shotFile.c_str());
-    }
-
-    Options m_options;
-    long m_frame = 0;
-};
-
 class ViewApplication : public SGApplication
 {
 public:
@@ -127,7 +96,8 @@ public:
             SGLog("layout-view: sound %s%s", file.c_str(), played ? "" : " (not played)");
         });
 
-        auto* watcher = new FrameWatcher(m_options);
+        auto* watcher = new pibo::FrameWatcher("layout-view", m_options.frames, m_options.shotFrame,
+                                               m_options.shotFile);
         director->setNotificationNode(watcher);
         watcher->release();
 

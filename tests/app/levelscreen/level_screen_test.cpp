@@ -56,6 +56,7 @@
 #include "level/loader/LevelLoader.h"
 #include "level/writer/LVDocumentWriter.h"
 #include "support/platform_test_support.h"
+#include "support/running_screen_support.h"
 #include "tools/content/ArtCatalogue.h"
 #include "tools/png-file/PngFile.h"
 
@@ -289,19 +290,7 @@ public:
         }
         return done();
     }
-    static std::string runningScreen()
-    {
-        sg::SGScene* scene = director()->getRunningScene();
-        if (!scene || !scene->getChildren())
-            return std::string();
-        for (sg::SGObject* child : *scene->getChildren()) {
-            const std::string name = typeid(*child).name();
-            const std::size_t at = name.find("QZ");
-            if (at != std::string::npos && name.find("Layer", at) != std::string::npos)
-                return name.substr(at, name.find("Layer", at) + 5 - at);
-        }
-        return std::string();
-    }
+    static std::string runningScreen() { return testsupport::runningScreen(); }
     static QZLevelLayer* level()
     {
         sg::SGScene* scene = director()->getRunningScene();

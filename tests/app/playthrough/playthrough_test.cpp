@@ -34,9 +34,12 @@
 #include "game/commons/context.h"
 #include "game/user/user.h"
 #include "support/platform_test_support.h"
+#include "support/running_screen_support.h"
 #include "support/stage_bot.h"
 
 namespace {
+
+using testsupport::runningScreen;
 
 const std::string kResources = PIBO_RESOURCES_DIR;
 const std::string kScreenshots = PIBO_SCREENSHOT_DIR;
@@ -60,22 +63,6 @@ int blackPixelsOnTop()
         black += p[0] < 8 && p[1] < 8 && p[2] < 8;
     }
     return width > 0 ? black : -1;
-}
-
-// The class name of the running scene's screen layer ("QZDisplayLayer" and the like), or
-// empty while none runs.
-std::string runningScreen()
-{
-    sg::SGScene* scene = sg::SGDirector::sharedDirector()->getRunningScene();
-    if (!scene || !scene->getChildren())
-        return std::string();
-    for (sg::SGObject* child : *scene->getChildren()) {
-        const std::string name = typeid(*child).name();
-        const std::size_t at = name.find("QZ");
-        if (at != std::string::npos && name.find("Layer", at) != std::string::npos)
-            return name.substr(at, name.find("Layer", at) + 5 - at);
-    }
-    return std::string();
 }
 
 // Drives the game as a player would, one frame of 1/60 s at a time by the director's
