@@ -175,6 +175,12 @@ void QZNodeBase::setOwningScenePaused(bool paused)
     }
 }
 
+pibo::commons::audio* QZNodeBase::getAudio()
+{
+    QZScene* scene = getScene();
+    return scene != nullptr ? scene->getAudioNode() : nullptr;
+}
+
 void QZNodeBase::handlePressButton(sg::SGObject* sender, unsigned int event)
 {
     auto* button = dynamic_cast<sg::extension::SGControlButton*>(sender);

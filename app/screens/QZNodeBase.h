@@ -9,6 +9,7 @@
 
 #include "app/startup/QZPausableNode.h"
 #include "extensions/layout-reader/SGBInterfaces.h"
+#include "game/commons/audio.h"
 #include "game/user/user.h"
 
 namespace sg {
@@ -43,7 +44,8 @@ class QZNodeBase : public sg::extension::SGBMemberVariableAssigner,
                    public sg::extension::SGBSelectorResolver,
                    public sg::extension::SGNodeLoaderListener,
                    public pibo::user::visitor,
-                   public QZPausableNode
+                   public QZPausableNode,
+                   public pibo::commons::audio_owner
 {
 public:
     QZNodeBase();
@@ -97,6 +99,8 @@ public:
 
     // Pauses or resumes the scene holding this node.
     void setOwningScenePaused(bool paused) override;
+    // The audio node of the scene holding this node, for the level objects below it.
+    pibo::commons::audio* getAudio() override;
 
     // Creates the three dispatchers (disabled).
     bool init();

@@ -28,6 +28,8 @@
 #include "app/menus/QZIconNode.h"
 #include "app/menus/QZOptionsNode.h"
 #include "app/scenes/QZActions.h"
+#include "app/audio/QZAudioNode.h"
+#include "app/scenes/QZScene.h"
 #include "app/screens/QZLabelTTF.h"
 #include "app/startup/AppDelegate.h"
 #include "app/startup/AppNotifications.h"
@@ -51,6 +53,7 @@
 #include "game/commons/GameNotifications.h"
 #include "game/commons/context.h"
 #include "game/commons/pad.h"
+#include "game/sprites/GameSpriteBase.h"
 #include "game/user/user.h"
 #include "level/base/LVDocumentKeys.h"
 #include "level/loader/LevelLoader.h"
@@ -775,6 +778,32 @@ TEST_F(LevelScreen, TheKeysGoToTheInnermostVisiblePanel)
     EXPECT_TRUE(level->getNodePause()->getNodeFinish()->isVisible());
     game.tap(SDL_SCANCODE_ESCAPE);
     EXPECT_TRUE(game.runUntil([] { return LevelGame::runningScreen() == "QZStagesLayer"; }, 300));
+}
+
+} // namespace
+
+namespace {
+
+// Every object of a stage plays through the level screen's audio node: the hero's steps
+// and jumps, the items, the checkpoints and the enemy's positional sound.
+TEST_F(LevelScreen, EveryLevelObjectPlaysThroughTheScenesAudioNode)
+{
+    game.useStage(stageDocument(true));
+    ASSERT_TRUE(game.enterLevel(true));
+    auto* scene = dynamic_cast<quenza::QZScene*>(LevelGame::director()->getRunningScene());
+    ASSERT_TRUE(scene && scene->getAudioNode());
+    pibo::commons::audio* node = scene->getAudioNode();
+    LevelLoader* loader = game.level()->getNodeLevel()->getLoader();
+    ASSERT_NE(loader, nullptr);
+    sg::SGArray* sprites = loader->allSprites();
+    int games = 0;
+    for (unsigned int i = 0; sprites && i < sprites->count(); ++i) {
+        if (auto* sprite = dynamic_cast<GameSpriteBase*>(sprites->objectAtIndex(i))) {
+            ++games;
+            EXPECT_EQ(sprite->getAudioNode(), node) << sprite->uniqueName();
+        }
+    }
+    EXPECT_GT(games, 10);
 }
 
 } // namespace
