@@ -1,7 +1,8 @@
-// Draws the images of the game's screens with cairo: buttons in their three states, the
-// panel frame, the badge icons and the on-screen controller. Each image is written once
-// per display mode, into "sd", "hd" and "ipadhd" at 1, 2 and 4 pixels per point, so a
-// screen looks the same whichever quality the player picks.
+// Draws the images of the game's screens with cairo: buttons (normal, focused, disabled,
+// locked), the two halves of an on/off switch, the panel frame, the badge icons and the
+// on-screen controller. Each image is written once per display mode, into "sd", "hd" and
+// "ipadhd" at 1, 2 and 4 pixels per point, so a screen looks the same whichever quality
+// the player picks.
 #include <cairo.h>
 #include <sys/stat.h>
 
@@ -55,14 +56,105 @@ void drawButton(cairo_t* cr, double w, double h, Rgb top, Rgb bottom)
     cairo_fill(cr);
 }
 
+// Opaque inside its rim: nothing of the screen behind a panel shows through it.
 void drawPanel(cairo_t* cr, double w, double h)
 {
     roundedRect(cr, 1, 1, w - 2, h - 2, 14);
-    cairo_set_source_rgba(cr, 0.07, 0.10, 0.22, 0.88);
+    cairo_set_source_rgb(cr, 0.07, 0.10, 0.22);
     cairo_fill_preserve(cr);
     cairo_set_source_rgba(cr, 0.55, 0.80, 1.0, 0.9);
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
+}
+
+// The keyboard focus: a lighter face inside a white ring and a soft outer glow, a look
+// that no other state of any button shares.
+void drawFocusButton(cairo_t* cr, double w, double h)
+{
+    roundedRect(cr, 0.5, 0.5, w - 1, h - 1, h / 2 - 0.5);
+    cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, 0.35);
+    cairo_fill(cr);
+    drawButton(cr, w, h, {0.55, 0.85, 1.0}, {0.20, 0.48, 0.92});
+    roundedRect(cr, 2, 2, w - 4, h - 4, h / 2 - 2);
+    cairo_set_source_rgb(cr, 1.0, 1.0, 1.0);
+    cairo_set_line_width(cr, 2.5);
+    cairo_stroke(cr);
+}
+
+// The chosen half of an on/off pair: a green face with a lit lamp at its left end.
+void drawSwitchOn(cairo_t* cr, double w, double h)
+{
+    drawButton(cr, w, h, {0.45, 0.90, 0.50}, {0.10, 0.55, 0.25});
+    cairo_arc(cr, h * 0.55, h / 2, h * 0.16, 0, 2 * M_PI);
+    cairo_set_source_rgb(cr, 0.92, 1.0, 0.80);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgba(cr, 0.05, 0.25, 0.10, 0.9);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+}
+
+// The other half of the pair: dark and flat, its lamp out.
+void drawSwitchOff(cairo_t* cr, double w, double h)
+{
+    drawButton(cr, w, h, {0.22, 0.26, 0.38}, {0.13, 0.16, 0.26});
+    cairo_arc(cr, h * 0.55, h / 2, h * 0.16, 0, 2 * M_PI);
+    cairo_set_source_rgb(cr, 0.10, 0.12, 0.18);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgba(cr, 0.45, 0.50, 0.60, 0.9);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+}
+
+// A closed padlock centred at (x, y), s high.
+void drawPadlock(cairo_t* cr, double x, double y, double s)
+{
+    const double bw = s * 0.78, bh = s * 0.56;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x, y - bh * 0.5 + 0.5, s * 0.26, M_PI, 2 * M_PI);
+    cairo_set_line_width(cr, s * 0.13);
+    cairo_set_source_rgb(cr, 0.86, 0.88, 0.92);
+    cairo_stroke(cr);
+    roundedRect(cr, x - bw / 2, y - bh * 0.5 + 0.5, bw, bh, s * 0.1);
+    cairo_set_source_rgb(cr, 0.95, 0.78, 0.30);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgba(cr, 0.25, 0.18, 0.05, 0.9);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    cairo_arc(cr, x, y - bh * 0.05 + 0.5, s * 0.08, 0, 2 * M_PI);
+    cairo_set_source_rgb(cr, 0.25, 0.18, 0.05);
+    cairo_fill(cr);
+}
+
+// The start button of a stage entry says what it does with a play mark, and a stage that
+// cannot be started yet shows a padlock on a grey face in its place. Drawn at the size the
+// entry shows them, so the nine-slice keeps the marks as drawn.
+void drawPlayMark(cairo_t* cr, double w, double h)
+{
+    const double s = h * 0.46;
+    cairo_move_to(cr, w / 2 - s * 0.4, h / 2 - s / 2);
+    cairo_line_to(cr, w / 2 + s * 0.55, h / 2);
+    cairo_line_to(cr, w / 2 - s * 0.4, h / 2 + s / 2);
+    cairo_close_path(cr);
+    cairo_set_source_rgb(cr, 1.0, 1.0, 1.0);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgba(cr, 0.05, 0.06, 0.15, 0.8);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+}
+
+void drawStagePlay(cairo_t* cr, double w, double h, bool focused)
+{
+    if (focused)
+        drawFocusButton(cr, w, h);
+    else
+        drawButton(cr, w, h, {0.25, 0.55, 0.95}, {0.10, 0.25, 0.60});
+    drawPlayMark(cr, w, h);
+}
+
+void drawStageLocked(cairo_t* cr, double w, double h)
+{
+    drawButton(cr, w, h, {0.36, 0.38, 0.44}, {0.22, 0.24, 0.28});
+    drawPadlock(cr, w / 2, h / 2 + 1, h * 0.62);
 }
 
 void drawAtom(cairo_t* cr, double s, bool on)
@@ -177,8 +269,12 @@ int main(int argc, char** argv)
     const Image images[] = {
         {"ui_button.png", 96, 28,
          [](cairo_t* cr) { drawButton(cr, 96, 28, {0.25, 0.55, 0.95}, {0.10, 0.25, 0.60}); }},
-        {"ui_button_on.png", 96, 28,
-         [](cairo_t* cr) { drawButton(cr, 96, 28, {1.0, 0.75, 0.25}, {0.90, 0.40, 0.10}); }},
+        {"ui_button_focus.png", 96, 28, [](cairo_t* cr) { drawFocusButton(cr, 96, 28); }},
+        {"ui_switch_on.png", 96, 28, [](cairo_t* cr) { drawSwitchOn(cr, 96, 28); }},
+        {"ui_switch_off.png", 96, 28, [](cairo_t* cr) { drawSwitchOff(cr, 96, 28); }},
+        {"ui_stage_play.png", 84, 26, [](cairo_t* cr) { drawStagePlay(cr, 84, 26, false); }},
+        {"ui_stage_play_focus.png", 84, 26, [](cairo_t* cr) { drawStagePlay(cr, 84, 26, true); }},
+        {"ui_stage_locked.png", 84, 26, [](cairo_t* cr) { drawStageLocked(cr, 84, 26); }},
         {"ui_button_off.png", 96, 28,
          [](cairo_t* cr) { drawButton(cr, 96, 28, {0.45, 0.47, 0.52}, {0.28, 0.30, 0.34}); }},
         {"ui_panel.png", 64, 64, [](cairo_t* cr) { drawPanel(cr, 64, 64); }},

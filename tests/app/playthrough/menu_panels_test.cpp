@@ -6,12 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "app/context/QZApplicationContext.h"
 #include "app/menus/QZAboutNode.h"
+#include "app/menus/QZConfirmNode.h"
 #include "app/menus/QZCreditsLayer.h"
 #include "app/menus/QZHelpNode.h"
 #include "app/menus/QZIconNode.h"
@@ -19,12 +21,15 @@
 #include "app/menus/QZSettingsLayer.h"
 #include "app/menus/QZStageNode.h"
 #include "app/menus/QZStagesLayer.h"
+#include "app/menus/QZWelcomeLayer.h"
 #include "app/scenes/QZActions.h"
 #include "app/screens/QZLabelTTF.h"
 #include "app/startup/AppDelegate.h"
 #include "app/startup/AppNotifications.h"
 #include "engine/base/SGArray.h"
 #include "engine/files/SGUserDefault.h"
+#include "engine/gl/SGGL.h"
+#include "engine/platform/SGEGLView.h"
 #include "engine/platform/SGWindowShell.h"
 #include "engine/scene/SGDirector.h"
 #include "engine/scene/SGScene.h"
@@ -33,6 +38,8 @@
 #include "support/platform_test_support.h"
 
 namespace {
+
+using SGControlButtonPtr = sg::extension::SGControlButton*;
 
 const std::string kShots = PIBO_SCREENSHOT_DIR;
 
@@ -104,6 +111,94 @@ public:
     AppDelegate delegate;
 };
 
+struct Rgb
+{
+    int r, g, b;
+    int sum() const { return r + g + b; }
+};
+
+// What the window shows at a point of a node, given in the node's own points.
+Rgb pixelAt(sg::SGNode* node, float x, float y)
+{
+    const sg::SGPoint p = node->convertToWorldSpace(sg::SGPoint(x, y));
+    sg::SGEGLView* view = sg::SGEGLView::sharedOpenGLView();
+    const float zoom = sg::SGWindowShell::sharedWindowShell()->getFrameZoomFactor();
+    const int px = int((view->getViewPortRect().origin.x + p.x * view->getScaleX()) * zoom);
+    const int py = int((view->getViewPortRect().origin.y + p.y * view->getScaleY()) * zoom);
+    unsigned char rgba[4] = {};
+    glReadPixels(px, py, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return Rgb{rgba[0], rgba[1], rgba[2]};
+}
+
+int distance(Rgb a, Rgb b)
+{
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+}
+
+// How many pixels of a node's box are the padlock's gold.
+int goldPixels(sg::SGNode* node)
+{
+    const sg::SGSize size = node->getContentSize();
+    int gold = 0;
+    for (float y = 1; y < size.height; y += 1)
+        for (float x = 1; x < size.width; x += 1) {
+            const Rgb c = pixelAt(node, x, y);
+            gold += c.r > 180 && c.g > 130 && c.b < 110;
+        }
+    return gold;
+}
+
+TEST(MenuPanels, TheExitDialogIsOpaqueOverADimmedTitle)
+{
+    Launched game;
+    auto* title = game.show<quenza::QZWelcomeLayer>(quenza::QZActions::createShowWelcomeSceneAction());
+    ASSERT_NE(title, nullptr);
+    quenza::QZConfirmNode* dialog = title->getNodeConfirm();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(title->getButtonPlay(), nullptr);
+    const Rgb corner = pixelAt(title, 8, 8);
+    dialog->setVisible(true);
+    game.frames(5);
+    EXPECT_TRUE(game.shot("24-title-exit-dialog"));
+    // The screen around the dialog is dimmed.
+    EXPECT_LT(pixelAt(title, 8, 8).sum(), corner.sum() * 3 / 4);
+    // Inside the dialog's frame the Play button behind it shows no more than the bare
+    // background does: the panel is one colour wherever it lies.
+    sg::SGNode* play = title->getButtonPlay();
+    const Rgb overPlay = pixelAt(play, play->getContentSize().width / 2,
+                                 play->getContentSize().height * 0.75f);
+    const Rgb overBackground = pixelAt(dialog, -130, 40);
+    EXPECT_LE(distance(overPlay, overBackground), 6)
+        << "over Play " << overPlay.r << "," << overPlay.g << "," << overPlay.b
+        << ", over the background " << overBackground.r << "," << overBackground.g << ","
+        << overBackground.b;
+}
+
+TEST(MenuPanels, TheFocusLooksUnlikeASwitchThatIsOn)
+{
+    Launched game;
+    auto* settings =
+        game.show<quenza::QZSettingsLayer>(quenza::QZActions::createShowOptionsSceneAction());
+    ASSERT_NE(settings, nullptr);
+    quenza::QZOptionsNode* options = settings->getNodeOptions();
+    ASSERT_NE(options, nullptr);
+    SGControlButtonPtr ok = options->getButton(quenza::QZOptionsNodeBase::Ok);
+    SGControlButtonPtr effectsOn = options->getButton(quenza::QZOptionsNodeBase::Effects01L);
+    SGControlButtonPtr help = options->getButton(quenza::QZOptionsNodeBase::Help);
+    ASSERT_TRUE(ok && effectsOn && help);
+    // A fresh start: OK has the focus, effects are on.
+    ASSERT_TRUE(ok->isHighlighted());
+    ASSERT_TRUE(effectsOn->isHighlighted());
+    ASSERT_FALSE(help->isHighlighted());
+    EXPECT_TRUE(game.shot("25-options"));
+    // Left of the caption, on each button's face.
+    auto face = [](SGControlButtonPtr b) {
+        return pixelAt(b, b->getContentSize().width * 0.3f, b->getContentSize().height / 2);
+    };
+    EXPECT_GT(distance(face(ok), face(effectsOn)), 120) << "focus and on look alike";
+    EXPECT_GT(distance(face(ok), face(help)), 60) << "focus and no focus look alike";
+}
+
 TEST(MenuPanels, TheStageSelectionAndTheCreditsScreenFromTheGamesLayouts)
 {
     Launched game;
@@ -141,6 +236,12 @@ TEST(MenuPanels, TheStageSelectionAndTheCreditsScreenFromTheGamesLayouts)
     }
     EXPECT_TRUE(stages->getNodeStage(0)->getNodeAtom()->isActive());
     EXPECT_TRUE(stages->getNodeStage(1)->getNodeMolecule()->isActive());
+    // The locked stage shows its padlock; an open one does not.
+    EXPECT_GT(goldPixels(stages->getNodeStage(3)->getButton()), 10);
+    EXPECT_EQ(goldPixels(stages->getNodeStage(2)->getButton()), 0);
+    // Two badges do not open the way past the world.
+    EXPECT_TRUE(stages->getButtonNext()->isVisible());
+    EXPECT_FALSE(stages->getButtonNext()->isEnabled());
 
     auto* credits = game.show<quenza::QZCreditsLayer>(quenza::QZActions::createShowCreditsSceneAction());
     ASSERT_NE(credits, nullptr);

@@ -1,0 +1,240 @@
+// The menu layouts as the build wrote them: each arrow moves the keyboard focus the way
+// it points, and every button of a panel lies inside the panel's frame.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/level/QZFinishNode.h"
+#include "app/level/QZPauseNode.h"
+#include "app/menus/QZAboutNode.h"
+#include "app/menus/QZConfirmNode.h"
+#include "app/menus/QZCreditsLayer.h"
+#include "app/menus/QZDisplayLayer.h"
+#include "app/menus/QZHelpNode.h"
+#include "app/menus/QZLoadingLayer.h"
+#include "app/menus/QZMenuScreens.h"
+#include "app/menus/QZOptionsNode.h"
+#include "app/menus/QZSettingsLayer.h"
+#include "app/menus/QZStageNode.h"
+#include "app/menus/QZStagesLayer.h"
+#include "app/menus/QZWelcomeLayer.h"
+#include "app/scenes/QZScene.h"
+#include "app/screens/QZNodeBase.h"
+#include "engine/base/SGArray.h"
+#include "engine/base/SGAutoreleasePool.h"
+#include "engine/base/SGDictionary.h"
+#include "engine/base/SGString.h"
+#include "engine/files/SGFileUtils.h"
+#include "engine/layers/SGLayer.h"
+#include "extensions/gui/SGControlButton.h"
+#include "extensions/gui/SGScale9Sprite.h"
+#include "support/GLContext.h"
+
+namespace {
+
+using sg::SGPoint;
+using sg::SGRect;
+using sg::extension::SGControlButton;
+
+const std::string kResources = PIBO_RESOURCES_DIR;
+
+// A node's box on the screen, in design points.
+SGRect screenBox(sg::SGNode* node)
+{
+    const sg::SGSize size = node->getContentSize();
+    const SGPoint a = node->convertToWorldSpace(SGPoint(0, 0));
+    const SGPoint b = node->convertToWorldSpace(SGPoint(size.width, size.height));
+    return SGRect(std::fmin(a.x, b.x), std::fmin(a.y, b.y), std::fabs(b.x - a.x),
+                  std::fabs(b.y - a.y));
+}
+
+SGPoint centre(sg::SGNode* node)
+{
+    const SGRect r = screenBox(node);
+    return SGPoint(r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2);
+}
+
+class MenuLayouts : public pibo::test::GLTest
+{
+protected:
+    void SetUp() override
+    {
+        pibo::test::GLTest::SetUp();
+        quenza::registerMenuScreens();
+        files = sg::SGFileUtils::sharedFileUtils();
+        saved = files->getSearchPaths();
+        files->setSearchPaths({kResources + "/UI", kResources + "/sd"});
+        catalogue = sg::SGDictionary::createWithContentsOfFile((kResources + "/pibo.plist").c_str());
+        ASSERT_NE(catalogue, nullptr);
+    }
+    void TearDown() override
+    {
+        for (sg::SGLayer* layer : layers)
+            layer->release();
+        files->setSearchPaths(saved);
+        sg::SGPoolManager::sharedPoolManager()->pop();
+    }
+    // The root layer of a catalogue scene's layout, as the scene builds it.
+    template <typename T> T* load(const char* scene)
+    {
+        auto* scenes = dynamic_cast<sg::SGDictionary*>(catalogue->objectForKey("scenes"));
+        auto* entry = scenes ? dynamic_cast<sg::SGDictionary*>(scenes->objectForKey(scene)) : nullptr;
+        auto* file = entry ? dynamic_cast<sg::SGString*>(entry->objectForKey("filename")) : nullptr;
+        if (!file)
+            return nullptr;
+        const std::string name = file->getCString();
+        sg::SGLayer* layer = quenza::QZScene::createLayer(
+            kResources + "/UI/" + (name == "level" ? "pause" : "scene_" + name) + ".sgbi",
+            dynamic_cast<sg::SGDictionary*>(entry->objectForKey("messages")));
+        if (layer)
+            layers.push_back(layer);
+        return dynamic_cast<T*>(layer);
+    }
+
+    sg::SGFileUtils* files = nullptr;
+    std::vector<std::string> saved;
+    sg::SGDictionary* catalogue = nullptr;
+    std::vector<sg::SGLayer*> layers;
+};
+
+// The ring of buttons the forward direction visits from the default focus.
+std::vector<SGControlButton*> ring(quenza::QZFocusButtonHandler* handler)
+{
+    std::vector<SGControlButton*> visited;
+    SGControlButton* b = handler->getDefaultFocusButton();
+    while (b && visited.size() < 8) {
+        visited.push_back(b);
+        b = handler->getNextFocusButton(b, true);
+        if (b == visited.front())
+            break;
+    }
+    return visited;
+}
+
+TEST_F(MenuLayouts, EachArrowMovesTheFocusTheWayItPoints)
+{
+    auto* title = load<quenza::QZWelcomeLayer>("welcome");
+    auto* settings = load<quenza::QZSettingsLayer>("settings");
+    auto* display = load<quenza::QZDisplayLayer>("display");
+    auto* pause = load<quenza::QZPauseNode>("level");
+    auto* stages = load<quenza::QZStagesLayer>("stages");
+    ASSERT_TRUE(title && settings && display && pause && stages);
+    ASSERT_TRUE(title->getNodeConfirm() && settings->getNodeOptions() && settings->getNodeAbout());
+    // The panels answer for their dialogs while those show: hide them, as entering does.
+    title->getNodeConfirm()->setVisible(false);
+    settings->getNodeOptions()->getNodeConfirm()->setVisible(false);
+    settings->getNodeOptions()->getNodeHelp()->setVisible(false);
+    settings->getNodeAbout()->getNodeCredits()->setVisible(false);
+
+    // The key that moves the focus forward, and where it points: +x right, +y up, -y down.
+    struct Case
+    {
+        const char* name;
+        quenza::QZFocusButtonHandler* handler;
+        const char* key;
+        int dx, dy;
+    };
+    const Case cases[] = {
+        {"title", title, "Right", 1, 0},
+        {"options", settings->getNodeOptions(), "Right", 1, 0},
+        {"about", settings->getNodeAbout(), "Right", 1, 0},
+        {"stage selection", stages, "Right", 1, 0},
+        {"finish panel", pause->getNodeFinish(), "Right", 1, 0},
+        {"pause menu", pause, "Down", 0, -1},
+        {"display quality", display, "Up", 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.handler, nullptr);
+        const std::vector<SGControlButton*> buttons = ring(c.handler);
+        ASSERT_GE(buttons.size(), 3u);
+        // Along one row or column: each press moves one step the way the key points, and
+        // only the step from the last button back to the first goes the other way.
+        int wraps = 0;
+        for (size_t i = 0; i < buttons.size(); ++i) {
+            const SGPoint from = centre(buttons[i]);
+            const SGPoint to = centre(buttons[(i + 1) % buttons.size()]);
+            const float along = (to.x - from.x) * c.dx + (to.y - from.y) * c.dy;
+            const float across = (to.x - from.x) * c.dy + (to.y - from.y) * c.dx;
+            EXPECT_NEAR(across, 0.0f, 1.0f) << c.key << " from button " << i;
+            wraps += along < 0;
+            EXPECT_NE(along, 0.0f) << c.key << " from button " << i;
+        }
+        EXPECT_EQ(wraps, 1) << c.key << " should move " << buttons.size() - 1
+                            << " times the way it points and wrap once";
+    }
+}
+
+// The first SGScale9Sprite among a node's children: the frame a panel draws.
+sg::SGNode* frameOf(sg::SGNode* panel)
+{
+    for (sg::SGObject* child : *panel->getChildren())
+        if (auto* frame = dynamic_cast<sg::extension::SGScale9Sprite*>(child))
+            return frame;
+    return nullptr;
+}
+
+void collectButtons(sg::SGNode* node, std::vector<SGControlButton*>& out)
+{
+    if (auto* b = dynamic_cast<SGControlButton*>(node))
+        out.push_back(b);
+    if (node->getChildren())
+        for (sg::SGObject* child : *node->getChildren())
+            collectButtons(static_cast<sg::SGNode*>(child), out);
+}
+
+TEST_F(MenuLayouts, EveryButtonOfAPanelLiesInsideItsFrame)
+{
+    auto* title = load<quenza::QZWelcomeLayer>("welcome");
+    auto* settings = load<quenza::QZSettingsLayer>("settings");
+    auto* pause = load<quenza::QZPauseNode>("level");
+    auto* stages = load<quenza::QZStagesLayer>("stages");
+    auto* loading = load<quenza::QZLoadingLayer>("loading");
+    ASSERT_TRUE(title && settings && pause && stages && loading);
+    quenza::QZOptionsNode* options = settings->getNodeOptions();
+    quenza::QZAboutNode* about = settings->getNodeAbout();
+    ASSERT_TRUE(options && about && loading->getNodeBackground() && loading->getButton());
+
+    // The node holding the frame, and the node holding the panel's buttons.
+    struct Case
+    {
+        const char* name;
+        sg::SGNode* frameHolder;
+        sg::SGNode* buttons;
+    };
+    const Case cases[] = {
+        {"exit dialog", title->getNodeConfirm(), title->getNodeConfirm()},
+        {"options", options->getNodeMain(), options->getNodeMain()},
+        {"reset dialog", options->getNodeConfirm(), options->getNodeConfirm()},
+        {"help", options->getNodeHelp(), options->getNodeHelp()},
+        {"about", about->getNodeMain(), about->getNodeMain()},
+        {"credits panel", about->getNodeCredits(), about->getNodeCredits()},
+        {"pause menu", pause->getNodeMenu(), pause->getNodeMenu()},
+        {"finish panel", pause->getNodeFinish(), pause->getNodeFinish()},
+        {"stage entry", stages->getNodeStage(0), stages->getNodeStage(0)},
+        {"how to play", loading->getNodeBackground(), loading->getButton()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.frameHolder && c.buttons);
+        sg::SGNode* frame = frameOf(c.frameHolder);
+        ASSERT_NE(frame, nullptr);
+        const SGRect inside = screenBox(frame);
+        std::vector<SGControlButton*> buttons;
+        collectButtons(c.buttons, buttons);
+        ASSERT_FALSE(buttons.empty());
+        for (SGControlButton* b : buttons) {
+            const SGRect box = screenBox(b);
+            EXPECT_TRUE(box.getMinX() >= inside.getMinX() && box.getMaxX() <= inside.getMaxX() &&
+                        box.getMinY() >= inside.getMinY() && box.getMaxY() <= inside.getMaxY())
+                << "a button at (" << box.getMidX() << ", " << box.getMidY() << ") sticks out of ("
+                << inside.getMinX() << ", " << inside.getMinY() << ") - (" << inside.getMaxX()
+                << ", " << inside.getMaxY() << ")";
+        }
+    }
+}
+
+} // namespace
