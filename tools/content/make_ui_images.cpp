@@ -81,26 +81,18 @@ void drawFocusButton(cairo_t* cr, double w, double h)
     cairo_stroke(cr);
 }
 
-// The chosen half of an on/off pair: a green face with a lit lamp at its left end.
-void drawSwitchOn(cairo_t* cr, double w, double h)
+// One half of an on/off pair: the chosen half has a green face with a lit lamp at its left
+// end, the other a dark flat face with its lamp out.
+void drawSwitch(cairo_t* cr, double w, double h, bool on)
 {
-    drawButton(cr, w, h, {0.45, 0.90, 0.50}, {0.10, 0.55, 0.25});
+    if (on)
+        drawButton(cr, w, h, {0.45, 0.90, 0.50}, {0.10, 0.55, 0.25});
+    else
+        drawButton(cr, w, h, {0.22, 0.26, 0.38}, {0.13, 0.16, 0.26});
     cairo_arc(cr, h * 0.55, h / 2, h * 0.16, 0, 2 * M_PI);
-    cairo_set_source_rgb(cr, 0.92, 1.0, 0.80);
+    setColour(cr, on ? Rgb{0.92, 1.0, 0.80} : Rgb{0.10, 0.12, 0.18});
     cairo_fill_preserve(cr);
-    cairo_set_source_rgba(cr, 0.05, 0.25, 0.10, 0.9);
-    cairo_set_line_width(cr, 1);
-    cairo_stroke(cr);
-}
-
-// The other half of the pair: dark and flat, its lamp out.
-void drawSwitchOff(cairo_t* cr, double w, double h)
-{
-    drawButton(cr, w, h, {0.22, 0.26, 0.38}, {0.13, 0.16, 0.26});
-    cairo_arc(cr, h * 0.55, h / 2, h * 0.16, 0, 2 * M_PI);
-    cairo_set_source_rgb(cr, 0.10, 0.12, 0.18);
-    cairo_fill_preserve(cr);
-    cairo_set_source_rgba(cr, 0.45, 0.50, 0.60, 0.9);
+    setColour(cr, on ? Rgb{0.05, 0.25, 0.10} : Rgb{0.45, 0.50, 0.60}, 0.9);
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
 }
@@ -270,8 +262,8 @@ int main(int argc, char** argv)
         {"ui_button.png", 96, 28,
          [](cairo_t* cr) { drawButton(cr, 96, 28, {0.25, 0.55, 0.95}, {0.10, 0.25, 0.60}); }},
         {"ui_button_focus.png", 96, 28, [](cairo_t* cr) { drawFocusButton(cr, 96, 28); }},
-        {"ui_switch_on.png", 96, 28, [](cairo_t* cr) { drawSwitchOn(cr, 96, 28); }},
-        {"ui_switch_off.png", 96, 28, [](cairo_t* cr) { drawSwitchOff(cr, 96, 28); }},
+        {"ui_switch_on.png", 96, 28, [](cairo_t* cr) { drawSwitch(cr, 96, 28, true); }},
+        {"ui_switch_off.png", 96, 28, [](cairo_t* cr) { drawSwitch(cr, 96, 28, false); }},
         {"ui_stage_play.png", 84, 26, [](cairo_t* cr) { drawStagePlay(cr, 84, 26, false); }},
         {"ui_stage_play_focus.png", 84, 26, [](cairo_t* cr) { drawStagePlay(cr, 84, 26, true); }},
         {"ui_stage_locked.png", 84, 26, [](cairo_t* cr) { drawStageLocked(cr, 84, 26); }},
