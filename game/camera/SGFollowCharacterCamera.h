@@ -34,6 +34,7 @@ public:
     // Follows the level's parallax nodes when it has any; a level without one is followed
     // all the same.
     bool init(GameSpriteBase* hero);
+    using LVSprite::init;
 
     const sg::SGPoint& getPosition() override { return m_position; }
     using LVSprite::getPosition;

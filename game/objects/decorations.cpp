@@ -4,6 +4,7 @@
 #include "engine/layers/SGLayer.h"
 #include "game/commons/contact.h"
 #include "game/user/user.h"
+#include "level/base/LVDocumentReading.h"
 
 namespace pibo::sprites {
 
@@ -104,7 +105,7 @@ std::string particle::particlePositionType()
 int particle::particleZOrder()
 {
     LVParticleInfo* info = getInfo();
-    return info ? static_cast<int>(info->zOrder) : 0;
+    return info ? LVTruncatedInt(info->zOrder) : 0;
 }
 
 } // namespace pibo::sprites

@@ -3,6 +3,7 @@
 #include <cfloat>
 
 #include "game/commons/audio.h"
+#include "level/base/LVDocumentReading.h"
 
 namespace pibo::sprites {
 
@@ -31,7 +32,7 @@ std::string enemy::particlePositionType()
 int enemy::particleZOrder()
 {
     LVEnemyInfo* info = getInfo();
-    return info ? static_cast<int>(info->particuleZOrder) : 0;
+    return info ? LVTruncatedInt(info->particuleZOrder) : 0;
 }
 
 void enemy::onBeginContact(b2Contact* contact, character* hero)

@@ -4,6 +4,23 @@
 
 namespace pibo::sprites {
 
+bool state::initWithDictionary(sg::SGDictionary* dictionary)
+{
+    if (!base::initWithDictionary(dictionary)) {
+        return false;
+    }
+    character::readZoneStateInfo(getInfo(), dictionary);
+    return true;
+}
+
+bool state::initBatchSpriteWithDictionary(sg::SGDictionary* dictionary, LVBatch* batch)
+{
+    if (!base::initBatchSpriteWithDictionary(dictionary, batch)) {
+        return false;
+    }
+    character::readZoneStateInfo(getInfo(), dictionary);
+    return true;
+}
 
 void state::onBeginContact(b2Contact*, character* hero)
 {

@@ -7,7 +7,12 @@ namespace pibo::sprites {
 
 class state : public pibo::commons::sprite::listener<2, LVCharacterStateInfo, character>
 {
+    typedef pibo::commons::sprite::listener<2, LVCharacterStateInfo, character> base;
+
 public:
+    // The record starts from the hero's built-in tuning: keys the zone leaves out keep it.
+    bool initWithDictionary(sg::SGDictionary* dictionary) override;
+    bool initBatchSpriteWithDictionary(sg::SGDictionary* dictionary, LVBatch* batch) override;
     void onBeginContact(b2Contact* contact, character* hero) override;
     void onEndContact(b2Contact* contact, character* hero) override;
 

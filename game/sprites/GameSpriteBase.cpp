@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/files/SGFileUtils.h"
 #include "engine/layers/SGLayer.h"
 #include "engine/particles/SGParticleSystemQuad.h"
 #include "engine/scene/SGDirector.h"
@@ -193,7 +194,11 @@ void GameSpriteBase::postInit()
     if (name.empty()) {
         return;
     }
+    // The name comes from the level document: it may not lead out of the resource folders.
     const std::string file = "Particles/" + name + ".plist";
+    if (sg::SGFileUtils::sharedFileUtils()->contentPathFromRelativeFile(file, "").empty()) {
+        return;
+    }
     const int type = particlePositionTypeNamed(particlePositionType());
     const int z = particleZOrder();
     sg::SGParticleSystemQuad* effect = sg::SGParticleSystemQuad::create(file.c_str());

@@ -1,5 +1,7 @@
 #include "level/base/LVDocumentReading.h"
 
+#include <climits>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/base/SGArray.h"
@@ -50,6 +52,20 @@ std::string LVLevelStringFromInt(int value)
 bool LVDictionaryHasKey(sg::SGDictionary* dictionary, const std::string& key)
 {
     return objectFor(dictionary, key) != nullptr;
+}
+
+int LVTruncatedInt(float value)
+{
+    if (std::isnan(value)) {
+        return 0;
+    }
+    if (value >= 2147483647.0f) {
+        return INT_MAX;
+    }
+    if (value <= -2147483648.0f) {
+        return INT_MIN;
+    }
+    return static_cast<int>(value);
 }
 
 int LVDictionaryIntForKey(sg::SGDictionary* dictionary, const std::string& key)

@@ -19,6 +19,10 @@ std::string LVDictionaryStringForKey(sg::SGDictionary* dictionary, const std::st
 // The decimal text of the integer (default unique names).
 std::string LVLevelStringFromInt(int value);
 
+// A document's float truncated toward zero, defined for any float: NaN gives 0, and values
+// past the int range saturate.
+int LVTruncatedInt(float value);
+
 bool LVDictionaryHasKey(sg::SGDictionary* dictionary, const std::string& key);
 int LVDictionaryIntForKey(sg::SGDictionary* dictionary, const std::string& key);
 float LVDictionaryFloatForKey(sg::SGDictionary* dictionary, const std::string& key);

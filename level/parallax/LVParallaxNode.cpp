@@ -1,5 +1,7 @@
 #include "level/parallax/LVParallaxNode.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "engine/base/SGDictionary.h"
@@ -18,6 +20,34 @@ namespace {
 // The tick's interval: 1/90 s as a float.
 const float kTickInterval = 0.0111111114f;
 const float kDegreesToRadians = 0.0174532924f;
+
+// A level sprite's body may have been removed or rebuilt since it joined: the one it has
+// now, never the one it had then.
+b2Body* currentBody(LVParallaxPointObject* point)
+{
+    if (point->isLevelSprite) {
+        point->body = point->node ? static_cast<LVSprite*>(point->node)->getBody() : nullptr;
+    }
+    return point->body;
+}
+
+// The screen a position lies on, truncated towards zero (0 without a window size); false
+// for a position on no screen (NaN). Far positions stop one short of the int range, so the
+// neighbouring screens the bounds take stay countable.
+bool screenIndex(float position, float size, int& index)
+{
+    if (size == 0) {
+        index = 0;
+        return true;
+    }
+    const double screens = std::trunc(static_cast<double>(position) / size);
+    if (std::isnan(screens)) {
+        return false;
+    }
+    const double limit = INT_MAX - 1;
+    index = static_cast<int>(std::max(-limit, std::min(limit, screens)));
+    return true;
+}
 
 } // namespace
 
@@ -40,7 +70,7 @@ LVParallaxNode::~LVParallaxNode()
 {
     unscheduleAllSelectors();
     if (m_followedSprite) {
-        m_followedSprite->setFollowingParallax(nullptr);
+        m_followedSprite->removeFollowingParallax(this);
         m_followedSprite = nullptr;
     }
     if (m_pointObjects) {
@@ -139,19 +169,23 @@ LVParallaxPointObject* LVParallaxNode::addChild(sg::SGNode* node, const SGPoint&
     m_pointObjects->addObject(point);
 
     // Screens counted in window sizes, truncated towards zero; the bounds only widen.
-    const int i = m_winSize.width != 0 ? static_cast<int>(point->initialPosition.x / m_winSize.width) : 0;
-    const int j = m_winSize.height != 0 ? static_cast<int>(point->initialPosition.y / m_winSize.height) : 0;
-    if (m_highestXScreen <= i) {
-        m_highestXScreen = i + 1;
+    int i = 0;
+    if (screenIndex(point->initialPosition.x, m_winSize.width, i)) {
+        if (m_highestXScreen <= i) {
+            m_highestXScreen = i + 1;
+        }
+        if (m_lowestXScreen >= i) {
+            m_lowestXScreen = i - 1;
+        }
     }
-    if (m_lowestXScreen >= i) {
-        m_lowestXScreen = i - 1;
-    }
-    if (m_highestYScreen <= j) {
-        m_highestYScreen = j + 1;
-    }
-    if (m_lowestYScreen >= j) {
-        m_lowestYScreen = j - 1;
+    int j = 0;
+    if (screenIndex(point->initialPosition.y, m_winSize.height, j)) {
+        if (m_highestYScreen <= j) {
+            m_highestYScreen = j + 1;
+        }
+        if (m_lowestYScreen >= j) {
+            m_lowestYScreen = j - 1;
+        }
     }
     return point;
 }
@@ -191,7 +225,7 @@ std::vector<b2Body*> LVParallaxNode::bodiesInNode()
     std::vector<b2Body*> bodies;
     if (m_pointObjects) {
         for (sg::SGObject* object : *m_pointObjects) {
-            if (b2Body* body = static_cast<LVParallaxPointObject*>(object)->body) {
+            if (b2Body* body = currentBody(static_cast<LVParallaxPointObject*>(object))) {
                 bodies.push_back(body);
             }
         }
@@ -208,16 +242,17 @@ void LVParallaxNode::registerSpriteHasMovedToEndListener(sg::SGObject* target,
 
 void LVParallaxNode::setFollowSprite(LVSprite* sprite, bool changeX, bool changeY)
 {
+    if (m_followedSprite && m_followedSprite != sprite) {
+        // The sprite left behind must not unlink this node when it goes.
+        m_followedSprite->removeFollowingParallax(this);
+    }
     if (sprite) {
         m_followedSprite = sprite;
         m_followX = changeX;
         m_followY = changeY;
         m_followedLastPosition = sprite->getPosition();
-        sprite->setFollowingParallax(this);
+        sprite->addFollowingParallax(this);
         return;
-    }
-    if (m_followedSprite) {
-        m_followedSprite->setFollowingParallax(nullptr);
     }
     m_followedSprite = nullptr;
     m_followX = changeX;
@@ -238,18 +273,19 @@ void LVParallaxNode::setPositionOnBody(const SGPoint& position, LVParallaxPointO
         return;
     }
     sg::SGNode* node = point->node;
+    b2Body* body = currentBody(point);
     if (m_continuousScrolling) {
         node->setPosition(node->getPosition() - delta);
     } else {
         node->setPosition(position);
-        if (point->body) {
-            point->body->SetAwake(true);
+        if (body) {
+            body->SetAwake(true);
         }
     }
-    if (point->body) {
+    if (body) {
         const SGPoint p = node->getPosition();
         const float ratio = LVSettings::sharedInstance()->meterRatio();
-        LVBox2D::setTransform(point->body, b2Vec2(p.x / ratio, p.y / ratio),
+        LVBox2D::setTransform(body, b2Vec2(p.x / ratio, p.y / ratio),
                               -node->getRotation() * kDegreesToRadians);
     }
 }

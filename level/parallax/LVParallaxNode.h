@@ -28,6 +28,7 @@ public:
     sg::SGPoint ratio;
     sg::SGPoint initialPosition;
     sg::SGNode* node = nullptr;
+    // A level sprite's body as last read; read again from the sprite whenever it is used.
     b2Body* body = nullptr;
     bool isLevelSprite = false;
 };

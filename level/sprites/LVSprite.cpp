@@ -1,7 +1,7 @@
 // Level sprites: reading a sprite entry, the creators, queries, removal and touch.
 #include "level/sprites/LVSprite.h"
 
-#include <climits>
+#include <algorithm>
 #include <cmath>
 
 #include "engine/base/SGAffineTransform.h"
@@ -30,22 +30,6 @@
 namespace {
 
 int s_untitledSprites = 0;
-
-// Truncation toward zero that stays defined for any float: NaN gives 0, and values past
-// the int range saturate.
-int truncated(float value)
-{
-    if (std::isnan(value)) {
-        return 0;
-    }
-    if (value >= 2147483647.0f) {
-        return INT_MAX;
-    }
-    if (value <= -2147483648.0f) {
-        return INT_MIN;
-    }
-    return static_cast<int>(value);
-}
 
 sg::SGTouchDispatcher* touchDispatcher()
 {
@@ -81,8 +65,13 @@ LVSprite::~LVSprite()
     }
     removeBodyFromWorld();
     clearTouchObservers();
-    if (m_followingParallax) {
-        m_followingParallax->setFollowSprite(nullptr, true, false);
+    // Every follower, not just the last: each would keep a link to a freed sprite.
+    const std::vector<LVParallaxNode*> followers = std::move(m_followingParallaxes);
+    m_followingParallaxes.clear();
+    for (LVParallaxNode* follower : followers) {
+        if (follower->followedSprite() == this) {
+            follower->setFollowSprite(nullptr, true, false);
+        }
     }
     delete m_userInfo;
     m_userInfo = nullptr;
@@ -90,6 +79,21 @@ LVSprite::~LVSprite()
         m_parallax->removeChild(this);
     }
     m_fixtures = nullptr;
+}
+
+void LVSprite::addFollowingParallax(LVParallaxNode* node)
+{
+    if (node && std::find(m_followingParallaxes.begin(), m_followingParallaxes.end(), node) ==
+                    m_followingParallaxes.end()) {
+        m_followingParallaxes.push_back(node);
+    }
+}
+
+void LVSprite::removeFollowingParallax(LVParallaxNode* node)
+{
+    m_followingParallaxes.erase(
+        std::remove(m_followingParallaxes.begin(), m_followingParallaxes.end(), node),
+        m_followingParallaxes.end());
 }
 
 LVSprite* LVSprite::spriteWithDictionary(sg::SGDictionary* dictionary)
@@ -248,7 +252,7 @@ void LVSprite::loadInformationFromDictionary(sg::SGDictionary* dictionary)
     setColor(colorFromDictionary(texture, LVKey::Color));
     setVisible(LVDictionaryBoolForKey(texture, LVKey::IsDrawable));
     setOpacity(static_cast<std::uint8_t>(
-        truncated(LVDictionaryFloatForKey(texture, LVKey::Opacity) * 255.0f) & 0xFF));
+        LVTruncatedInt(LVDictionaryFloatForKey(texture, LVKey::Opacity) * 255.0f) & 0xFF));
     setTag(LVDictionaryIntForKey(texture, LVKey::Tag));
     m_nZOrder = LVDictionaryIntForKey(texture, LVKey::ZOrder);
 
@@ -328,7 +332,7 @@ sg::sgColor3B LVSprite::colorFromDictionary(sg::SGDictionary* dictionary, const 
 {
     sg::SGRect rect = LVDictionaryRectForKey(dictionary, key);
     auto channel = [](float value) {
-        return static_cast<std::uint8_t>(truncated(value * 255.0f) & 0xFF);
+        return static_cast<std::uint8_t>(LVTruncatedInt(value * 255.0f) & 0xFF);
     };
     return sg::sgColor3B{channel(rect.origin.x), channel(rect.origin.y), channel(rect.size.width)};
 }

@@ -256,9 +256,11 @@ public:
     bool savedPathRunning() const { return m_savedPathRunning; }
     void setSavedPathRunning(bool running) { m_savedPathRunning = running; }
 
-    // Parallax links, set and cleared by the parallax nodes.
-    LVParallaxNode* followingParallax() const { return m_followingParallax; }
-    void setFollowingParallax(LVParallaxNode* node) { m_followingParallax = node; }
+    // Parallax links, set and cleared by the parallax nodes. Several parallax nodes may
+    // follow one sprite (the camera node): each is unlinked when the sprite goes.
+    const std::vector<LVParallaxNode*>& followingParallaxes() const { return m_followingParallaxes; }
+    void addFollowingParallax(LVParallaxNode* node);
+    void removeFollowingParallax(LVParallaxNode* node);
     LVParallaxNode* parallax() const { return m_parallax; }
     void setParallax(LVParallaxNode* node) { m_parallax = node; }
 
@@ -309,7 +311,7 @@ protected:
     bool m_pathOtherEnd = false;
     float m_pathSpeed = 0.0f;
     int m_pathStartPoint = 0;
-    LVParallaxNode* m_followingParallax = nullptr;
+    std::vector<LVParallaxNode*> m_followingParallaxes;
     LVParallaxNode* m_parallax = nullptr;
     sg::SGRef<LVObserverPair> m_touchBegan, m_touchMoved, m_touchEnded;
     sg::SGRef<LVObserverPair> m_tagTouchBegan, m_tagTouchMoved, m_tagTouchEnded;

@@ -1,10 +1,13 @@
 // Notices and particle sprites: the label area and alignment of a notice, the particle
-// getters of a particle sprite.
+// getters of a particle sprite (and the enemy's particle z-order).
+#include <climits>
+
 #include <gtest/gtest.h>
 
 #include "engine/labels/SGLabelTTF.h"
 #include "engine/layers/SGLayer.h"
 #include "game/objects/decorations.h"
+#include "game/objects/enemy.h"
 #include "object_test_support.h"
 
 namespace {
@@ -64,6 +67,29 @@ TEST_F(DecorationTest, ParticleSpritesAnswerFromTheirRecord)
         EXPECT_EQ(p->particlePositionType(), c.type);
         // No particle list in the test folder: no effect, whatever the name.
         EXPECT_EQ(p->GameSpriteBase::particle(), nullptr);
+    }
+}
+
+TEST_F(DecorationTest, ParticleZOrdersOfAnyNumberStayInTheIntRange)
+{
+    // Enemies and particle sprites truncate their record's float z-order.
+    struct Case
+    {
+        const char* text;
+        int z;
+    };
+    const Case cases[] = {{"3.7", 3},         {"-1.5", -1},        {"1e30", INT_MAX},
+                          {"-1e30", INT_MIN}, {"inf", INT_MAX},    {"nan", 0},
+                          {"2147483648", INT_MAX}};
+    for (const Case& c : cases) {
+        LVDictBuilder e;
+        e.text("particuleZOrder", c.text);
+        LVDictBuilder p;
+        p.text("zOrder", c.text);
+        load({withRecord(entry("bee", 100, 100, 0, {}, 3), "LVEnemyInfo", e),
+              withRecord(entry("fx", 200, 100, 0, {}, 5), "LVParticleInfo", p)});
+        EXPECT_EQ(sprite<enemy>("bee")->particleZOrder(), c.z) << c.text;
+        EXPECT_EQ(sprite<particle>("fx")->particleZOrder(), c.z) << c.text;
     }
 }
 

@@ -261,6 +261,26 @@ TEST_F(HeroObjectTest, StateZonesApplyTheirRecordAndSoundOnANoticeableChange)
     EXPECT_FLOAT_EQ(hero->getBody()->GetGravityScale(), -5.0f);
 }
 
+TEST_F(HeroObjectTest, AZoneKeepsTheHerosTuningForTheKeysItLeavesOut)
+{
+    LVDictBuilder f;
+    f.number("gravityScale", -2);
+    load({heroEntry(40, 300), zone("low", 100, 100, 2, "LVCharacterStateInfo", f)});
+    character* hero = heroOf();
+    heroAt(100, 100);
+    LVCharacterStateInfo* applied = hero->getStateInfo();
+    ASSERT_EQ(applied, sprite<state>("low")->getInfo());
+    const LVCharacterStateInfo* builtIn = character::builtInStateInfo();
+    EXPECT_FLOAT_EQ(applied->gravityScale, -2);
+    EXPECT_FLOAT_EQ(hero->getBody()->GetGravityScale(), -2);
+    EXPECT_FLOAT_EQ(hero->getBody()->GetLinearDamping(), builtIn->linearDamping);
+    EXPECT_FLOAT_EQ(applied->friction, builtIn->friction);
+    EXPECT_FLOAT_EQ(applied->velocityMax, builtIn->velocityMax);
+    EXPECT_FLOAT_EQ(applied->walkImpulseMagnitude, builtIn->walkImpulseMagnitude);
+    EXPECT_FLOAT_EQ(applied->jumpImpulseMagnitude, builtIn->jumpImpulseMagnitude);
+    EXPECT_FLOAT_EQ(applied->walkNormalRotationRatio, builtIn->walkNormalRotationRatio);
+}
+
 // Pistons -------------------------------------------------------------------------------
 
 class PistonTest : public HeroObjectTest

@@ -155,6 +155,34 @@ TEST_F(GameSpriteTest, TheParticleEffectIsPlacedInTheLayerAndFollowsTheSprite)
     EXPECT_EQ(effect->getParent(), layer());
 }
 
+TEST_F(GameSpriteTest, AParticleNameMayNotLeadOutOfTheResourceFolders)
+{
+    struct Sparkling : public plain
+    {
+        std::string particleName() override { return name; }
+        std::string name;
+    };
+    writeParticles("sparks");
+    // The resource folder's own name, reached from outside it.
+    std::string here = folder().substr(0, folder().size() - 1);
+    here = here.substr(here.rfind('/') + 1);
+    const std::pair<std::string, bool> cases[] = {
+        {"sparks", true},
+        {"../Particles/sparks", true}, // climbs back in at once: still inside
+        {"../../" + here + "/Particles/sparks", false},
+        {"../../../../../../../../" + folder() + "Particles/sparks", false},
+    };
+    for (const auto& c : cases) {
+        auto* sprite = new Sparkling();
+        sprite->name = c.first;
+        ASSERT_TRUE(sprite->initWithDictionary(entry("sparkle", 50, 60, 0, {}).get()));
+        sprite->autorelease();
+        layer()->addChild(sprite);
+        sprite->postInit();
+        EXPECT_EQ(sprite->particle() != nullptr, c.second) << c.first;
+    }
+}
+
 TEST_F(GameSpriteTest, FixturesAreFoundByTheirWholeName)
 {
     plain* sprite = make<plain>(entry("hero", 100, 100, 2,

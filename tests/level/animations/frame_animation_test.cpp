@@ -146,6 +146,48 @@ TEST_F(AnimationTest, RepetitionsPostTheirNotificationsInOrderAndRestTheSprite)
     }
 }
 
+TEST_F(AnimationTest, FramesCanBeSteppedByHandWithAndWithoutWrapping)
+{
+    addDocument({animation("dial", sheet, 3, 1, 0.1f, 1, false, false)});
+    LVSprite* sprite = plainSprite();
+    sprite->prepareAnimationNamed("dial", kDocument);
+    ASSERT_EQ(sprite->currentFrame(), 0);
+    // Each step: what it does, then the frame it leaves shown (cell x = 16 x frame).
+    struct Step
+    {
+        const char* what;
+        void (LVSprite::*step)();
+        int frame;
+    };
+    const Step steps[] = {
+        {"prev at the first frame stays", &LVSprite::prevFrame, 0},
+        {"next", &LVSprite::nextFrame, 1},
+        {"next", &LVSprite::nextFrame, 2},
+        {"next at the last frame stays", &LVSprite::nextFrame, 2},
+        {"next with repeat wraps to the first", &LVSprite::nextFrameAndRepeat, 0},
+        {"prev with repeat wraps to the last", &LVSprite::prevFrameAndRepeat, 2},
+        {"prev", &LVSprite::prevFrame, 1},
+        {"prev with repeat", &LVSprite::prevFrameAndRepeat, 0},
+        {"next with repeat", &LVSprite::nextFrameAndRepeat, 1},
+    };
+    for (const Step& s : steps) {
+        (sprite->*s.step)();
+        EXPECT_EQ(sprite->currentFrame(), s.frame) << s.what;
+        EXPECT_FLOAT_EQ(shownX(sprite), 16.0f * s.frame) << s.what;
+        EXPECT_EQ(sprite->isAtLastFrame(), s.frame == 2) << s.what;
+    }
+    for (int outside : {-1, 3}) {
+        sprite->setFrame(outside);
+        EXPECT_EQ(sprite->currentFrame(), 1) << "frame " << outside << " is ignored";
+        EXPECT_FLOAT_EQ(shownX(sprite), 16);
+    }
+    sprite->setFrame(2);
+    EXPECT_FLOAT_EQ(shownX(sprite), 32);
+    // Stepping by hand does not start the animation.
+    sprite->update(1.0f);
+    EXPECT_EQ(sprite->currentFrame(), 2);
+}
+
 TEST_F(AnimationTest, FrameInfoIsReadFromTheCurrentFrame)
 {
     addDocument({animation("look", sheet, 2, 1, 0.1f, 1, true, false, 1)});

@@ -1,8 +1,14 @@
 // Parallax nodes: tracked nodes moved by ratio of the node's own move or of a followed
 // sprite's, continuous scrolling with wrap-around, and pausing.
+#include <limits>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
+#include "engine/layers/SGLayer.h"
 #include "engine/scene/SGNode.h"
+#include "level/base/LVSettings.h"
 #include "level/loader/LevelLoader.h"
 #include "level/parallax/LVParallaxNode.h"
 #include "level/sprites/LVSprite.h"
@@ -101,30 +107,84 @@ TEST_F(ParallaxTest, ContinuousScrollingDriftsBySpeedAndDirection)
     EXPECT_FLOAT_EQ(make(false)->speed(), 1);
 }
 
-TEST_F(ParallaxTest, ANodeLeavingTheWindowWrapsBehindTheOthers)
+// Two window-sized copies side by side along the drift's axis; the first is put just short
+// of its edge, crosses it on the next tick, and comes back behind the other copy.
+struct WrapCase
 {
-    // Two window-wide copies at W/2 and 3W/2: screens from -1 to 2.
-    LVParallaxNode* parallax = make(true, 1, 100);
-    WrapListener listener;
-    parallax->registerSpriteHasMovedToEndListener(
-        &listener, static_cast<LVParallaxMovedToEndSelector>(&WrapListener::moved));
-    SGNode* first = tracked(240, 160);
-    SGNode* second = tracked(720, 160);
-    first->setContentSize(sg::SGSize(480, 320));
-    second->setContentSize(sg::SGSize(480, 320));
-    parallax->addChild(first, SGPoint(1, 0));
-    parallax->addChild(second, SGPoint(1, 0));
+    int direction;
+    SGPoint first, second; // the copies' positions
+    SGPoint crossing;      // where the first is put before the wrapping tick
+    SGPoint drift;         // one tick's move
+    SGPoint jump;          // the wrap's move: two windows back
+};
+const float kDrift = 1.1111111f;
+const WrapCase kWraps[] = {
+    // Right: copies at W/2 and -W/2 give x screens -1 to 1.
+    {0, {240, 160}, {-240, 160}, {719.5f, 160}, {kDrift, 0}, {-960, 0}},
+    // Left: copies at W/2 and 3W/2 give x screens -1 to 2.
+    {1, {240, 160}, {720, 160}, {-239.5f, 160}, {-kDrift, 0}, {960, 0}},
+    // Down: copies at H/2 and 3H/2 give y screens -1 to 2.
+    {2, {240, 160}, {240, 480}, {240, -159.5f}, {0, -kDrift}, {0, 640}},
+    // Up: copies at H/2 and -H/2 give y screens -1 to 1.
+    {3, {240, 160}, {240, -160}, {240, 479.5f}, {0, kDrift}, {0, -640}},
+};
 
-    parallax->tick(kTick);
-    EXPECT_EQ(listener.count, 0) << "no node crossed its edge";
+TEST_F(ParallaxTest, ANodeLeavingTheWindowWrapsBehindTheOthersInEveryDirection)
+{
+    for (const WrapCase& c : kWraps) {
+        SCOPED_TRACE("direction " + std::to_string(c.direction));
+        LVParallaxNode* parallax = make(true, c.direction, 100);
+        WrapListener listener;
+        parallax->registerSpriteHasMovedToEndListener(
+            &listener, static_cast<LVParallaxMovedToEndSelector>(&WrapListener::moved));
+        SGNode* first = tracked(c.first.x, c.first.y);
+        SGNode* second = tracked(c.second.x, c.second.y);
+        first->setContentSize(sg::SGSize(480, 320));
+        second->setContentSize(sg::SGSize(480, 320));
+        const SGPoint ratio(c.drift.x != 0 ? 1 : 0, c.drift.y != 0 ? 1 : 0);
+        parallax->addChild(first, ratio);
+        parallax->addChild(second, ratio);
 
-    first->setPosition(SGPoint(-239.5f, 160));
-    parallax->tick(kTick);
-    EXPECT_EQ(listener.count, 1);
-    EXPECT_EQ(listener.last, first);
-    // Past the left edge at -240.6: moved on by two windows, just behind the other copy.
-    EXPECT_NEAR(first->getPosition().x, -239.5f - 1.1111111f + 960, 1e-3);
-    EXPECT_NEAR(second->getPosition().x, 720 - 2 * 1.1111111f, 1e-3);
+        parallax->tick(kTick);
+        EXPECT_EQ(listener.count, 0) << "no node crossed its edge";
+
+        first->setPosition(c.crossing);
+        parallax->tick(kTick);
+        EXPECT_EQ(listener.count, 1);
+        EXPECT_EQ(listener.last, first);
+        EXPECT_NEAR(first->getPosition().x, c.crossing.x + c.drift.x + c.jump.x, 1e-3);
+        EXPECT_NEAR(first->getPosition().y, c.crossing.y + c.drift.y + c.jump.y, 1e-3);
+        EXPECT_NEAR(second->getPosition().x, c.second.x + 2 * c.drift.x, 1e-3);
+        EXPECT_NEAR(second->getPosition().y, c.second.y + 2 * c.drift.y, 1e-3);
+    }
+}
+
+TEST_F(ParallaxTest, FarAndNonNumberPositionsLeaveTheScreenBoundsSound)
+{
+    // A node beyond every screen count, or at no position at all, on the side the wrap does
+    // not look at: the wrap lands where it would without it.
+    const float far[] = {1e12f, 1e30f, std::numeric_limits<float>::infinity(),
+                         std::numeric_limits<float>::quiet_NaN()};
+    for (const WrapCase& c : kWraps) {
+        if (c.direction != 0 && c.direction != 3) {
+            continue; // those two wrap by the lowest screen, which a far node must not spoil
+        }
+        for (float value : far) {
+            SCOPED_TRACE("direction " + std::to_string(c.direction) + ", far node at " +
+                         std::to_string(value));
+            LVParallaxNode* parallax = make(true, c.direction, 100);
+            SGNode* first = tracked(c.first.x, c.first.y);
+            first->setContentSize(sg::SGSize(480, 320));
+            const SGPoint ratio(c.drift.x != 0 ? 1 : 0, c.drift.y != 0 ? 1 : 0);
+            parallax->addChild(first, ratio);
+            parallax->addChild(tracked(c.second.x, c.second.y), ratio);
+            parallax->addChild(c.direction == 0 ? tracked(value, 160) : tracked(240, value), ratio);
+            first->setPosition(c.crossing);
+            parallax->tick(kTick);
+            EXPECT_NEAR(first->getPosition().x, c.crossing.x + c.drift.x + c.jump.x, 1e-3);
+            EXPECT_NEAR(first->getPosition().y, c.crossing.y + c.drift.y + c.jump.y, 1e-3);
+        }
+    }
 }
 
 TEST_F(ParallaxTest, NothingMovesWhileTheLevelOrTheNodeIsPaused)
@@ -187,7 +247,7 @@ TEST_F(ParallaxTest, FollowingASpriteMovesTheNodeTheOtherWay)
     parallax->addSprite(hill, SGPoint(0.5f, 0.5f));
     EXPECT_EQ(hill->parallax(), parallax);
     parallax->setFollowSprite(hero, true, false);
-    EXPECT_EQ(hero->followingParallax(), parallax);
+    EXPECT_EQ(hero->followingParallaxes(), std::vector<LVParallaxNode*>{parallax});
 
     hero->setPosition(SGPoint(70, 57));
     parallax->tick(kTick);
@@ -197,7 +257,7 @@ TEST_F(ParallaxTest, FollowingASpriteMovesTheNodeTheOtherWay)
     EXPECT_FLOAT_EQ(hill->getPosition().y, 40);
 
     parallax->setFollowSprite(nullptr, true, false);
-    EXPECT_EQ(hero->followingParallax(), nullptr);
+    EXPECT_TRUE(hero->followingParallaxes().empty());
 }
 
 TEST_F(ParallaxTest, ADestroyedNodeLetsGoOfItsSprites)
@@ -217,7 +277,123 @@ TEST_F(ParallaxTest, ADestroyedNodeLetsGoOfItsSprites)
         holder->removeChild(parallax, true);
     }
     EXPECT_EQ(hill->parallax(), nullptr) << "no link to a freed node";
-    EXPECT_EQ(hero->followingParallax(), nullptr);
+    EXPECT_TRUE(hero->followingParallaxes().empty());
+}
+
+TEST_F(ParallaxTest, EveryNodeFollowingASpriteLetsGoOfItWhenItGoes)
+{
+    // The camera node is followed by every parallax node of a level.
+    LVParallaxNode* near = make(false);
+    LVParallaxNode* far = make(false);
+    LVSprite* hill = LVSprite::spriteWithTexture(spritetest::cellsTexture());
+    near->addSprite(hill, SGPoint(1, 1));
+    auto* camera = new LVSprite();
+    ASSERT_TRUE(camera->initWithTexture(spritetest::cellsTexture()));
+    near->setFollowSprite(camera, true, true);
+    far->setFollowSprite(camera, true, true);
+    EXPECT_EQ(camera->followingParallaxes(), (std::vector<LVParallaxNode*>{near, far}));
+    camera->release();
+    EXPECT_EQ(near->followedSprite(), nullptr) << "no link to the freed sprite";
+    EXPECT_EQ(far->followedSprite(), nullptr);
+    near->setPosition(SGPoint(4, 0));
+    near->tick(kTick);
+    far->tick(kTick);
+    EXPECT_FLOAT_EQ(hill->getPosition().x, 4) << "the node still moves its own sprites";
+
+    // A node that turned to another sprite is not unlinked by the one it left.
+    LVSprite* left = LVSprite::spriteWithTexture(spritetest::cellsTexture());
+    auto* gone = new LVSprite();
+    ASSERT_TRUE(gone->initWithTexture(spritetest::cellsTexture()));
+    near->setFollowSprite(gone, true, true);
+    near->setFollowSprite(left, true, false);
+    EXPECT_TRUE(gone->followingParallaxes().empty());
+    gone->release();
+    EXPECT_EQ(near->followedSprite(), left);
+    EXPECT_EQ(left->followingParallaxes(), std::vector<LVParallaxNode*>{near});
+}
+
+// A world for sprites with bodies; the frame's pool lets go of them before it goes.
+class ParallaxBodyTest : public ParallaxTest
+{
+protected:
+    void SetUp() override
+    {
+        ParallaxTest::SetUp();
+        LVSettings::sharedInstance()->setActiveBox2dWorld(&world);
+    }
+    LVSprite* bodySprite(const std::string& name, float x, float y)
+    {
+        Dict entry = leveldoc::spriteEntry(name, sheet, 0, x, y);
+        return LVSprite::spriteWithDictionary(leveldoc::withBody(entry, 2));
+    }
+    b2World world{b2Vec2(0, 0)};
+};
+
+TEST_F(ParallaxBodyTest, ATrackedSpritesBodyIsTheOneItHasNow)
+{
+    LVParallaxNode* parallax = make(false);
+    LVSprite* rock = bodySprite("rock", 100, 100);
+    ASSERT_NE(rock, nullptr);
+    ASSERT_NE(rock->getBody(), nullptr);
+    LVParallaxPointObject* point = parallax->addNode(rock, SGPoint(1, 1));
+    ASSERT_NE(point, nullptr);
+    EXPECT_EQ(parallax->bodiesInNode(), std::vector<b2Body*>{rock->getBody()});
+
+    ASSERT_TRUE(rock->removeBodyFromWorld());
+    ASSERT_TRUE(parallax->bodiesInNode().empty()) << "the removed body is not handed out";
+    parallax->setPositionOnBody(SGPoint(50, 60), point, SGPoint());
+    EXPECT_FLOAT_EQ(rock->getPosition().x, 50);
+
+    // A body made again is the one moved.
+    rock->makeDynamic();
+    ASSERT_NE(rock->getBody(), nullptr);
+    EXPECT_EQ(parallax->bodiesInNode(), std::vector<b2Body*>{rock->getBody()});
+    parallax->setPositionOnBody(SGPoint(64, 96), point, SGPoint());
+    EXPECT_FLOAT_EQ(rock->getBody()->GetPosition().x, 2);
+    EXPECT_FLOAT_EQ(rock->getBody()->GetPosition().y, 3);
+}
+
+TEST_F(ParallaxBodyTest, RemovingAllParallaxesTakesTheirSpritesOnlyWhenAsked)
+{
+    using leveldoc::array;
+    for (bool removeSprites : {false, true}) {
+        SCOPED_TRACE(removeSprites ? "with their sprites" : "without their sprites");
+        Dict main = leveldoc::layerEntry(
+            "main", array({leveldoc::spriteEntry("hill", sheet), leveldoc::spriteEntry("cloud", sheet),
+                           leveldoc::spriteEntry("sun", sheet)}));
+        auto track = [](const char* name, const char* sprite) {
+            Dict entry;
+            entry.set("UniqueName", name).set("Sprites", array({Dict().set("SpriteName", sprite).set("RatioX", 1.0)}));
+            return entry;
+        };
+        sg::SGRef<sg::SGLayer> holder = sg::SGLayer::create();
+        auto* loader = new LevelLoader(
+            leveldoc::document(array({main}), nullptr, array({track("sky", "hill"), track("haze", "cloud")})));
+        loader->addObjectsToWorld(&world, holder);
+        ASSERT_EQ(loader->allParallaxes()->count(), 2u);
+        LVSprite* hill = loader->spriteWithUniqueName("hill");
+        ASSERT_NE(hill, nullptr);
+        ASSERT_NE(hill->parallax(), nullptr);
+
+        loader->removeAllParallaxes(removeSprites);
+        sg::SGPoolManager::sharedPoolManager()->pop();
+        sg::SGPoolManager::sharedPoolManager()->push();
+        EXPECT_EQ(loader->allParallaxes()->count(), 0u);
+        EXPECT_EQ(loader->parallaxNodeWithUniqueName("sky"), nullptr);
+        EXPECT_EQ(loader->parallaxNodeWithUniqueName("haze"), nullptr);
+        EXPECT_EQ(holder->getChildrenCount(), 1u) << "only the main layer is left";
+        for (const char* name : {"hill", "cloud"}) {
+            LVSprite* sprite = loader->spriteWithUniqueName(name);
+            EXPECT_EQ(sprite == nullptr, removeSprites) << name;
+            if (sprite) {
+                EXPECT_EQ(sprite->parallax(), nullptr) << name;
+            }
+        }
+        EXPECT_NE(loader->spriteWithUniqueName("sun"), nullptr);
+        loader->release();
+        sg::SGPoolManager::sharedPoolManager()->pop();
+        sg::SGPoolManager::sharedPoolManager()->push();
+    }
 }
 
 } // namespace
