@@ -31,22 +31,27 @@ b2Body* currentBody(LVParallaxPointObject* point)
     return point->body;
 }
 
-// The screen a position lies on, truncated towards zero (0 without a window size); false
-// for a position on no screen (NaN). Far positions stop one short of the int range, so the
-// neighbouring screens the bounds take stay countable.
-bool screenIndex(float position, float size, int& index)
+// Screens are counted in window sizes along one axis, a position's screen truncated towards
+// zero (0 without a window size); the bounds only widen. A position on no screen (NaN)
+// leaves them, and far ones stop one short of the int range, so the neighbouring screens
+// stay countable.
+void widenScreenBounds(float position, float size, int& highest, int& lowest)
 {
-    if (size == 0) {
-        index = 0;
-        return true;
+    int index = 0;
+    if (size != 0) {
+        const double screens = std::trunc(static_cast<double>(position) / size);
+        if (std::isnan(screens)) {
+            return;
+        }
+        const double limit = INT_MAX - 1;
+        index = static_cast<int>(std::max(-limit, std::min(limit, screens)));
     }
-    const double screens = std::trunc(static_cast<double>(position) / size);
-    if (std::isnan(screens)) {
-        return false;
+    if (highest <= index) {
+        highest = index + 1;
     }
-    const double limit = INT_MAX - 1;
-    index = static_cast<int>(std::max(-limit, std::min(limit, screens)));
-    return true;
+    if (lowest >= index) {
+        lowest = index - 1;
+    }
 }
 
 } // namespace
@@ -168,25 +173,8 @@ LVParallaxPointObject* LVParallaxNode::addChild(sg::SGNode* node, const SGPoint&
     point->node = node;
     m_pointObjects->addObject(point);
 
-    // Screens counted in window sizes, truncated towards zero; the bounds only widen.
-    int i = 0;
-    if (screenIndex(point->initialPosition.x, m_winSize.width, i)) {
-        if (m_highestXScreen <= i) {
-            m_highestXScreen = i + 1;
-        }
-        if (m_lowestXScreen >= i) {
-            m_lowestXScreen = i - 1;
-        }
-    }
-    int j = 0;
-    if (screenIndex(point->initialPosition.y, m_winSize.height, j)) {
-        if (m_highestYScreen <= j) {
-            m_highestYScreen = j + 1;
-        }
-        if (m_lowestYScreen >= j) {
-            m_lowestYScreen = j - 1;
-        }
-    }
+    widenScreenBounds(point->initialPosition.x, m_winSize.width, m_highestXScreen, m_lowestXScreen);
+    widenScreenBounds(point->initialPosition.y, m_winSize.height, m_highestYScreen, m_lowestYScreen);
     return point;
 }
 
