@@ -1,11 +1,24 @@
 #include "app/menus/QZStageNode.h"
 
+#include "app/audio/QZAudioNode.h"
 #include "app/menus/QZIconNode.h"
 #include "app/scenes/QZActions.h"
+#include "app/scenes/QZScene.h"
 #include "app/screens/QZLabelTTF.h"
+#include "engine/actions/SGActionInstant.h"
+#include "engine/actions/SGActionSequence.h"
+#include "engine/actions/SGMoveActions.h"
 #include "extensions/gui/SGControlButton.h"
 
 namespace quenza {
+
+namespace {
+
+const int kShakeTag = 0x5a4b;
+// The general sound that says no: the one of a badge not won.
+const unsigned int kRefusedSound = 6;
+
+} // namespace
 
 sg::SGFiniteTimeAction* QZStageNodeBase::createPressButtonAction(sg::SGObject* sender,
                                                                  unsigned int event)
@@ -65,6 +78,32 @@ void QZStageNode::onStage(const pibo::user::stage_record& record)
     }
     if (getNodeMolecule()) {
         getNodeMolecule()->setActive(record.moleculesBadge);
+    }
+}
+
+bool QZStageNode::isLocked()
+{
+    sg::extension::SGControlButton* button = getButton();
+    return button && button->isVisible() && !button->isEnabled();
+}
+
+void QZStageNode::shakeLock()
+{
+    sg::extension::SGControlButton* button = getButton();
+    if (!isLocked() || button->getActionByTag(kShakeTag)) {
+        return;
+    }
+    const sg::SGPoint at = button->getPosition();
+    sg::SGAction* shake = sg::SGSequence::create(
+        sg::SGMoveBy::create(0.04f, sg::SGPoint(4, 0)), sg::SGMoveBy::create(0.08f, sg::SGPoint(-8, 0)),
+        sg::SGMoveBy::create(0.08f, sg::SGPoint(8, 0)), sg::SGMoveBy::create(0.04f, sg::SGPoint(-4, 0)),
+        sg::SGPlace::create(at));
+    shake->setTag(kShakeTag);
+    button->runAction(shake);
+    if (QZScene* scene = getScene()) {
+        if (QZAudioNode* audio = scene->getAudioNode()) {
+            audio->playGeneralSound(kRefusedSound);
+        }
     }
 }
 

@@ -48,6 +48,12 @@ public:
     void onEnd(const pibo::user::totals&) override {}
     void onWorld(const pibo::user::world_record&) override {}
 
+    // Whether the entry shows a stage that cannot be started yet.
+    bool isLocked();
+    // A locked entry's answer to a click or an arrow toward it: its padlock shakes
+    // and a refusing sound plays. Nothing while it still shakes.
+    void shakeLock();
+
 private:
     unsigned int _stageId = 0;
     unsigned int _world = 0;

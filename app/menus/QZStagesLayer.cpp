@@ -8,6 +8,8 @@
 #include "app/scenes/QZActions.h"
 #include "app/scenes/QZScene.h"
 #include "app/screens/QZLabelTTF.h"
+#include "engine/base/SGSet.h"
+#include "engine/scene/SGTouch.h"
 #include "extensions/gui/SGControlButton.h"
 
 namespace quenza {
@@ -92,6 +94,8 @@ void QZStagesLayer::onEnterBefore()
     if (getButtonBack()) {
         getButtonBack()->setEnabled(true);
     }
+    // Clicks that no enabled button takes reach the screen: those on a locked entry.
+    setTouchEnabled(true);
 }
 
 sg::SGFiniteTimeAction* QZStagesLayer::createPressButtonBackAction(unsigned int)
@@ -131,7 +135,11 @@ void QZStagesLayer::pressOrMove(int endEntry, sg::extension::SGControlButton* ne
 {
     sg::extension::SGControlButton* end = entryButton(endEntry);
     if (end == nullptr || !end->isHighlighted()) {
+        sg::extension::SGControlButton* before = getFocusButton();
         moveFocus(forward);
+        if (before != nullptr && getFocusButton() == before) {
+            shakeLockOf(getNextFocusButton(before, forward));
+        }
         return;
     }
     if (neighbour && neighbour->getParent() && neighbour->getParent()->isVisible() &&
@@ -151,6 +159,28 @@ void QZStagesLayer::onRightKey(bool pressed)
 {
     if (pressed) {
         pressOrMove(3, getButtonNext(), true);
+    }
+}
+
+void QZStagesLayer::sgTouchesBegan(sg::SGSet* touches, sg::SGEvent*)
+{
+    for (sg::SGObject* object : *touches) {
+        auto* touch = static_cast<sg::SGTouch*>(object);
+        for (int i = 0; i < 4; ++i) {
+            sg::extension::SGControlButton* button = entryButton(i);
+            if (button && button->isTouchInside(touch)) {
+                shakeLockOf(button);
+            }
+        }
+    }
+}
+
+void QZStagesLayer::shakeLockOf(sg::extension::SGControlButton* button)
+{
+    for (int i = 0; i < 4; ++i) {
+        if (button != nullptr && button == entryButton(i)) {
+            getNodeStage(i)->shakeLock();
+        }
     }
 }
 

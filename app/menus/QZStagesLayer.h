@@ -69,9 +69,13 @@ public:
     // Back, whatever has the focus.
     void onBackKey(bool pressed) override;
     // From the first entry Left presses Previous, from the last Right presses
-    // Next (when shown and enabled); elsewhere they move the focus.
+    // Next (when shown and enabled); elsewhere they move the focus, and a locked
+    // entry in the way shakes its lock.
     void onLeftKey(bool pressed) override;
     void onRightKey(bool pressed) override;
+
+    // A click on a locked entry, which its disabled button lets through, shakes its lock.
+    void sgTouchesBegan(sg::SGSet* touches, sg::SGEvent* event) override;
 
     // The entry buttons as a ring, first to last.
     sg::extension::SGControlButton* getDefaultFocusButton() override;
@@ -80,6 +84,8 @@ public:
 
 private:
     sg::extension::SGControlButton* entryButton(int index);
+    // Shakes the lock of the locked entry whose button this is; nothing for any other.
+    void shakeLockOf(sg::extension::SGControlButton* button);
     // Presses the button of an end entry's neighbour world, or moves the focus.
     void pressOrMove(int endEntry, sg::extension::SGControlButton* neighbour, bool forward);
 

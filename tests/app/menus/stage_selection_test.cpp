@@ -215,6 +215,38 @@ TEST_F(StageSelection, TheSavedWorldShowsItsStagesBadgesAndTotalsAndOnlyReachabl
     ASSERT_NE(after<quenza::QZWelcomeLayer>(scene), nullptr);
 }
 
+// A locked stage answers a click, and an arrow that cannot move onto it, by shaking its
+// lock for a moment; the screen stays and the focus keeps its place.
+TEST_F(StageSelection, ALockedStageShakesItsLockWhenClickedOrWalkedInto)
+{
+    pibo::user::instance().setScore(101, 500);
+    QZStagesLayer* stages = showWorld(1);
+    ASSERT_NE(stages, nullptr);
+    SGControlButton* locked = entryButton(stages, 2);
+    ASSERT_TRUE(locked->isVisible());
+    ASSERT_FALSE(locked->isEnabled());
+    const float rest = locked->getPositionX();
+    sg::SGScene* scene = running();
+
+    game.click(locked, 0);
+    game.frames(3);
+    EXPECT_NE(locked->getPositionX(), rest) << "a click shakes the lock";
+    game.frames(30);
+    EXPECT_EQ(locked->getPositionX(), rest) << "and it comes to rest where it was";
+    EXPECT_EQ(running(), scene);
+
+    game.press(SDL_SCANCODE_RIGHT);
+    ASSERT_EQ(stages->getFocusButton(), entryButton(stages, 1));
+    EXPECT_EQ(locked->getPositionX(), rest) << "moving the focus shakes nothing";
+    game.press(SDL_SCANCODE_RIGHT);
+    EXPECT_EQ(stages->getFocusButton(), entryButton(stages, 1));
+    EXPECT_NE(locked->getPositionX(), rest) << "Right into the locked stage shakes its lock";
+    game.frames(30);
+    EXPECT_EQ(locked->getPositionX(), rest);
+    // An open stage that the focus leaves stays put.
+    EXPECT_EQ(entryButton(stages, 0)->getPositionX(), entryButton(stages, 1)->getPositionX());
+}
+
 TEST_F(StageSelection, NextAndPreviousLeadBetweenWorldsAndAfterTheLastOneToTheFinalScreen)
 {
     pibo::user& progress = pibo::user::instance();
