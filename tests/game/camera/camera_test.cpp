@@ -1,6 +1,7 @@
 // The camera: its dead-zone window pushed by the hero's box, the screen anchor, zoom and
 // speeds of camera records with the defaults for absent keys, the follow action built
-// without a parallax node, and the refusals of a level without a hero.
+// without a parallax node, every parallax node of a level following the camera and let go
+// with it, and the refusals of a level without a hero.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -10,7 +11,10 @@
 #include "game/camera/SGFollowCharacterCamera.h"
 #include "game/commons/context.h"
 #include "game/physics/BodyBoxes.h"
+#include "game/sprites/GameSpriteFactories.h"
+#include "level/base/LVDocumentKeys.h"
 #include "level/loader/LevelLoader.h"
+#include "level/parallax/LVParallaxNode.h"
 #include "level/custom-classes/LVCustomClassesMgr.h"
 #include "level/writer/LVDocumentWriter.h"
 #include "support/game_test_support.h"
@@ -187,6 +191,40 @@ TEST_F(CameraTest, NoHeroOrNoBodyGivesNoFollowAndSaysSo)
     GameSpriteBase* bodiless = make<pibo::sprites::plain>(entry("ghost", 100, 100, 2, {}));
     ASSERT_NE(bodiless, nullptr);
     EXPECT_EQ(SGFollowCharacter::create(bodiless, sg::SGRectZero), nullptr);
+}
+
+TEST_F(CameraTest, EveryParallaxOfTheLevelFollowsTheCameraAndLetsGoOfIt)
+{
+    pibo::sprites::installSpriteFactories();
+    LVDictBuilder doc = LVLevelWriter::document(480, 320);
+    LVDictBuilder main = LVLevelWriter::layer("main");
+    main.append(LVKey::Children, entry("hero", 240, 168, 2, {LVLevelWriter::boxShape("body", 32, 64)}));
+    doc.append(LVKey::NodesInfo, main);
+    for (const char* name : {"far", "near"}) {
+        LVDictBuilder parallax;
+        parallax.text("UniqueName", name);
+        doc.append(LVKey::ParallaxInfo, parallax);
+    }
+    auto* loader = new LevelLoader(doc.get());
+    loader->addObjectsToWorld(world(), layer());
+    auto* h = dynamic_cast<GameSpriteBase*>(loader->spriteWithUniqueName("hero"));
+    ASSERT_NE(h, nullptr);
+    LVParallaxNode* far = loader->parallaxNodeWithUniqueName("far");
+    LVParallaxNode* near = loader->parallaxNodeWithUniqueName("near");
+    ASSERT_NE(far, nullptr);
+    ASSERT_NE(near, nullptr);
+    {
+        sg::SGRef<SGFollowCharacter> follow = SGFollowCharacter::create(h, sg::SGRectZero);
+        ASSERT_NE(follow, nullptr);
+        EXPECT_EQ(far->followedSprite(), follow->camera());
+        EXPECT_EQ(near->followedSprite(), follow->camera());
+    }
+    // The follow action goes first when a level is left, and its camera node with it.
+    drainPool();
+    EXPECT_EQ(far->followedSprite(), nullptr);
+    EXPECT_EQ(near->followedSprite(), nullptr);
+    loader->release();
+    drainPool();
 }
 
 } // namespace
