@@ -18,7 +18,9 @@
 #include "app/context/QZApplicationContext.h"
 #include "app/level/QZLevelLayer.h"
 #include "app/level/QZLevelNode.h"
+#include "app/menus/QZStagesLayer.h"
 #include "app/scenes/QZActions.h"
+#include "app/screens/QZLabelTTF.h"
 #include "app/startup/AppDelegate.h"
 #include "app/startup/AppNotifications.h"
 #include "engine/actions/SGAction.h"
@@ -142,16 +144,21 @@ struct Launch
     pibo::application::environment where;
 };
 
-// The level screen that runs now, or null.
-quenza::QZLevelLayer* runningLevel()
+// The screen of that class that runs now, or null.
+template <typename T> T* runningScreenOf()
 {
     sg::SGScene* scene = sg::SGDirector::sharedDirector()->getRunningScene();
     if (!scene || !scene->getChildren())
         return nullptr;
     for (sg::SGObject* child : *scene->getChildren())
-        if (auto* level = dynamic_cast<quenza::QZLevelLayer*>(child))
-            return level;
+        if (auto* screen = dynamic_cast<T*>(child))
+            return screen;
     return nullptr;
+}
+
+quenza::QZLevelLayer* runningLevel()
+{
+    return runningScreenOf<quenza::QZLevelLayer>();
 }
 
 // Counts the hero's victories as the level screen hears of them.
@@ -314,6 +321,12 @@ TEST(Playthrough, FromLaunchToTheFinalScreen)
     player.tap(SDL_SCANCODE_RETURN); // Play
     ASSERT_TRUE(player.waitFor("QZStagesLayer"));
     EXPECT_TRUE(saveScreenshot("10-stages-done"));
+    // Next opens once the world's badge target is met: the bot must have won enough.
+    quenza::QZStagesLayer* stages = runningScreenOf<quenza::QZStagesLayer>();
+    ASSERT_NE(stages, nullptr);
+    ASSERT_TRUE(stages->isNextEnabled())
+        << stages->getLabelBadgesTotal()->getString() << " of "
+        << stages->getLabelBadgesUnlock()->getString();
     for (int i = 0; i < 4; ++i)
         player.tap(SDL_SCANCODE_RIGHT); // along the entries, then past the last to Next
     ASSERT_TRUE(player.waitFor("QZFinalLayer"));
