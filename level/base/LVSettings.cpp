@@ -279,6 +279,23 @@ void LVSettings::removeMarkedNodes()
     }
 }
 
+void LVSettings::unmarkNodes(const std::function<bool(sg::SGObject*)>& owned)
+{
+    std::vector<sg::SGObject*> dropped;
+    auto split = [&](auto& list) {
+        auto kept = std::stable_partition(list.begin(), list.end(),
+                                          [&](sg::SGObject* object) { return !owned(object); });
+        dropped.insert(dropped.end(), kept, list.end());
+        list.erase(kept, list.end());
+    };
+    split(m_bodyChanges);
+    split(m_markedForRemoval);
+    // Released once both lists are consistent: a release may destroy a level object.
+    for (sg::SGObject* object : dropped) {
+        object->release();
+    }
+}
+
 void LVSettings::removeMarkedNode(sg::SGObject* object)
 {
     if (auto* sprite = dynamic_cast<LVSprite*>(object)) {

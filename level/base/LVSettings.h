@@ -3,6 +3,7 @@
 // level-editor coordinates to node coordinates on this window, the high-resolution image
 // suffixes, the world being built into, the level-paused flag, the main layers and the
 // objects whose removal waits for the physics world to unlock.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,9 @@ public:
     // the start of the next pass of removals. Retained until then.
     void markBodyChange(LVSprite* sprite);
     std::size_t markedNodeCount() const { return m_markedForRemoval.size(); }
+    // Drops, without removing them, the waiting objects (and body changes) that `owned`
+    // accepts: their level is going, and its loader and world with it.
+    void unmarkNodes(const std::function<bool(sg::SGObject*)>& owned);
 
     // Back to the state of a fresh process, for tests.
     void resetForTests();

@@ -56,6 +56,8 @@ public:
     void setZOrder(int z) override;
     // Deferred while the body's world is locked.
     void removeSelf();
+    // Destroys the body now (only lets go of it while the world is locked).
+    void removeBodyFromWorld() { destroyBodyNow(); }
     LevelLoader* parentLoader();
     static bool isLVBezier(sg::SGObject* node);
     static LVBezier* bezierOfBody(b2Body* body);

@@ -1,9 +1,11 @@
 #include "level/joints/LVJoint.h"
 
 #include <cfloat>
+#include <vector>
 
 #include "engine/base/SGDictionary.h"
 #include "engine/base/SGLog.h"
+#include "engine/base/SGRef.h"
 #include "engine/base/SGString.h"
 #include "level/base/LVDocumentReading.h"
 #include "level/base/LVSettings.h"
@@ -47,6 +49,25 @@ b2Vec2 worldAnchor(LVSprite* sprite, const SGPoint& anchor)
         SGPoint(sprite->getScaleX(), sprite->getScaleY()), sprite->imageFile());
     const float ratio = LVSettings::sharedInstance()->meterRatio();
     return b2Vec2((anchor.x * scale.x + position.x) / ratio, (position.y - anchor.y * scale.y) / ratio);
+}
+
+// Box2D requires a gear to go before the joints it couples: destroys every gear of the world
+// that couples a joint `couples` accepts; their records let go of them.
+template <typename Couples> void destroyGears(b2World* world, Couples&& couples)
+{
+    for (b2Joint* joint = world ? world->GetJointList() : nullptr; joint;) {
+        b2Joint* next = joint->GetNext();
+        if (joint->GetType() == e_gearJoint) {
+            auto* gear = static_cast<b2GearJoint*>(joint);
+            if (couples(gear->GetJoint1()) || couples(gear->GetJoint2())) {
+                LVJoint* record = LVJoint::jointFromBox2dJoint(gear);
+                if (LVBox2D::destroyJoint(gear) && record) {
+                    record->forgetBox2dJoint();
+                }
+            }
+        }
+        joint = next;
+    }
 }
 
 } // namespace
@@ -150,9 +171,11 @@ void LVJoint::createBox2dJoint(SGDictionary* entry)
         prismatic.Initialize(bodyA, bodyB, a, axisFrom(entry));
         prismatic.motorSpeed = number(entry, "MotorSpeed");
         prismatic.maxMotorForce = number(entry, "MaxMotorForce");
-        // Translations take the angle factor, not the meter ratio, as the editor wrote them.
-        prismatic.lowerTranslation = number(entry, "LowerTranslation") * kDegreesToRadians;
-        prismatic.upperTranslation = number(entry, "UpperTranslation") * kDegreesToRadians;
+        // Translations are lengths in points, like the anchors.
+        prismatic.lowerTranslation =
+            number(entry, "LowerTranslation") / LVSettings::sharedInstance()->meterRatio();
+        prismatic.upperTranslation =
+            number(entry, "UpperTranslation") / LVSettings::sharedInstance()->meterRatio();
         prismatic.enableMotor = flag(entry, "EnableMotor");
         prismatic.enableLimit = flag(entry, "EnableLimit");
         definition = &prismatic;
@@ -236,9 +259,11 @@ bool LVJoint::removeJointFromWorld()
         return false;
     }
     b2Body* body = m_joint->GetBodyA() ? m_joint->GetBodyA() : m_joint->GetBodyB();
-    if (!body || !body->GetWorld()) {
+    if (!body || !body->GetWorld() || LVBox2D::isLocked(body->GetWorld())) {
         return false;
     }
+    b2Joint* joint = m_joint;
+    destroyGears(body->GetWorld(), [joint](b2Joint* coupled) { return coupled == joint; });
     if (!LVBox2D::destroyJoint(m_joint)) {
         return false;
     }
@@ -268,6 +293,26 @@ void LVJoint::forgetBox2dJoint()
 {
     m_joint = nullptr;
     m_shouldDestroyJoint = false;
+}
+
+void LVJoint::releaseJointsOfBody(b2Body* body)
+{
+    if (!body) {
+        return;
+    }
+    std::vector<sg::SGRef<LVJoint>> records;
+    for (b2JointEdge* edge = body->GetJointList(); edge; edge = edge->next) {
+        if (LVJoint* record = jointFromBox2dJoint(edge->joint)) {
+            records.emplace_back(record);
+        }
+    }
+    destroyGears(body->GetWorld(), [body](b2Joint* coupled) {
+        return coupled->GetBodyA() == body || coupled->GetBodyB() == body;
+    });
+    for (LVJoint* record : records) {
+        record->forgetBox2dJoint();
+        record->removeSelf();
+    }
 }
 
 LVSprite* LVJoint::spriteA()

@@ -46,6 +46,10 @@ public:
     LevelLoader* loader() const { return m_loader; }
     // Lets go of the Box2D joint without destroying it: Box2D destroys it with a body.
     void forgetBox2dJoint();
+    // Before a body goes: Box2D destroys the body's joints with it but leaves a gear that
+    // couples one of them pointing at it, so such gears are destroyed first; then every
+    // record of the body's joints lets go of its joint and leaves its loader.
+    static void releaseJointsOfBody(b2Body* body);
 
 protected:
     b2Joint* m_joint = nullptr;

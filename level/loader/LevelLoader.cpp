@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include <cmath>
+#include <vector>
 
 #include "engine/base/SGLog.h"
 #include "engine/base/SGString.h"
@@ -51,6 +51,26 @@ template <typename Visit> void forEachObject(SGArray* array, Visit&& visit)
     }
 }
 
+// Every body held by a node at any depth below the root goes, whatever the node's kind, so
+// nothing below keeps a body once the world is gone.
+void removeBodiesBelow(sg::SGNode* root)
+{
+    std::vector<sg::SGNode*> pending{root};
+    while (!pending.empty()) {
+        sg::SGNode* node = pending.back();
+        pending.pop_back();
+        if (auto* sprite = dynamic_cast<LVSprite*>(node)) {
+            sprite->removeBodyFromWorld();
+        } else if (auto* bezier = dynamic_cast<LVBezier*>(node)) {
+            bezier->removeBodyFromWorld();
+        } else if (auto* plain = dynamic_cast<LVNode*>(node)) {
+            plain->removeBodyFromWorld();
+        }
+        forEachObject(node->getChildren(),
+                      [&](SGObject* child) { pending.push_back(static_cast<sg::SGNode*>(child)); });
+    }
+}
+
 } // namespace
 
 LevelLoader::LevelLoader(const char* levelFile)
@@ -67,6 +87,9 @@ LevelLoader::LevelLoader(SGDictionary* document)
 
 LevelLoader::~LevelLoader()
 {
+    // Removals still waiting for the world to unlock would reach this loader and its world
+    // after they are gone.
+    LVSettings::sharedInstance()->unmarkNodes([this](SGObject* object) { return owns(object); });
     m_nodesInfo = nullptr;
     m_jointsInfo = nullptr;
     m_parallaxInfo = nullptr;
@@ -81,6 +104,22 @@ LevelLoader::~LevelLoader()
     m_joints.removeAllObjects();
     removeMainLayer();
     removeContactNode();
+    if (m_world && LVSettings::sharedInstance()->activeBox2dWorld() == m_world) {
+        LVSettings::sharedInstance()->setActiveBox2dWorld(nullptr);
+    }
+}
+
+bool LevelLoader::owns(SGObject* object) const
+{
+    if (auto* joint = dynamic_cast<LVJoint*>(object)) {
+        return joint->loader() == this;
+    }
+    for (auto* node = dynamic_cast<sg::SGNode*>(object); node; node = node->getParent()) {
+        if (m_mainLayers.containsObject(node)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void LevelLoader::initObjects()
@@ -132,18 +171,7 @@ void LevelLoader::loadLevelSceneFromDictionary(SGDictionary* document)
     }
 
     // Scene preferences: the convert ratio, then the meter ratio by the diagonals.
-    if (m_safeFrame.x != 0 && m_safeFrame.y != 0) {
-        settings->setConvertRatio(SGPoint(window.width / m_safeFrame.x, window.height / m_safeFrame.y));
-        const float diagonal = std::sqrt(window.width * window.width + window.height * window.height) /
-                               std::sqrt(m_safeFrame.x * m_safeFrame.x + m_safeFrame.y * m_safeFrame.y);
-        settings->setMeterRatio(settings->meterRatio() * diagonal);
-    }
-    if (settings->isIpad() && !settings->isDeviceAdjustmentDisabled()) {
-        settings->setMeterRatio(64.0f);
-    }
-    if (settings->isIphone5() && !settings->isDeviceAdjustmentDisabled()) {
-        settings->setMeterRatio(32.0f);
-    }
+    settings->applyScenePreference(SGSize(m_safeFrame.x, m_safeFrame.y));
 
     m_boundariesInfo = nullptr;
     if (SGDictionary* boundaries = LVDictionaryDictionaryForKey(document, "WBInfo")) {
@@ -201,6 +229,7 @@ void LevelLoader::createAllNodes()
             m_layer->addChild(layer, layer->getZOrder());
         }
         m_mainLayer = layer;
+        m_mainLayers.addObject(layer);
         layer->setMainLayer(true);
         layer->setParentLoader(this);
         LVSettings::sharedInstance()->addMainLayer(layer);
@@ -680,18 +709,20 @@ void LevelLoader::removeAllParallaxes(bool removeSprites)
 
 void LevelLoader::removeMainLayer()
 {
-    if (!m_mainLayer) {
-        return;
-    }
-    sg::SGRef<LVLayer> layer = m_mainLayer;
+    // A document may hold several main layers; the link names only the last, but all go.
+    std::vector<sg::SGRef<LVLayer>> layers;
+    forEachObject(&m_mainLayers,
+                  [&](SGObject* object) { layers.emplace_back(static_cast<LVLayer*>(object)); });
+    m_mainLayers.removeAllObjects();
     m_mainLayer = nullptr;
-    LVSettings::sharedInstance()->removeMainLayer(layer);
-    // Bodies go with the level, even for a sprite the frame's pool still holds, which could
-    // otherwise outlive the world.
-    forEachObject(layer->allSprites(),
-                  [](SGObject* object) { static_cast<LVSprite*>(object)->removeBodyFromWorld(); });
-    layer->removeAllChildrenWithCleanup(true);
-    layer->removeFromParentAndCleanup(true);
+    for (LVLayer* layer : layers) {
+        LVSettings::sharedInstance()->removeMainLayer(layer);
+        // Bodies go with the level, even for a node the frame's pool still holds, which
+        // could otherwise outlive the world.
+        removeBodiesBelow(layer);
+        layer->removeAllChildrenWithCleanup(true);
+        layer->removeFromParentAndCleanup(true);
+    }
 }
 
 void LevelLoader::destroyAllJoints()

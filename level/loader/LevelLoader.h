@@ -175,12 +175,16 @@ protected:
     void destroyAllJoints();
     // Stops the contact node serving the world and takes it out of the layer.
     void removeContactNode();
+    // Whether the object belongs to this loader's level: a joint it made, or a node below
+    // one of its main layers.
+    bool owns(sg::SGObject* object) const;
 
     sg::SGRef<sg::SGArray> m_nodesInfo;
     sg::SGRef<sg::SGArray> m_jointsInfo;
     sg::SGRef<sg::SGArray> m_parallaxInfo;
     sg::SGRef<sg::SGDictionary> m_boundariesInfo;
-    LVLayer* m_mainLayer = nullptr;
+    LVLayer* m_mainLayer = nullptr; // the last main layer built
+    sg::SGArray m_mainLayers;       // every main layer built, retained
     sg::SGDictionary m_joints;           // unique name -> LVJoint
     sg::SGDictionary m_parallaxNodes;    // unique name -> LVParallaxNode
     sg::SGDictionary m_physicBoundaries; // boundary name -> LVNode

@@ -68,14 +68,7 @@ bool LVNode::removeBodyFromWorld()
     if (!m_body || !m_body->GetWorld() || LVBox2D::isLocked(m_body)) {
         return false;
     }
-    // Box2D destroys the body's joints with it; their objects only let go of them.
-    SGArray* joints = jointList();
-    for (sg::SGObject* object : *joints) {
-        auto* joint = static_cast<LVJoint*>(object);
-        joint->forgetBox2dJoint();
-        joint->removeSelf();
-    }
-    joints->removeAllObjects();
+    LVJoint::releaseJointsOfBody(m_body);
     if (!LVBox2D::destroyBody(m_body)) {
         return false;
     }

@@ -200,16 +200,7 @@ bool LVSprite::removeBodyFromWorld()
         LVSettings::sharedInstance()->markBodyChange(this);
         return false;
     }
-    sg::SGArray* joints = jointList();
-    for (unsigned int i = 0; joints && i < joints->count(); ++i) {
-        auto* joint = static_cast<LVJoint*>(joints->objectAtIndex(i));
-        // Box2D destroys the joint with the body.
-        joint->setShouldDestroyJoint(false);
-        joint->removeSelf();
-    }
-    if (joints) {
-        joints->removeAllObjects();
-    }
+    LVJoint::releaseJointsOfBody(m_body);
     LVBox2D::destroyBody(m_body);
     m_body = nullptr;
     m_deferredBodyRemoval = false;

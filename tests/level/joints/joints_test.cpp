@@ -1,7 +1,10 @@
 // Joints between level sprites: the nine types with their anchors and settings, the
 // definitions Box2D would stop the process on, and removal.
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +12,7 @@
 #include "level/joints/LVJoint.h"
 #include "level/joints/LVJointChecks.h"
 #include "level/loader/LevelLoader.h"
+#include "level/nodes/LVNode.h"
 #include "level/physics/LVBox2D.h"
 #include "level/sprites/LVSprite.h"
 #include "support/level_document_support.h"
@@ -209,6 +213,131 @@ TEST_F(JointTest, GearsGoBeforeTheJointsTheyCouple)
     }
 }
 
+// Every gear left in the world couples joints that are still in it, and the world steps.
+void expectSoundGears(b2World& world)
+{
+    std::vector<b2Joint*> alive;
+    for (b2Joint* j = world.GetJointList(); j; j = j->GetNext()) {
+        alive.push_back(j);
+    }
+    auto isAlive = [&](b2Joint* j) { return std::find(alive.begin(), alive.end(), j) != alive.end(); };
+    for (b2Joint* j : alive) {
+        if (j->GetType() == e_gearJoint) {
+            auto* gear = static_cast<b2GearJoint*>(j);
+            EXPECT_TRUE(isAlive(gear->GetJoint1()) && isAlive(gear->GetJoint2()))
+                << "a gear holds a destroyed joint";
+        }
+    }
+    for (int i = 0; i < 10; ++i) {
+        world.Step(1.0f / 60, 8, 3);
+    }
+}
+
+TEST_F(JointTest, EveryRemovalPathTakesTheGearsFirst)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(LevelLoader*)> remove;
+        int jointsLeft;
+        std::vector<const char*> recordsLeft; // in the loader, by name
+    };
+    const Case cases[] = {
+        {"joint removed from the world",
+         [](LevelLoader* l) { l->jointWithUniqueName("revA")->removeJointFromWorld(); }, 1,
+         {"revA", "revB", "gear"}},
+        {"joint removes itself",
+         [](LevelLoader* l) { l->jointWithUniqueName("revA")->removeSelf(); }, 1, {"revB", "gear"}},
+        {"body of both coupled joints removed",
+         [](LevelLoader* l) { l->spriteWithUniqueName("ground")->removeBodyFromWorld(); }, 0,
+         {"gear"}},
+        {"body of the gear removed",
+         [](LevelLoader* l) { l->spriteWithUniqueName("a")->removeBodyFromWorld(); }, 1, {"revB"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Dict gear = joint("gear", 4, "a", "b");
+        gear.set("JointA", "revA").set("JointB", "revB").set("Ratio", 1.0);
+        build(array({joint("revA", 1), joint("revB", 1, "ground", "b"), gear}));
+        std::vector<sg::SGRef<LVJoint>> records;
+        for (const char* name : {"revA", "revB", "gear"}) {
+            records.emplace_back(loader->jointWithUniqueName(name));
+        }
+        c.remove(loader);
+        EXPECT_EQ(world.GetJointCount(), c.jointsLeft);
+        EXPECT_EQ(loader->allJoints()->count(), c.recordsLeft.size());
+        for (const char* name : c.recordsLeft) {
+            EXPECT_NE(loader->jointWithUniqueName(name), nullptr) << name;
+        }
+        // No record holds a joint the world no longer has.
+        int held = 0;
+        for (LVJoint* record : records) {
+            if (b2Joint* j = record->joint()) {
+                ++held;
+                EXPECT_EQ(LVJoint::jointFromBox2dJoint(j), record) << record->uniqueName();
+            } else {
+                EXPECT_EQ(record->spriteA(), nullptr);
+            }
+        }
+        EXPECT_EQ(held, c.jointsLeft);
+        expectSoundGears(world);
+        records.clear();
+        loader->release();
+        loader = nullptr;
+        sg::SGPoolManager::sharedPoolManager()->pop();
+        sg::SGPoolManager::sharedPoolManager()->push();
+        EXPECT_EQ(world.GetJointCount(), 0);
+    }
+}
+
+// A record for a joint made by hand between any two bodies.
+class HandJoint : public LVJoint
+{
+public:
+    static HandJoint* adopt(b2Joint* joint, LevelLoader* loader)
+    {
+        auto* record = new HandJoint();
+        record->autorelease();
+        record->m_joint = joint;
+        record->m_world = joint->GetBodyA()->GetWorld();
+        record->m_loader = loader;
+        LVBox2D::setUserData(joint, record);
+        return record;
+    }
+};
+
+TEST_F(JointTest, ANodesBodyTakesItsJointsAndTheirGears)
+{
+    build(array({joint("revB", 1, "ground", "b")}));
+    b2Body* a = loader->spriteWithUniqueName("a")->getBody();
+    b2Body* b = loader->spriteWithUniqueName("b")->getBody();
+    sg::SGRef<LVNode> node = LVNode::nodeWithDictionary(nullptr);
+    b2BodyDef def;
+    node->setBody(world.CreateBody(&def));
+    LVBox2D::setUserData(node->body(), node);
+
+    b2RevoluteJointDef pin;
+    pin.Initialize(node->body(), a, a->GetPosition());
+    sg::SGRef<HandJoint> pinned = HandJoint::adopt(world.CreateJoint(&pin), loader);
+    b2GearJointDef coupling;
+    coupling.bodyA = a;
+    coupling.bodyB = b;
+    coupling.joint1 = pinned->joint();
+    coupling.joint2 = loader->jointWithUniqueName("revB")->joint();
+    coupling.ratio = 1;
+    sg::SGRef<HandJoint> gear = HandJoint::adopt(world.CreateJoint(&coupling), loader);
+    ASSERT_EQ(node->jointList()->count(), 1u);
+    ASSERT_EQ(world.GetJointCount(), 3);
+
+    EXPECT_TRUE(node->removeBodyFromWorld());
+    EXPECT_EQ(node->body(), nullptr);
+    EXPECT_EQ(pinned->joint(), nullptr) << "the joint went with the body";
+    EXPECT_EQ(gear->joint(), nullptr) << "the gear went before it";
+    EXPECT_EQ(world.GetJointCount(), 1);
+    EXPECT_NE(loader->jointWithUniqueName("revB")->joint(), nullptr);
+    expectSoundGears(world);
+}
+
 TEST_F(JointTest, AnchorsAndSettingsAreConverted)
 {
     Dict anchored = joint("anchored", 1);
@@ -239,7 +368,9 @@ TEST_F(JointTest, AnchorsAndSettingsAreConverted)
 
     auto* prismatic = static_cast<b2PrismaticJoint*>(made("slide"));
     ASSERT_NE(prismatic, nullptr);
-    EXPECT_NEAR(prismatic->GetLowerLimit(), 1.7453292f, 1e-5) << "the angle factor, not metres";
+    // Translations are points: 100 and 200 at 32 points per metre.
+    EXPECT_NEAR(prismatic->GetLowerLimit(), 3.125f, 1e-5);
+    EXPECT_NEAR(prismatic->GetUpperLimit(), 6.25f, 1e-5);
     EXPECT_NEAR(prismatic->GetLocalAxisA().x, 0.6f, 1e-5);
     EXPECT_NEAR(prismatic->GetLocalAxisA().y, 0.8f, 1e-5);
 

@@ -1,5 +1,6 @@
 // The level document loader: reading a document, building it into a layer and a world with
 // progress reports, the queries, pausing, sprites made afterwards, and teardown.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,12 @@
 #include "level/nodes/LVBatch.h"
 #include "level/nodes/LVLayer.h"
 #include "level/parallax/LVParallaxNode.h"
+#include "level/beziers/LVBezier.h"
+#include "level/sprites/LVCustomSpriteMgr.h"
 #include "level/sprites/LVPathNode.h"
 #include "level/sprites/LVSprite.h"
 #include "level/sheets/SPDocumentLoader.h"
+#include "level/writer/LVDocumentWriter.h"
 #include "support/level_document_support.h"
 
 using leveldoc::Dict;
@@ -343,6 +347,191 @@ TEST_F(LoaderTest, ANestedLayerRemovedDuringAStepGoesAtTheNextDraw)
     EXPECT_NE(loader->layerWithUniqueName("inner"), nullptr) << "not inside the step";
     holder->visit();
     EXPECT_EQ(loader->layerWithUniqueName("inner"), nullptr) << "gone at the main layer's draw";
+}
+
+} // namespace
+
+namespace {
+
+// The device rules of the scene preferences, as a level document gets them.
+TEST_F(LoaderTest, ScenePreferencesFollowTheDeviceRulesThroughTheLoader)
+{
+    struct Case
+    {
+        const char* name;
+        float winWidth, winHeight, scale;
+        float frameWidth, frameHeight;
+        bool adjust;
+        int device;
+        float ratioX, offsetX, offsetY, meterRatio;
+    };
+    const float wide = 32.0f * std::sqrt(568.0f * 568.0f + 320.0f * 320.0f) /
+                       std::sqrt(480.0f * 480.0f + 320.0f * 320.0f);
+    const Case cases[] = {
+        {"frame equals window", 480, 320, 1, 480, 320, false, 2, 1, 0, 0, 32},
+        {"double window", 960, 640, 1, 480, 320, false, 2, 2, 0, 0, 64},
+        {"large window adjusted", 1024, 768, 1, 480, 320, true, 2, 2, 32, 64, 64},
+        {"large window, device 3", 1024, 768, 1, 480, 320, true, 3, 1, 32, 64, 64},
+        {"1136 pixels adjusted", 568, 320, 2, 480, 320, true, 2, 1, 88, 0, 32},
+        {"1136 pixels not adjusted", 568, 320, 2, 480, 320, false, 2, 568.0f / 480.0f, 0, 0, wide},
+        // The diagonals' ratio overflows: the meter ratio every length divides by stays.
+        {"tiny safe frame", 480, 320, 1, 1e-30f, 1e-30f, false, 2, 480e30f, 0, 0, 32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LVSettings::sharedInstance()->resetForTests();
+        leveltest::useWindow(c.winWidth, c.winHeight, c.scale);
+        if (c.adjust) {
+            LevelLoader::enableDeviceAdjustment();
+        }
+        Dict doc = leveldoc::document(sg::SGArray::create());
+        doc.set("ScenePreference", Dict()
+                                       .set("SafeFrame", point(c.frameWidth, c.frameHeight))
+                                       .set("Device", c.device));
+        auto* level = new LevelLoader(doc.get());
+        LVSettings* settings = LVSettings::sharedInstance();
+        EXPECT_FLOAT_EQ(settings->convertRatio().x, c.ratioX);
+        EXPECT_FLOAT_EQ(settings->positionOffset().x, c.offsetX);
+        EXPECT_FLOAT_EQ(settings->positionOffset().y, c.offsetY);
+        EXPECT_FLOAT_EQ(LevelLoader::meterRatio(), c.meterRatio);
+        level->release();
+    }
+    leveltest::useWindow(480, 320);
+}
+
+TEST_F(LoaderTest, PixelsAndMetresTakeTheConvertRatio)
+{
+    // A design frame of half the window: 64 points per metre, 2 pixels per point in x.
+    Dict doc = leveldoc::document(sg::SGArray::create());
+    doc.set("ScenePreference", Dict().set("SafeFrame", point(240, 160)));
+    load(doc, false);
+    EXPECT_FLOAT_EQ(LevelLoader::pixelsToMeterRatio(), 128);
+    const b2Vec2 meters = LevelLoader::pixelToMeters(sg::SGPoint(256, -64));
+    EXPECT_FLOAT_EQ(meters.x, 2);
+    EXPECT_FLOAT_EQ(meters.y, -0.5f);
+    const sg::SGPoint pixels = LevelLoader::metersToPixels(b2Vec2(1, 2.5f));
+    EXPECT_FLOAT_EQ(pixels.x, 128);
+    EXPECT_FLOAT_EQ(pixels.y, 320);
+    // Points ignore the convert ratio.
+    EXPECT_FLOAT_EQ(LevelLoader::metersToPoints(b2Vec2(1, 0)).x, 64);
+}
+
+TEST_F(LoaderTest, SpritesAreMadeByNameFromASheetDocument)
+{
+    Dict texture;
+    texture.set("Frame", rect(0, 0, 16, 16)).set("SpriteSize", point(16, 16))
+        .set("Scale", point(1, 1)).set("Position", point(50, 50)).flag("IsDrawable", true);
+    Dict crate;
+    crate.set("SPSpriteName", "crate").set("SPSheetName", "props").set("SPSceneName", "props.sheet")
+        .set("SheetImage", sheet).set("TextureProperties", texture);
+    Dict sheetEntry;
+    sheetEntry.set("SheetName", "props").set("SheetImage", sheet)
+        .set("Sheet_Sprites_Info", Dict().set("crate", crate));
+    Dict document;
+    document.set("SHEETS_INFO", array({sheetEntry})).set("SP_ANIMATIONS_LIST", sg::SGArray::create());
+    SPDocumentLoader::sharedInstance()->addDocument("props.sheet", document);
+    load(leveldoc::document(array({layerEntry("main", sg::SGArray::create())})));
+
+    // A factory of its own for tag 9, to tell which form made the sprite.
+    static int made = 0;
+    made = 0;
+    LVCustomSpriteMgr::sharedInstance()->registerCustomSpriteClass(
+        [](sg::SGDictionary* info) {
+            ++made;
+            return LVSprite::spriteWithDictionary(info);
+        },
+        &LVSprite::batchSpriteWithDictionary, 9);
+
+    LVSprite* plain = loader->createSpriteWithName("crate", "props", "props.sheet");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->getParent(), loader->mainLayer());
+    EXPECT_EQ(made, 0) << "without a tag no factory is asked";
+    EXPECT_FLOAT_EQ(plain->getContentSize().width, 16);
+
+    LVSprite* tagged = loader->createSpriteWithName("crate", "props", "props.sheet", 9);
+    ASSERT_NE(tagged, nullptr);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(tagged->getTag(), 9);
+    EXPECT_EQ(tagged->getParent(), loader->mainLayer());
+    EXPECT_EQ(loader->spritesWithTag(9)->count(), 1u);
+
+    LVSprite* elsewhere = loader->createSpriteWithName("crate", "props", "props.sheet", 9, holder);
+    ASSERT_NE(elsewhere, nullptr);
+    EXPECT_EQ(elsewhere->getParent(), holder);
+    LVSprite* loose = loader->createSpriteWithName("crate", "props", "props.sheet", nullptr);
+    ASSERT_NE(loose, nullptr);
+    EXPECT_EQ(loose->getParent(), nullptr);
+
+    EXPECT_EQ(loader->createSpriteWithName("nothing", "props", "props.sheet"), nullptr);
+    EXPECT_EQ(loader->createSpriteWithName("nothing", "props", "props.sheet", 9), nullptr);
+    EXPECT_EQ(made, 2);
+}
+
+// A joint and a sprite removed inside a contact callback wait for the next draw; the level
+// goes first.
+TEST_F(LoaderTest, ALoaderGoneWithRemovalsPendingTakesThemAlong)
+{
+    Dict ball = spriteEntry("ball", sheet, 0, 100, 100);
+    leveldoc::withBody(ball, 2);
+    Dict floor = spriteEntry("floor", sheet, 0, 100, 140);
+    leveldoc::withBody(floor, 0);
+    Dict post = spriteEntry("post", sheet, 0, 400, 100);
+    leveldoc::withBody(post, 0);
+    Dict pin;
+    pin.set("UniqueName", "pin").set("ObjectA", "post").set("ObjectB", "ball").set("Type", 8);
+    load(leveldoc::document(array({layerEntry("main", array({ball, floor, post}))}), array({pin})));
+    struct Remover : b2ContactListener
+    {
+        LevelLoader* loader = nullptr;
+        void BeginContact(b2Contact*) override
+        {
+            if (loader) {
+                loader->jointWithUniqueName("pin")->removeSelf();
+                loader->spriteWithUniqueName("ball")->removeSelf();
+                loader = nullptr;
+            }
+        }
+    } remover;
+    remover.loader = loader;
+    world.SetContactListener(&remover);
+    for (int i = 0; i < 120 && remover.loader; ++i) {
+        world.Step(1.0f / 60, 8, 3);
+    }
+    world.SetContactListener(nullptr);
+    ASSERT_EQ(remover.loader, nullptr) << "the ball reached the floor";
+    ASSERT_EQ(LVSettings::sharedInstance()->markedNodeCount(), 2u);
+
+    loader->release();
+    loader = nullptr;
+    EXPECT_EQ(LVSettings::sharedInstance()->markedNodeCount(), 0u);
+    EXPECT_EQ(LVSettings::sharedInstance()->activeBox2dWorld(), nullptr);
+    LVSettings::sharedInstance()->removeMarkedNodes();
+    EXPECT_EQ(world.GetBodyCount(), 0);
+}
+
+// Every main layer of a document, and every node below them that holds a body, gives it up
+// when the loader goes, before the frame's pool lets go of them.
+TEST_F(LoaderTest, EveryMainLayerGivesUpItsBodiesWithTheLoader)
+{
+    Dict first = spriteEntry("first", sheet, 0, 100, 100);
+    leveldoc::withBody(first, 2);
+    Dict second = spriteEntry("second", sheet, 0, 200, 100);
+    leveldoc::withBody(second, 0);
+    sg::SGArray* children = array({second});
+    children->addObject(LVLevelWriter::bezier("hill", {{{0, 300}, {0, 300}, {480, 300}, {480, 300}}},
+                                              true, 0)
+                            .get());
+    load(leveldoc::document(
+        array({layerEntry("one", array({first})), layerEntry("two", children)})));
+    ASSERT_EQ(loader->mainLayer()->uniqueName(), "two") << "the link names the last";
+    ASSERT_NE(loader->bezierWithUniqueName("hill"), nullptr);
+    ASSERT_NE(loader->bezierWithUniqueName("hill")->getBody(), nullptr);
+    ASSERT_EQ(world.GetBodyCount(), 3);
+    loader->release();
+    loader = nullptr;
+    EXPECT_EQ(world.GetBodyCount(), 0);
+    EXPECT_EQ(holder->getChildrenCount(), 0u) << "both layers left the application's layer";
+    EXPECT_EQ(LVSettings::sharedInstance()->mainLayers()->count(), 0u);
 }
 
 } // namespace
