@@ -239,7 +239,9 @@ void LevelLoader::createWorldBoundaries(b2World* world, const SGPoint& ratio, co
                  {bottom, {x0, yBottom}, {x1, yBottom}}};
     for (const auto& edge : edges) {
         b2EdgeShape shape;
-        LVBox2D::setEdge(shape, edge.a, edge.b);
+        if (!LVBox2D::setEdge(shape, edge.a, edge.b, "world boundary")) {
+            continue;
+        }
         b2FixtureDef fixture;
         fixture.shape = &shape;
         setFixtureDefPropertiesFromDictionary(m_boundariesInfo, &fixture);

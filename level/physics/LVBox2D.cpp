@@ -414,9 +414,18 @@ std::vector<b2Fixture*> LVBox2D::createTwoSidedChain(b2Body* body,
     return made;
 }
 
-void LVBox2D::setEdge(b2EdgeShape& shape, const b2Vec2& a, const b2Vec2& b)
+bool LVBox2D::setEdge(b2EdgeShape& shape, const b2Vec2& a, const b2Vec2& b, const char* what)
 {
+    if (!inRange(a) || !inRange(b)) {
+        sg::SGLog("ERROR: %s: edge end out of range; edge skipped", what);
+        return false;
+    }
+    if (b2DistanceSquared(a, b) <= b2_linearSlop * b2_linearSlop) {
+        sg::SGLog("ERROR: %s: edge shorter than %g m; edge skipped", what, b2_linearSlop);
+        return false;
+    }
     shape.SetTwoSided(a, b);
+    return true;
 }
 
 void LVBox2D::setDistanceSpring(b2DistanceJointDef& def, float frequencyHz, float dampingRatio)

@@ -81,8 +81,9 @@ public:
                                                        const std::vector<b2Vec2>& points,
                                                        const b2FixtureDef& def,
                                                        const char* what);
-    // A two-sided straight edge.
-    static void setEdge(b2EdgeShape& shape, const b2Vec2& a, const b2Vec2& b);
+    // A two-sided straight edge; its ends must lie in range and farther apart than the
+    // linear slop.
+    static bool setEdge(b2EdgeShape& shape, const b2Vec2& a, const b2Vec2& b, const char* what);
 
     // Joints: springs and ropes in the older interface's terms.
     static void setDistanceSpring(b2DistanceJointDef& def, float frequencyHz,

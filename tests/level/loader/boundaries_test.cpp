@@ -190,4 +190,97 @@ TEST_F(BoundariesTest, GravityComesFromTheDocumentAndZeroIsWarnedAbout)
     }
 }
 
+// With device adjustment on a large window the convert ratio (2, 2) differs from the real
+// one and the position offset is (32, 64): the no-stretching walls take the first and half
+// the offset, the plain walls the real ratio and no offset.
+TEST_F(BoundariesTest, WallsWithoutStretchingKeepTheConvertRatioAndHalfTheOffset)
+{
+    leveltest::useWindow(1024, 768);
+    LevelLoader::enableDeviceAdjustment();
+    Dict info = walls();
+    auto* loader = new LevelLoader(level(&info).get());
+    ASSERT_FLOAT_EQ(LevelLoader::meterRatio(), 64);
+    struct Case
+    {
+        const char* name;
+        bool stretching;
+        b2Vec2 topLeft, bottomRight;
+    };
+    const Case cases[] = {{"real ratio", true, {0, 12}, {16, 0}},
+                          {"no stretching", false, {0.5f, 11}, {15.5f, 1}}};
+    for (const Case& c : cases) {
+        if (c.stretching) {
+            loader->createPhysicBoundaries(&world);
+        } else {
+            loader->createPhysicBoundariesNoStretching(&world);
+        }
+        const b2Vec2 tl = c.topLeft;
+        const b2Vec2 br = c.bottomRight;
+        expectEdge(edge(loader->topPhysicBoundary()), tl, {br.x, tl.y}, c.name);
+        expectEdge(edge(loader->leftPhysicBoundary()), tl, {tl.x, br.y}, c.name);
+        expectEdge(edge(loader->rightPhysicBoundary()), {br.x, tl.y}, br, c.name);
+        expectEdge(edge(loader->bottomPhysicBoundary()), {tl.x, br.y}, br, c.name);
+        EXPECT_EQ(world.GetBodyCount(), 4);
+    }
+    // The rectangle in points takes the convert ratio.
+    const sg::SGRect r = loader->physicBoundariesRect();
+    EXPECT_FLOAT_EQ(r.origin.x, 0);
+    EXPECT_FLOAT_EQ(r.size.width, 960);
+    EXPECT_FLOAT_EQ(r.size.height, 640);
+    loader->release();
+    leveltest::useWindow(480, 320);
+}
+
+TEST_F(BoundariesTest, TheRectangleTakesTheConvertRatioPerAxis)
+{
+    Dict info = walls();
+    info.set("WBRect", rect(10, 20, 100, 50));
+    Dict doc = level(&info);
+    doc.set("ScenePreference", Dict().set("SafeFrame", point(240, 320)));
+    auto* loader = new LevelLoader(doc.get());
+    const sg::SGRect r = loader->physicBoundariesRect();
+    EXPECT_FLOAT_EQ(r.origin.x, 20);
+    EXPECT_FLOAT_EQ(r.origin.y, 20);
+    EXPECT_FLOAT_EQ(r.size.width, 200);
+    EXPECT_FLOAT_EQ(r.size.height, 50);
+    EXPECT_TRUE(loader->hasPhysicBoundaries());
+    loader->release();
+}
+
+// Walls too short or too far out for Box2D are refused one by one, with a log line, and
+// the world still steps.
+TEST_F(BoundariesTest, WallsBoxTwoDCannotTakeAreRefused)
+{
+    struct Case
+    {
+        const char* name;
+        float frame;    // safe frame side
+        float width;    // of the world rectangle
+        int edges;      // walls that keep an edge
+    };
+    const Case cases[] = {{"tiny rectangle", 480, 1e-30f, 2},
+                          {"tiny safe frame", 1e-30f, 480, 0},
+                          {"thin rectangle", 480, 0.01f, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Dict info = walls();
+        info.set("WBRect", rect(0, 0, c.width, 320));
+        Dict doc = level(&info);
+        doc.set("ScenePreference", Dict().set("SafeFrame", point(c.frame, c.frame)));
+        auto* loader = new LevelLoader(doc.get());
+        testing::internal::CaptureStdout();
+        loader->createPhysicBoundaries(&world);
+        const std::string printed = testing::internal::GetCapturedStdout();
+        int edges = 0;
+        for (b2Body* body = world.GetBodyList(); body; body = body->GetNext()) {
+            edges += body->GetFixtureList() != nullptr;
+        }
+        EXPECT_EQ(edges, c.edges);
+        EXPECT_NE(printed.find("edge skipped"), std::string::npos) << printed;
+        world.Step(1.0f / 60, 8, 3);
+        loader->release();
+        EXPECT_EQ(world.GetBodyCount(), 0);
+    }
+}
+
 } // namespace
