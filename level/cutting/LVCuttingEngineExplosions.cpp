@@ -66,7 +66,7 @@ void LVCuttingEngineMgr::applyImplosion(const sg::SGPoint& centre, b2World* worl
 void LVCuttingEngineMgr::applyRadialForce(const sg::SGPoint& centre, b2World* world, bool pull,
                                           float radius, float force)
 {
-    if (!world || radius <= 0.0f) {
+    if (!world || !(radius > 0.0f)) {
         return; // no box to query, and the fall-off would divide by zero
     }
     const b2Vec2 low = LevelLoader::pointsToMeters(sg::SGPoint(centre.x - radius, centre.y - radius));
@@ -75,7 +75,9 @@ void LVCuttingEngineMgr::applyRadialForce(const sg::SGPoint& centre, b2World* wo
     box.lowerBound = b2Min(low, high);
     box.upperBound = b2Max(low, high);
     BodiesInAABBCallback callback;
-    world->QueryAABB(&callback, box);
+    if (!LVBox2D::queryAABB(world, &callback, box)) {
+        return;
+    }
 
     const b2Vec2 c = LevelLoader::pointsToMeters(centre);
     const float r = radius / LevelLoader::meterRatio();

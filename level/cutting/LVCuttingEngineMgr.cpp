@@ -145,13 +145,12 @@ void LVCuttingEngineMgr::cutOnLine(Pick pick, int tag, LVSprite* sprite, const s
 {
     const b2Vec2 ma = LevelLoader::pointsToMeters(a);
     const b2Vec2 mb = LevelLoader::pointsToMeters(b);
-    if (!world || (mb - ma).LengthSquared() <= 0.0f) {
-        return;
-    }
+    // A line of no length, or not finite (a NaN point or meter ratio), cuts nothing.
     AllBodiesRayCastCallback forward;
     AllBodiesRayCastCallback backward;
-    world->RayCast(&forward, ma, mb);
-    world->RayCast(&backward, mb, ma);
+    if (!LVBox2D::rayCast(world, &forward, ma, mb) || !LVBox2D::rayCast(world, &backward, mb, ma)) {
+        return;
+    }
 
     struct Crossed {
         b2Body* body;

@@ -262,37 +262,58 @@ bool LVBox2D::setActive(b2Body* body, bool active)
     return true;
 }
 
+bool LVBox2D::rayCast(b2World* world, b2RayCastCallback* callback, const b2Vec2& from,
+                      const b2Vec2& to)
+{
+    if (!world || !callback || !inRange(from) || !inRange(to) ||
+        !(b2DistanceSquared(from, to) > 0.0f)) {
+        return false;
+    }
+    world->RayCast(callback, from, to);
+    return true;
+}
+
+bool LVBox2D::queryAABB(b2World* world, b2QueryCallback* callback, const b2AABB& box)
+{
+    if (!world || !callback || !inRange(box.lowerBound) || !inRange(box.upperBound) ||
+        !(box.lowerBound.x <= box.upperBound.x && box.lowerBound.y <= box.upperBound.y)) {
+        return false;
+    }
+    world->QueryAABB(callback, box);
+    return true;
+}
+
 void LVBox2D::applyForce(b2Body* body, const b2Vec2& force, const b2Vec2& point)
 {
-    if (body) {
+    if (body && inRange(force) && inRange(point)) {
         body->ApplyForce(force, point, true);
     }
 }
 
 void LVBox2D::applyForceToCenter(b2Body* body, const b2Vec2& force)
 {
-    if (body) {
+    if (body && inRange(force)) {
         body->ApplyForceToCenter(force, true);
     }
 }
 
 void LVBox2D::applyTorque(b2Body* body, float torque)
 {
-    if (body) {
+    if (body && inRange(torque)) {
         body->ApplyTorque(torque, true);
     }
 }
 
 void LVBox2D::applyLinearImpulse(b2Body* body, const b2Vec2& impulse, const b2Vec2& point)
 {
-    if (body) {
+    if (body && inRange(impulse) && inRange(point)) {
         body->ApplyLinearImpulse(impulse, point, true);
     }
 }
 
 void LVBox2D::applyAngularImpulse(b2Body* body, float impulse)
 {
-    if (body) {
+    if (body && inRange(impulse)) {
         body->ApplyAngularImpulse(impulse, true);
     }
 }

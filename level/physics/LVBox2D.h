@@ -57,7 +57,14 @@ public:
     static bool setTransform(b2Body* body, const b2Vec2& position, float angle);
     static bool setActive(b2Body* body, bool active); // the older name of "enabled"
 
-    // Forces and impulses always wake the body, as the older calls did.
+    // Queries. A ray whose ends are out of range or coincide, and a box that is not finite,
+    // find nothing (false) instead of tripping the library.
+    static bool rayCast(b2World* world, b2RayCastCallback* callback, const b2Vec2& from,
+                        const b2Vec2& to);
+    static bool queryAABB(b2World* world, b2QueryCallback* callback, const b2AABB& box);
+
+    // Forces and impulses always wake the body, as the older calls did; values that are not
+    // finite are dropped.
     static void applyForce(b2Body* body, const b2Vec2& force, const b2Vec2& point);
     static void applyForceToCenter(b2Body* body, const b2Vec2& force);
     static void applyTorque(b2Body* body, float torque);

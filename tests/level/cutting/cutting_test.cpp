@@ -171,6 +171,19 @@ TEST_F(CuttingTest, LinesThatDoNotCrossAWholeBodyCutNothing)
              mgr()->cutNearestBodyWithTagOnLine(7, sg::SGPoint(240, 100), sg::SGPoint(240, 220),
                                                 world());
          }},
+        // Box2D asserts on a ray that is not finite.
+        {"a point not a number", [&] {
+             mgr()->cutBodiesOnLine(sg::SGPoint(NAN, 100), sg::SGPoint(240, 220), world());
+         }},
+        {"an infinite point", [&] {
+             mgr()->cutSpriteAlongLine(crate, sg::SGPoint(240, -INFINITY), sg::SGPoint(240, 220));
+         }},
+        {"a meter ratio not a number", [&] {
+             const float kept = LevelLoader::meterRatio();
+             LevelLoader::setMeterRatio(NAN);
+             mgr()->cutNearestBodyOnLine(sg::SGPoint(240, 100), sg::SGPoint(240, 220), world());
+             LevelLoader::setMeterRatio(kept);
+         }},
     };
     for (const Case& c : cases) {
         c.cut();
@@ -518,6 +531,15 @@ TEST_F(ExplosionTest, RadialForcesFallOffWithDistanceAndMoveOnlyDynamicBodies)
     mgr()->applyImplosion(sg::SGPoint(160, 160), world(), 64, force);
     step();
     EXPECT_NEAR(pulled->GetLinearVelocity().x, -0.25f * force / mass * dt, 1e-4f);
+
+    // Numbers that are not finite move nothing.
+    const b2Vec2 before = pulled->GetLinearVelocity();
+    mgr()->applyExplosion(sg::SGPoint(NAN, 160), world(), 64, force);
+    mgr()->applyExplosion(sg::SGPoint(160, 160), world(), NAN, force);
+    mgr()->applyImplosion(sg::SGPoint(160, 160), world(), 64, INFINITY);
+    EXPECT_EQ(pulled->GetLinearVelocity().x, before.x);
+    step();
+    EXPECT_TRUE(std::isfinite(pulled->GetPosition().x));
     for (b2Body* body : {atCentre, near, outside, fixed, moving, pulled}) {
         LVBox2D::destroyBody(body);
     }
