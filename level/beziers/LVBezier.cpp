@@ -1,5 +1,6 @@
 #include "level/beziers/LVBezier.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -176,6 +177,16 @@ void LVBezier::loadTilesAndBorder(sg::SGDictionary* textureProperties, sg::SGArr
         if (!triangle) {
             continue;
         }
+        if (m_tileTriangles.size() == kMaxTilePolygons ||
+            triangle->count() > static_cast<unsigned int>(b2_maxPolygonVertices)) {
+            sg::SGLog("LevelLoader WARNING: bezier %s: tile polygons past %u or of more than %d "
+                      "points dropped",
+                      m_uniqueName.c_str(), kMaxTilePolygons, b2_maxPolygonVertices);
+            if (m_tileTriangles.size() == kMaxTilePolygons) {
+                break;
+            }
+            continue;
+        }
         std::vector<sg::SGPoint> points;
         for (unsigned int j = 0; j < triangle->count(); ++j) {
             auto* text = dynamic_cast<sg::SGString*>(triangle->objectAtIndex(j));
@@ -188,7 +199,7 @@ void LVBezier::loadTilesAndBorder(sg::SGDictionary* textureProperties, sg::SGArr
         return;
     }
     sg::SGArray* curves = LVDictionaryArrayForKey(textureProperties, LVKey::Curves);
-    for (unsigned int i = 0; curves && i < curves->count(); ++i) {
+    for (unsigned int i = 0; curves && i < std::min(curves->count(), kMaxCurves); ++i) {
         sg::SGPoint c[4];
         if (!readCurve(curves->objectAtIndex(i), c)) {
             continue;
@@ -214,9 +225,13 @@ void LVBezier::loadTilesAndBorder(sg::SGDictionary* textureProperties, sg::SGArr
 void LVBezier::loadPathPoints(sg::SGDictionary* textureProperties)
 {
     sg::SGArray* curves = LVDictionaryArrayForKey(textureProperties, LVKey::Curves);
+    if (curves && curves->count() > kMaxCurves) {
+        sg::SGLog("LevelLoader WARNING: bezier %s has %u curves; only the first %u are read",
+                  m_uniqueName.c_str(), curves->count(), kMaxCurves);
+    }
     sg::SGPoint lastEnd;
     bool any = false;
-    for (unsigned int i = 0; curves && i < curves->count(); ++i) {
+    for (unsigned int i = 0; curves && i < std::min(curves->count(), kMaxCurves); ++i) {
         sg::SGPoint c[4];
         if (!readCurve(curves->objectAtIndex(i), c)) {
             continue;

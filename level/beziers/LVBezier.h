@@ -37,6 +37,11 @@ public:
     LVBezier();
     ~LVBezier() override;
 
+    // What one bezier reads at most, far past any level's (the game's stages have one
+    // curve): more curves or tile polygons are dropped with a log line.
+    static constexpr unsigned int kMaxCurves = 128;
+    static constexpr unsigned int kMaxTilePolygons = 2048;
+
     // Autoreleased.
     static LVBezier* bezierWithDictionary(sg::SGDictionary* dictionary);
     bool init() override { return true; }

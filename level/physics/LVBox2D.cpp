@@ -32,6 +32,22 @@ bool refuseLocked(const b2World* world, const char* what)
     return false;
 }
 
+// False, with one log line for each kind and count reached, once the count is at the cap.
+bool belowCap(int count, int cap, const char* what)
+{
+    if (count < cap) {
+        return true;
+    }
+    static int lastLogged = -1;
+    static const char* lastWhat = nullptr;
+    if (lastWhat != what || lastLogged != count) {
+        sg::SGLog("ERROR: a world holds at most %d %s; no more are made", cap, what);
+        lastWhat = what;
+        lastLogged = count;
+    }
+    return false;
+}
+
 bool validBodyDef(const b2BodyDef& def)
 {
     if (!inRange(def.position) || !inRange(def.linearVelocity) || !finite(def.angle) ||
@@ -159,8 +175,18 @@ bool LVBox2D::isLocked(const b2Body* body) { return body && body->GetWorld()->Is
 
 b2Body* LVBox2D::createBody(b2World* world, const b2BodyDef& def)
 {
-    if (!world || refuseLocked(world, "create a body") || !validBodyDef(def)) {
+    if (!world || refuseLocked(world, "create a body") || !validBodyDef(def) ||
+        !belowCap(world->GetBodyCount(), kMaxBodies, "bodies")) {
         return nullptr;
+    }
+    if (def.type != b2_staticBody) {
+        int moving = 0;
+        for (const b2Body* body = world->GetBodyList(); body; body = body->GetNext()) {
+            moving += body->GetType() != b2_staticBody;
+        }
+        if (!belowCap(moving, kMaxMovingBodies, "moving bodies")) {
+            return nullptr;
+        }
     }
     return world->CreateBody(&def);
 }
@@ -176,7 +202,9 @@ bool LVBox2D::destroyBody(b2Body* body)
 
 b2Fixture* LVBox2D::createFixture(b2Body* body, const b2FixtureDef& def)
 {
-    if (!body || refuseLocked(body->GetWorld(), "create a fixture") || !validFixtureDef(def)) {
+    if (!body || refuseLocked(body->GetWorld(), "create a fixture") || !validFixtureDef(def) ||
+        !belowCap(body->GetWorld()->GetProxyCount() + def.shape->GetChildCount() - 1,
+                  kMaxFixtures, "fixtures")) {
         return nullptr;
     }
     return body->CreateFixture(&def);
@@ -204,7 +232,8 @@ bool LVBox2D::destroyAllFixtures(b2Body* body)
 
 b2Joint* LVBox2D::createJoint(b2World* world, const b2JointDef& def)
 {
-    if (!world || refuseLocked(world, "create a joint")) {
+    if (!world || refuseLocked(world, "create a joint") ||
+        !belowCap(world->GetJointCount(), kMaxJoints, "joints")) {
         return nullptr;
     }
     if (!def.bodyA || !def.bodyB || def.bodyA == def.bodyB) {

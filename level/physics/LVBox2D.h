@@ -25,6 +25,14 @@ class SGObject;
 class LVBox2D
 {
 public:
+    // What one world takes at most, far past any level made for the game (its stages hold
+    // about 150 bodies, 4 of them moving, 110 fixtures and 2 joints): beyond these a
+    // hostile document would only cost time and memory. Refused past them, with a log line.
+    static constexpr int kMaxBodies = 2048;
+    static constexpr int kMaxMovingBodies = 256; // dynamic and kinematic
+    static constexpr int kMaxFixtures = 16384;   // counted as broad-phase proxies
+    static constexpr int kMaxJoints = 512;
+
     // User data.
     static void setUserData(b2BodyDef& def, sg::SGObject* object);
     static void setUserData(b2FixtureDef& def, sg::SGObject* object);

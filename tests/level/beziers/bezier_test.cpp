@@ -62,6 +62,45 @@ TEST_F(BezierTest, ACurvedCurveGivesTwentyFivePathPointsWithoutItsEnd)
     EXPECT_EQ(two->pathPoints().size(), 50u);
 }
 
+// A document of thousands of curves or tile polygons reads only as many as a level could
+// ever hold.
+TEST_F(BezierTest, CurvesAndTilePolygonsStopAtTheirCaps)
+{
+    std::vector<Curve> curves;
+    for (unsigned int i = 0; i < LVBezier::kMaxCurves + 50; ++i) {
+        curves.push_back(curve({float(i), 10}, {float(i) + 1, 20}));
+    }
+    LVDictBuilder entry = LVLevelWriter::bezier("long", curves, false, 0);
+    LVArrayBuilder tiles;
+    for (unsigned int i = 0; i < LVBezier::kMaxTilePolygons + 10; ++i) {
+        LVArrayBuilder triangle;
+        triangle.addPoint(0, 100).addPoint(100, 100).addPoint(50, 50);
+        tiles.add(triangle);
+    }
+    LVArrayBuilder huge;
+    for (int i = 0; i < 1000; ++i) {
+        huge.addPoint(float(i), 0);
+    }
+    LVArrayBuilder first;
+    first.add(huge);
+    entry.at(LVKey::PhysicsProperties).array(LVKey::TileVertices, tiles);
+    testing::internal::CaptureStdout();
+    LVBezier* bezier = make(entry);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    // Each curve gives 25 path points.
+    EXPECT_EQ(bezier->pathPoints().size(), 25u * LVBezier::kMaxCurves);
+    EXPECT_EQ(bezier->tileTriangles().size(), LVBezier::kMaxTilePolygons);
+    EXPECT_NE(printed.find("only the first 128 are read"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("tile polygons past 2048"), std::string::npos) << printed;
+    step();
+
+    LVDictBuilder wide = LVLevelWriter::bezier("wide", {curve({0, 10}, {50, 10})}, false, 0);
+    wide.at(LVKey::PhysicsProperties).array(LVKey::TileVertices, first);
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(make(wide)->tileTriangles().empty()) << "a polygon of 1000 points";
+    testing::internal::GetCapturedStdout();
+}
+
 TEST_F(BezierTest, SimpleLinesGiveTheirStartsAndTheLastEnd)
 {
     LVBezier* line = make(LVLevelWriter::bezier(
