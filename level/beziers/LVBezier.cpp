@@ -365,7 +365,10 @@ void LVBezier::draw()
     }
 
     sg::sgGLEnableVertexAttribs(sg::kSGVertexAttribFlag_PosColorTex);
-    sg::sgGLBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // An opaque fill of plain colour covers what lies below it whether it blends or not;
+    // unblended, the renderer need not read the pixels it replaces.
+    const bool opaque = !m_texture && a == 255;
+    sg::sgGLBlendFunc(opaque ? GL_ONE : GL_SRC_ALPHA, opaque ? GL_ZERO : GL_ONE_MINUS_SRC_ALPHA);
     if (m_texture) {
         sg::sgGLBindTexture2D(m_texture->getName());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);

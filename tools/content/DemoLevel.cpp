@@ -73,7 +73,7 @@ LVDictBuilder document()
         LVDictBuilder f;
         f.number("fontSize", 12).text("message", "welcome").text("fontName", "Orbitron-Regular");
         objects.append(LVKey::Children,
-                       withRecord(object("notice_welcome", "notice", 560, kFloorTop - 32, kNotice),
+                       withRecord(object("notice_welcome", "notice", 560, kFloorTop - 48, kNotice),
                                   "LVNoticeInfo", f));
     }
     {

@@ -41,7 +41,9 @@ LVDictBuilder withRecord(LVDictBuilder s, const std::string& className, const LV
 
 LVDictBuilder zone(const std::string& name, float x, float y, float w, float h, int tag)
 {
+    // Zones are felt, not seen.
     LVDictBuilder s = scaled(object(name, "zone", x, y, tag), "zone", w, h);
+    s.at(LVKey::TextureProperties).flag(LVKey::IsDrawable, false);
     return withBody(s, kStatic, LVLevelWriter::boxShape(name, 64, 64), true);
 }
 
@@ -50,6 +52,13 @@ LVDictBuilder block(const std::string& name, const char* frame, float x, float y
     const art::Rect r = art::objectFrame(frame);
     LVDictBuilder s = scaled(object(name, frame, x, y, kPlain), frame, w, h);
     return withBody(s, kStatic, LVLevelWriter::boxShape(name, r.w, r.h));
+}
+
+LVDictBuilder solid(const std::string& name, float x, float y, float w, float h)
+{
+    LVDictBuilder s = block(name, "zone", x, y, w, h);
+    s.at(LVKey::TextureProperties).flag(LVKey::IsDrawable, false);
+    return s;
 }
 
 LVDictBuilder checkpoint(const std::string& name, const char* frame, float x, float standY,

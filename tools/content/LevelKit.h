@@ -41,11 +41,13 @@ LVDictBuilder scaled(LVDictBuilder s, const char* frame, float w, float h);
 LVDictBuilder withBody(LVDictBuilder s, int type, const LVDictBuilder& shape, bool sensor = false);
 LVDictBuilder withRecord(LVDictBuilder s, const std::string& className, const LVDictBuilder& fields);
 
-// A zone: the translucent square scaled to w x h, a static sensor box of that size (shapes
+// A zone: an undrawn sprite scaled to w x h with a static sensor box of that size (shapes
 // are given at the sprite's own size and scale with it).
 LVDictBuilder zone(const std::string& name, float x, float y, float w, float h, int tag);
 // A solid static box of w x h points centred at (x, y), drawn with the frame stretched.
 LVDictBuilder block(const std::string& name, const char* frame, float x, float y, float w, float h);
+// The same box unseen: the body of a surface that the level's tiled shapes draw.
+LVDictBuilder solid(const std::string& name, float x, float y, float w, float h);
 // A checkpoint flag standing on the surface at level y standY.
 LVDictBuilder checkpoint(const std::string& name, const char* frame, float x, float standY,
                          float id, bool flip);

@@ -1,15 +1,60 @@
 #include "tools/content/StageCourse.h"
 
+#include <cmath>
+#include <stdexcept>
+
 #include "level/base/LVDocumentKeys.h"
 #include "tools/content/ArtCatalogue.h"
 #include "tools/content/LevelKit.h"
 
 namespace stages {
 
-Course::Course(float width, float height, float horizon, float red, float green, float blue)
+namespace {
+
+// How far the ground, the walls and the sky reach past the level's edges: more than the
+// camera shows at its widest zoom, so that the world never ends in a void.
+const float kBeyond = 640;
+const float kAbove = 640;
+const float kBelow = 480;
+
+} // namespace
+
+Course::Course(float width, float height, float horizon, float red, float green, float blue,
+               Scenery scenery, const art::Surface& surface)
     : m_width(width), m_height(height), m_horizon(horizon), m_colour{red, green, blue},
+      m_scenery(scenery), m_surface(surface),
       m_objects(LVLevelWriter::batch("objects", art::kObjectsImage))
 {
+}
+
+void Course::addRect(std::vector<LVArrayBuilder>& triangles, float x0, float y0, float x1, float y1)
+{
+    LVArrayBuilder a;
+    a.addPoint(x0, y0).addPoint(x1, y0).addPoint(x1, y1);
+    LVArrayBuilder b;
+    b.addPoint(x0, y0).addPoint(x1, y1).addPoint(x0, y1);
+    triangles.push_back(a);
+    triangles.push_back(b);
+}
+
+LVDictBuilder Course::tiledShape(const std::string& name, const char* image, int z,
+                                 const std::vector<LVArrayBuilder>& triangles)
+{
+    // No curves and no body: only its triangles, filled with the image repeated from the
+    // level's origin (the surfaces' bodies are undrawn boxes of their own).
+    LVDictBuilder shape = LVLevelWriter::bezier(name, {}, false, 3);
+    shape.at(LVKey::TextureProperties)
+        .flag(LVKey::IsClosed, true)
+        .flag(LVKey::IsTile, true)
+        .flag(LVKey::DrawBorder, false)
+        .number(LVKey::ZOrder, z)
+        .text(LVKey::ImageFile, image ? image : LVKey::NoImage);
+    LVArrayBuilder list;
+    for (const LVArrayBuilder& t : triangles) {
+        list.add(t);
+    }
+    shape.at(LVKey::PhysicsProperties).array(LVKey::TileVertices, list);
+    return shape;
 }
 
 std::string Course::next(const char* kind)
@@ -25,17 +70,33 @@ std::string Course::next(const char* kind)
 
 void Course::ground(float x0, float x1, float top)
 {
-    const float h = m_height - top;
-    for (float x = x0; x < x1; x += 256) {
-        const float w = x1 - x < 256 ? x1 - x : 256;
-        m_objects.append(LVKey::Children,
-                         kit::block(next("ground"), "ground", x + w / 2, top + h / 2, w, h));
+    if (std::fmod(top, static_cast<float>(art::kCapH)) != 0) {
+        throw std::logic_error("a ground's top off the cap's rows: " + std::to_string(top));
     }
+    const float h = m_height - top;
+    m_objects.append(LVKey::Children, kit::solid(next("ground"), (x0 + x1) / 2, top + h / 2, x1 - x0, h));
+    // At the level's ends the ground's art goes on out of reach.
+    const float left = x0 <= 0 ? -kBeyond : x0;
+    const float right = x1 >= m_width ? m_width + kBeyond : x1;
+    if (x0 <= 0) {
+        m_leftTop = top;
+    }
+    addRect(m_caps, left, top, right, top + art::kCapH);
+    addRect(m_fills, left, top + art::kCapH / 2, right, m_height + kBelow);
 }
 
 void Course::block(float x, float top, float w, float h)
 {
-    m_objects.append(LVKey::Children, kit::block(next("block"), "platform", x, top + h / 2, w, h));
+    m_objects.append(LVKey::Children, kit::solid(next("block"), x, top + h / 2, w, h));
+    addRect(m_stones, x - w / 2, top, x + w / 2, top + h);
+}
+
+void Course::endWall(float x, float standY)
+{
+    const float h = standY + kAbove;
+    m_objects.append(LVKey::Children,
+                     kit::solid(next("wall"), (x + m_width) / 2, standY - h / 2, m_width - x, h));
+    addRect(m_stones, x, -kAbove, m_width + kBeyond, standY);
 }
 
 void Course::passthru(float x, float y, float w)
@@ -78,10 +139,11 @@ void Course::checkpoint(float x, float standY, bool goal)
 void Course::notice(float x, float standY, const std::string& key)
 {
     LVDictBuilder f;
-    f.number("fontSize", 12).text("message", key).text("fontName", "Orbitron-Regular");
-    // Twice the sign's frame, so that a sentence fits on it.
-    LVDictBuilder s = kit::scaled(kit::object(next("notice"), "notice", x, standY - 64, kit::kNotice),
-                                  "notice", 192, 128);
+    f.number("fontSize", 14).text("message", key).text("fontName", "Orbitron-Regular");
+    // The sign at its frame's size: its text, in the top of the middle four fifths of the
+    // sprite, fills the board with two short lines.
+    const art::Rect frame = art::objectFrame("notice");
+    LVDictBuilder s = kit::object(next("notice"), "notice", x, standY - frame.h / 2, kit::kNotice);
     m_objects.append(LVKey::Children, kit::withRecord(s, "LVNoticeInfo", f));
 }
 
@@ -128,8 +190,13 @@ std::string Course::mover(float x, float y, float w, const std::vector<sg::SGPoi
                           float seconds, float triggerX, float standY)
 {
     const std::string name = next("mover");
-    LVDictBuilder s = kit::scaled(kit::object(name, "platform", x, y, kit::kPlain), "platform", w, 16);
-    s = kit::withBody(s, kit::kKinematic, LVLevelWriter::boxShape(name, 128, 16));
+    // Drawn at its frame's own size; a wider body than the frame would stand in the air.
+    const art::Rect frame = art::objectFrame("mover");
+    if (w != frame.w) {
+        throw std::logic_error("a moving platform is as wide as its frame");
+    }
+    LVDictBuilder s = kit::object(name, "mover", x, y, kit::kPlain);
+    s = kit::withBody(s, kit::kKinematic, LVLevelWriter::boxShape(name, frame.w, frame.h));
     LVDictBuilder path;
     path.text(LVKey::PathName, name + "_path")
         .flag(LVKey::PathFlipX, false)
@@ -204,7 +271,7 @@ LVDictBuilder Course::document()
         .rect(LVKey::BackgroundColor, m_colour[0], m_colour[1], m_colour[2], 1);
     doc.at(LVKey::WBInfo).rect(LVKey::WBRect, 0, 0, m_width, m_height);
 
-    // Hills and clouds behind everything, scrolling at half and a fifth of the level's speed.
+    // The scenery behind everything, scrolling slower than the level.
     LVDictBuilder back = LVLevelWriter::batch("background", art::kObjectsImage);
     back.number(LVKey::ZOrder, -10);
     LVDictBuilder parallax;
@@ -213,46 +280,22 @@ LVDictBuilder Course::document()
         .flag(LVKey::ContinuousScrolling, false)
         .number(LVKey::Direction, 0)
         .number(LVKey::Speed, 0);
-    // The sky, drawn by the level: the game clears to black whatever the level's colour.
-    // One quad of the scenery's batch, twice the level's size about its centre, so that it
-    // fills the view wherever the camera stands, its gradient from the level's top to its
-    // bottom.
-    {
-        LVDictBuilder sky = kit::scaled(kit::object("sky", "sky", m_width / 2, m_height / 2, kit::kPlain),
-                                        "sky", 2 * m_width, 2 * m_height);
-        sky.at(LVKey::TextureProperties)
-            .rect(LVKey::Color, m_colour[0], m_colour[1], m_colour[2], 1)
-            .number(LVKey::ZOrder, -1);
-        back.append(LVKey::Children, sky);
-    }
-    // The hills stand on the main floor, their foot hidden behind it; they keep to the
-    // level vertically and scroll at half its speed. A parallax node moves its sprites
-    // against the camera by their ratio: a negative ratio makes them lag behind.
-    const int hills = static_cast<int>(m_width / 512) + 2;
-    for (int i = 0; i < hills; ++i) {
-        const std::string name = "hills_" + std::to_string(i);
-        // Twice as tall, so that their foot reaches down into the pits too.
-        back.append(LVKey::Children,
-                    kit::scaled(kit::object(name, "hills", 256 + 512.0f * i, m_horizon + 32, kit::kPlain),
-                                "hills", 512, 256));
-        LVDictBuilder entry;
-        entry.text(LVKey::SpriteName, name).number(LVKey::RatioX, -0.5).number(LVKey::RatioY, 0);
-        parallax.append(LVKey::Sprites, entry);
-    }
-    const int clouds = static_cast<int>(m_width / 700) + 2;
-    for (int i = 0; i < clouds; ++i) {
-        const std::string name = "cloud_" + std::to_string(i);
-        back.append(LVKey::Children, kit::object(name, "cloud", 300 + 700.0f * i,
-                                                 m_horizon - 420 + 40.0f * (i % 3), kit::kPlain));
-        LVDictBuilder entry;
-        entry.text(LVKey::SpriteName, name).number(LVKey::RatioX, -0.8).number(LVKey::RatioY, 0);
-        parallax.append(LVKey::Sprites, entry);
-    }
+    addScenery(back, parallax);
 
     LVDictBuilder layer = LVLevelWriter::layer("MainLayer");
+    addSky(layer);
     layer.append(LVKey::Children, back);
     if (m_hasLights) {
         layer.append(LVKey::Children, m_lights);
+    }
+    // The start's wall, and the ground going on before the level's left end.
+    if (m_leftTop >= 0) {
+        addRect(m_stones, -kBeyond, -kAbove, 0, m_leftTop);
+    }
+    layer.append(LVKey::Children, tiledShape("ground_fill", m_surface.fill, -3, m_fills));
+    layer.append(LVKey::Children, tiledShape("ground_cap", m_surface.cap, -2, m_caps));
+    if (!m_stones.empty()) {
+        layer.append(LVKey::Children, tiledShape("stone", art::kStoneImage, -2, m_stones));
     }
     layer.append(LVKey::Children, m_objects);
     layer.append(LVKey::Children, m_hero);
@@ -265,6 +308,90 @@ LVDictBuilder Course::document()
     }
     doc.append(LVKey::ParallaxInfo, parallax);
     return doc;
+}
+
+void Course::addSky(LVDictBuilder& layer) const
+{
+    // The sky: opaque, untextured bands of the stage's colour, darker at the level's top,
+    // lighter at its bottom, the top's and the bottom's shade going on past the level.
+    // The game clears to black whatever the level asks.
+    const int bands = 32;
+    const float x0 = -m_width / 2 - kBeyond, x1 = 1.5f * m_width + kBeyond;
+    for (int i = -1; i <= bands; ++i) {
+        const float y0 = i < 0 ? -m_height / 2 - kAbove : m_height * static_cast<float>(i) / bands;
+        const float y1 = i == bands ? 1.5f * m_height + kBelow : m_height * static_cast<float>(i + 1) / bands;
+        const float t = 0.8f + 0.2f * std::min(1.0f, std::max(0.0f, (static_cast<float>(i) + 0.5f) / bands));
+        std::vector<LVArrayBuilder> rect;
+        addRect(rect, x0, y0, x1, y1);
+        LVDictBuilder band = tiledShape("sky_" + std::to_string(i + 1), nullptr, -30, rect);
+        band.at(LVKey::TextureProperties)
+            .flag(LVKey::IsTile, false)
+            .rect(LVKey::Color, m_colour[0] * t, m_colour[1] * t, m_colour[2] * t, 1);
+        layer.append(LVKey::Children, band);
+    }
+}
+
+void Course::addScenery(LVDictBuilder& back, LVDictBuilder& parallax) const
+{
+    // A parallax node moves its sprites against the camera by their ratio: a negative ratio
+    // makes them lag behind. They keep to the level vertically.
+    auto place = [&](const std::string& name, const char* frame, float x, float y, float ratio) {
+        back.append(LVKey::Children, kit::object(name, frame, x, y, kit::kPlain));
+        LVDictBuilder entry;
+        entry.text(LVKey::SpriteName, name).number(LVKey::RatioX, ratio).number(LVKey::RatioY, 0);
+        parallax.append(LVKey::Sprites, entry);
+    };
+    const int spread = static_cast<int>(m_width / 512) + 3;
+    auto hills = [&] {
+        // Twice as tall as their frame, so that their foot reaches down into the pits too.
+        for (int i = 0; i < spread; ++i) {
+            const std::string name = "hills_" + std::to_string(i);
+            back.append(LVKey::Children,
+                        kit::scaled(kit::object(name, "hills", 512.0f * i - 256, m_horizon + 32, kit::kPlain),
+                                    "hills", 512, 256));
+            LVDictBuilder entry;
+            entry.text(LVKey::SpriteName, name).number(LVKey::RatioX, -0.5).number(LVKey::RatioY, 0);
+            parallax.append(LVKey::Sprites, entry);
+        }
+    };
+    auto clouds = [&] {
+        for (int i = 0; i < static_cast<int>(m_width / 700) + 2; ++i) {
+            place("cloud_" + std::to_string(i), "cloud", 300 + 700.0f * i, m_horizon - 420 + 40.0f * (i % 3), -0.8f);
+        }
+    };
+    switch (m_scenery) {
+    case Scenery::kHills:
+        hills();
+        clouds();
+        break;
+    case Scenery::kWoods:
+        hills();
+        for (int i = 0; i < spread * 2; ++i) {
+            place("tree_" + std::to_string(i), "tree", 256.0f * i + 64.0f * (i % 3), m_horizon - 64, -0.3f);
+        }
+        clouds();
+        break;
+    case Scenery::kFactory:
+        // Pipes along the hall's back wall, and gears of every height among them.
+        for (int i = 0; i < spread; ++i) {
+            place("pipes_" + std::to_string(i), "pipes", 256.0f * i, m_horizon - 224, -0.6f);
+        }
+        for (int i = 0; i < spread; ++i) {
+            place("gear_" + std::to_string(i), "gear", 400.0f * i + 90.0f * (i % 2),
+                  m_horizon - 40 - 110.0f * (i % 3), -0.4f);
+        }
+        break;
+    case Scenery::kMasts:
+        for (int i = 0; i < spread * 3; ++i) {
+            place("star_" + std::to_string(i), "star", 170.0f * i + 37.0f * (i % 5),
+                  m_horizon - 560 + 53.0f * (i % 4), -0.9f);
+        }
+        for (int i = 0; i < spread; ++i) {
+            place("mast_" + std::to_string(i), "tower", 560.0f * i + 120.0f * (i % 2), m_horizon - 112, -0.4f);
+        }
+        clouds();
+        break;
+    }
 }
 
 } // namespace stages

@@ -8,20 +8,29 @@
 
 #include "engine/base/SGGeometry.h"
 #include "level/writer/LVDocumentWriter.h"
+#include "tools/content/ArtCatalogue.h"
 
 namespace stages {
+
+// What stands behind a stage, far away.
+enum class Scenery { kHills, kWoods, kFactory, kMasts };
 
 class Course
 {
 public:
-    // A level of width x height points over a background colour, its scenery standing on
-    // the main floor at level y horizon.
-    Course(float width, float height, float horizon, float red, float green, float blue);
+    // A level of width x height points under a sky of the stage's colour, its scenery
+    // standing on the main floor at level y horizon, its ground of that surface.
+    Course(float width, float height, float horizon, float red, float green, float blue,
+           Scenery scenery = Scenery::kHills, const art::Surface& surface = art::kGrassSurface);
 
-    // Ground from x0 to x1 whose top is at level y top, down to the level's bottom.
+    // Ground from x0 to x1 whose top is at level y top (a multiple of the cap's height),
+    // down below the level's bottom, so that no sky shows under it.
     void ground(float x0, float x1, float top);
-    // A solid box: its top at level y top, centred on x.
+    // A solid box of stone: its top at level y top, centred on x.
     void block(float x, float top, float w, float h);
+    // The stage's end beyond the goal: a wall of stone from x up past the level's top,
+    // standing on the ground at standY, that stops the hero; the ground goes on behind it.
+    void endWall(float x, float standY);
     // A one-way platform of width w centred on (x, y).
     void passthru(float x, float y, float w = 128);
     void atom(float x, float y);
@@ -34,7 +43,9 @@ public:
     void notice(float x, float standY, const std::string& key);
     // Spikes of width w standing on the surface at standY.
     void spikes(float x, float standY, float w = 48);
-    // A camera zone of the given record fields, a tall sensor at x.
+    // A camera zone of the given record fields, a tall sensor at x. The hero's camera point
+    // lies about 90 points above his feet, so centerY 0.55 shows his feet about a third of
+    // the way up the screen: what lies ahead and below is in view.
     void camera(float x, float scale, float centerX, float centerY);
     // A platform of width w centred on (x, y) moving along the points (level points) and
     // back, each way in the given seconds, started by a trigger zone at triggerX on the
@@ -54,9 +65,20 @@ public:
 
 private:
     std::string next(const char* kind);
+    // A rectangle of level points, as two triangles of a tiled shape.
+    static void addRect(std::vector<LVArrayBuilder>& triangles, float x0, float y0, float x1,
+                        float y1);
+    static LVDictBuilder tiledShape(const std::string& name, const char* image, int z,
+                                    const std::vector<LVArrayBuilder>& triangles);
+    void addSky(LVDictBuilder& layer) const;
+    void addScenery(LVDictBuilder& back, LVDictBuilder& parallax) const;
 
     float m_width, m_height, m_horizon;
     float m_colour[3];
+    Scenery m_scenery;
+    art::Surface m_surface;
+    std::vector<LVArrayBuilder> m_caps, m_fills, m_stones;
+    float m_leftTop = -1, m_rightTop = -1;
     LVDictBuilder m_objects;
     std::vector<LVDictBuilder> m_joints;
     std::vector<LVDictBuilder> m_paths;

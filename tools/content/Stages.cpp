@@ -22,19 +22,27 @@ const Facts kFacts[] = {
     {104, "Sky Lab", 90, "/Music/Background_stage4", 22, 1, 4},
 };
 
+// Every stage starts the same way: the hero drops in at x 160 under the camera's first
+// zone, and the first checkpoint stands a few steps ahead, so that the clock starts when
+// the player first walks, not while the stage fades in.
+void start(Course& c, float top)
+{
+    c.hero(160, top);
+    c.camera(160, 1.0f, 0.35f, 0.55f);
+    c.checkpoint(272, top);
+}
+
 // Stage 101: a flat walk with atoms to run through, a low step, a plateau to jump onto
 // and a molecule that only a second jump in the air reaches, under a notice saying so.
 LVDictBuilder firstSteps()
 {
-    const float top = 600;
-    Course c(4800, 640, top, 0.55f, 0.78f, 0.95f);
+    const float top = 608;
+    Course c(4800, 640, top, 0.55f, 0.78f, 0.95f, Scenery::kHills);
     c.ground(0, 4800, top);
-    c.hero(160, top);
-    c.checkpoint(160, top);
-    c.camera(320, 1.0f, 0.35f, 0.35f);
+    start(c, top);
     c.notice(480, top, "welcome");
     c.atoms(700, top - 25, 6);
-    c.block(1400, top - 64, 128, 64);
+    c.block(1408, top - 64, 128, 64);
     c.atoms(1650, top - 25, 4);
     c.checkpoint(2000, top);
     c.ground(2400, 3000, top - 96);
@@ -59,6 +67,7 @@ LVDictBuilder firstSteps()
                               "LVParticleInfo", p));
     }
     c.checkpoint(4560, top, true);
+    c.endWall(4640, top);
     return c.document();
 }
 
@@ -67,13 +76,11 @@ LVDictBuilder firstSteps()
 // up to the floor's level and down again once its trigger starts it.
 LVDictBuilder springHall()
 {
-    const float top = 760;
-    const float high = 568;
-    Course c(6720, 960, top, 0.62f, 0.85f, 0.80f);
+    const float top = 768;
+    const float high = 576;
+    Course c(6720, 960, top, 0.62f, 0.85f, 0.80f, Scenery::kWoods);
     c.ground(0, 1000, top);
-    c.hero(160, top);
-    c.checkpoint(160, top);
-    c.camera(320, 1.0f, 0.35f, 0.4f);
+    start(c, top);
     c.notice(480, top, "jump");
     c.ground(1000, 1320, top - 64);
     c.atom(1270, top - 90);
@@ -105,21 +112,20 @@ LVDictBuilder springHall()
     c.ground(5620, 6720, top);
     c.atoms(6000, top - 25, 5);
     c.checkpoint(6520, top, true);
+    c.endWall(6600, top);
     return c.document();
 }
 
 // Stage 103: spikes on the floor to hop over, a crate, a pit of spikes, a lift on a
-// piston up a wall too high to jump, a fan set spinning on the ledge, the molecule high
+// piston up to the top of a wall too high to jump, a fan set spinning on the ledge, the molecule high
 // above the ledge, and more spikes before the goal.
 LVDictBuilder gearWorks()
 {
-    const float top = 760;
-    const float ledge = 312;
-    Course c(6400, 800, top, 0.80f, 0.78f, 0.70f);
+    const float top = 768;
+    const float ledge = 320;
+    Course c(6400, 800, top, 0.80f, 0.78f, 0.70f, Scenery::kFactory, art::kSteelSurface);
     c.ground(0, 2600, top);
-    c.hero(160, top);
-    c.checkpoint(160, top);
-    c.camera(320, 1.0f, 0.35f, 0.35f);
+    start(c, top);
     c.notice(480, top, "spikes");
     c.spikes(900, top);
     c.atoms(1150, top - 25, 4);
@@ -134,12 +140,15 @@ LVDictBuilder gearWorks()
     c.atoms(2150, top - 25, 4);
     c.checkpoint(2450, top);
     // The pit: 300 points of spikes just below the floor.
-    c.ground(2600, 2900, 780);
-    c.spikes(2750, 780, 300);
-    c.ground(2900, 3600, top);
+    c.ground(2600, 2900, 784);
+    c.spikes(2750, 784, 300);
+    // The lift sits in a shaft in the floor, its top flush with the floor, so the hero
+    // walks onto it and never bumps its side; standing on it, he rises to the ledge's
+    // lip and walks off onto the ledge; when he leaves it, it sinks back into its shaft.
+    const float shaftX = 3548, shaftW = 104, liftW = 96, liftH = 24;
+    c.ground(2900, shaftX - shaftW / 2, top);
+    c.ground(shaftX - shaftW / 2, shaftX + shaftW / 2, top + 2 * liftH);
     c.notice(3250, top, "lift");
-    // The wall and the lift against it: a piston that rises 7 m while the hero stands on
-    // it and goes down again when he leaves.
     c.ground(3600, 4700, ledge);
     {
         LVDictBuilder f;
@@ -149,20 +158,24 @@ LVDictBuilder gearWorks()
             .text("exitSound", "/Level/piston_out")
             .text("animationTarget", "checkpoint_3")
             .flag("enterOnceOnly", false);
-        LVDictBuilder piston = kit::object("piston_lift", "piston", 3600 - 50, top - 12, kit::kPiston);
-        c.add(kit::withRecord(kit::withBody(piston, kit::kDynamic, LVLevelWriter::boxShape("piston_lift", 96, 24)),
+        LVDictBuilder piston = kit::object("piston_lift", "piston", shaftX, top + liftH / 2, kit::kPiston);
+        c.add(kit::withRecord(kit::withBody(piston, kit::kDynamic,
+                                            LVLevelWriter::boxShape("piston_lift", liftW, liftH)),
                               "LVPistonInfo", f));
         // The hidden static base the piston slides on.
-        LVDictBuilder base = kit::object("lift_base", "atom", 3600 - 50, top + 16, kit::kPlain);
+        LVDictBuilder base = kit::object("lift_base", "atom", shaftX, top + liftH + 4, kit::kPlain);
         base.at(LVKey::TextureProperties).flag(LVKey::IsDrawable, false);
         c.add(kit::withBody(base, kit::kStatic, LVLevelWriter::boxShape("lift_base", 4, 4), true));
         LVDictBuilder slide = kit::joint("lift_slide", kit::kPrismatic, "lift_base", "piston_lift");
+        // Joint translations are written in the editor's angle units (a metre is 57.3 of
+        // them); the lift rises from the floor to the ledge: 32 points a metre.
+        const float rise = (top - ledge) / 32.0f / 0.017453292f;
         // Strong enough to lift the hero, gentle enough not to throw him off.
         slide.point(LVKey::Axis, 0, 1)
-            .number(LVKey::MotorSpeed, -2)
+            .number(LVKey::MotorSpeed, -4)
             .number(LVKey::MaxMotorForce, 400)
             .number(LVKey::LowerTranslation, 0)
-            .number(LVKey::UpperTranslation, 401)
+            .number(LVKey::UpperTranslation, rise)
             .flag(LVKey::EnableMotor, true)
             .flag(LVKey::EnableLimit, true);
         c.addJoint(slide);
@@ -209,6 +222,7 @@ LVDictBuilder gearWorks()
     c.spikes(5200, top, 144);
     c.atoms(5400, top - 25, 5);
     c.checkpoint(6000, top, true);
+    c.endWall(6080, top);
     return c.document();
 }
 
@@ -218,12 +232,10 @@ LVDictBuilder gearWorks()
 // two jumps and the goal; the camera draws back for the flight.
 LVDictBuilder skyLab()
 {
-    const float top = 920;
-    Course c(8960, 1024, top, 0.40f, 0.48f, 0.70f);
+    const float top = 928;
+    Course c(8960, 1024, top, 0.40f, 0.48f, 0.70f, Scenery::kMasts);
     c.ground(0, 1800, top);
-    c.hero(160, top);
-    c.checkpoint(160, top);
-    c.camera(320, 1.0f, 0.35f, 0.35f);
+    start(c, top);
     c.notice(480, top, "welcome");
     c.atoms(600, top - 25, 5);
     c.passthru(1300, top - 110);
@@ -231,8 +243,8 @@ LVDictBuilder skyLab()
     c.passthru(1300, top - 230);
     c.atom(1300, top - 290);
     // The spike field and its platform.
-    c.ground(1800, 2600, 1000);
-    c.spikes(2200, 1000, 800);
+    c.ground(1800, 2600, 1008);
+    c.spikes(2200, 1008, 800);
     c.mover(2200, top + 8, 192, {{2200, top + 8}, {2200, top + 40}}, 1.2f, 1700, top);
     c.ground(2600, 3400, top);
     c.checkpoint(2800, top);
@@ -240,10 +252,10 @@ LVDictBuilder skyLab()
     c.notice(2950, top, "jetpack");
     c.add(kit::withRecord(kit::zone("state_jetpack", 3100, top - 64, 64, 128, kit::kState),
                           "LVCharacterStateInfo", kit::stateRecord(true, "/Level/jetpack_on")));
-    c.camera(3150, 0.75f, 0.35f, 0.3f);
+    c.camera(3150, 0.75f, 0.35f, 0.45f);
     c.atom(3370, 700);
     c.atom(3370, 450);
-    c.ground(3400, 3600, 200);
+    c.ground(3400, 3600, 208);
     c.atom(3500, 120);
     c.molecule(3800, 200);
     c.ground(3600, 5400, top);
@@ -252,7 +264,7 @@ LVDictBuilder skyLab()
     c.atom(4500, 560);
     c.add(kit::withRecord(kit::zone("state_walk", 4700, top / 2, 64, top, kit::kState),
                           "LVCharacterStateInfo", kit::stateRecord(false, "/Level/jetpack_off")));
-    c.camera(4750, 1.0f, 0.35f, 0.35f);
+    c.camera(4750, 1.0f, 0.35f, 0.55f);
     c.checkpoint(4900, top);
     {
         LVDictBuilder f;
@@ -276,8 +288,8 @@ LVDictBuilder skyLab()
     c.ground(5400, 6600, top);
     c.atoms(5900, top - 25, 4);
     // Two jumps over 400 points of spikes.
-    c.ground(6600, 7000, 1000);
-    c.spikes(6800, 1000, 400);
+    c.ground(6600, 7000, 1008);
+    c.spikes(6800, 1008, 400);
     c.ground(7000, 8960, top);
     c.atoms(7200, top - 25, 5);
     for (int i = 0; i < 6; ++i) {
@@ -290,6 +302,7 @@ LVDictBuilder skyLab()
                               "LVParticleInfo", p));
     }
     c.checkpoint(8600, top, true);
+    c.endWall(8680, top);
     return c.document();
 }
 

@@ -80,10 +80,20 @@ void drawHero(cairo_t* cr, double cx, double cy, const Pose& p)
     cairo_save(cr);
     cairo_rectangle(cr, cx, cy, kHeroW, kHeroH);
     cairo_clip(cr);
-    // Turned about the cell's centre, so a twirl stays inside its cell.
-    cairo_translate(cr, cx + kHeroW / 2.0, cy + kHeroH / 2.0);
+    // Turned about the figure's middle, and a figure turned over (a twirl, a fall) made
+    // small enough that its whole turned box stays inside the cell: an upright figure
+    // stands with its feet 4 points above the cell's bottom.
+    // The figure's box with room for its strokes, and the height of its middle above the
+    // feet (from the feet to the antenna's light is about 50 points).
+    const double figureW = 44, figureH = 60;
+    const double mid = 25;
+    const double c = std::fabs(std::cos(p.lean)), s = std::fabs(std::sin(p.lean));
+    const double fit = std::min({1.0, (kHeroW - 4) / (figureW * c + figureH * s),
+                                 (kHeroH - 4) / (figureW * s + figureH * c)});
+    cairo_translate(cr, cx + kHeroW / 2.0, cy + kHeroH - 4 - mid);
     cairo_rotate(cr, p.lean);
-    cairo_translate(cr, 0, kHeroH / 2.0 - 4);
+    cairo_scale(cr, fit, fit);
+    cairo_translate(cr, 0, mid);
     cairo_push_group(cr);
     const double bodyH = 34 * p.squash;
     if (p.jetpack) {
@@ -454,6 +464,205 @@ void drawGround(cairo_t* cr, double w, double h)
     }
 }
 
+// A small deterministic random series, so that every run draws the same speckles.
+struct Series
+{
+    unsigned int state;
+    double next()
+    {
+        state = state * 1103515245u + 12345u;
+        return static_cast<double>((state >> 8) & 0xFFFF) / 65535.0;
+    }
+};
+
+// Draws a shape at each of its wrapped places, so that an image of w x h repeats seamlessly.
+void wrapped(cairo_t* cr, double w, double h, const std::function<void()>& shape)
+{
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            cairo_save(cr);
+            cairo_translate(cr, dx * w, dy * h);
+            shape();
+            cairo_restore(cr);
+        }
+    }
+}
+
+const Rgb kDirt = {0.47, 0.31, 0.18};
+
+void drawDirt(cairo_t* cr, double w, double h)
+{
+    cairo_rectangle(cr, 0, 0, w, h);
+    fill(cr, kDirt);
+    cairo_fill(cr);
+    Series r{7};
+    for (int i = 0; i < 22; ++i) {
+        const double x = r.next() * w, y = r.next() * h, size = 1.5 + r.next() * 3.0;
+        const double shade = r.next();
+        wrapped(cr, w, h, [&] {
+            cairo_save(cr);
+            cairo_translate(cr, x, y);
+            cairo_scale(cr, 1.0, 0.7);
+            cairo_arc(cr, 0, 0, size, 0, 2 * kPi);
+            cairo_restore(cr);
+            if (shade < 0.6) {
+                cairo_set_source_rgb(cr, 0.36, 0.23, 0.13);
+            } else {
+                cairo_set_source_rgb(cr, 0.58, 0.41, 0.26);
+            }
+            cairo_fill(cr);
+        });
+    }
+}
+
+// Grass over the dirt: blades whose tips stand against the sky, a green band and the dirt's
+// own colour in the last row, where the dirt below takes over.
+void drawGrass(cairo_t* cr, double w, double h)
+{
+    // The last row stays empty: a filtered edge of the cap wraps round to it, and the dirt
+    // lies under the cap's lower half.
+    cairo_rectangle(cr, 0, 5, w, h - 6);
+    fill(cr, kDirt);
+    cairo_fill(cr);
+    cairo_rectangle(cr, 0, 4, w, 7);
+    cairo_set_source_rgb(cr, 0.3, 0.68, 0.26);
+    cairo_fill(cr);
+    cairo_rectangle(cr, 0, 11, w, 2);
+    cairo_set_source_rgb(cr, 0.22, 0.5, 0.2);
+    cairo_fill(cr);
+    Series r{11};
+    for (double x = 1; x < w; x += 4) {
+        const double tip = r.next() * 4, lean = (r.next() - 0.5) * 3;
+        wrapped(cr, w, 0, [&] {
+            cairo_move_to(cr, x - 1.5, 5);
+            cairo_line_to(cr, x + lean, tip);
+            cairo_line_to(cr, x + 1.5, 5);
+            cairo_close_path(cr);
+            cairo_set_source_rgb(cr, 0.36, 0.76, 0.3);
+            cairo_fill(cr);
+        });
+    }
+}
+
+const Rgb kSteel = {0.42, 0.45, 0.5};
+
+// Riveted plates: a seam round each plate, a rivet in each corner.
+void drawSteel(cairo_t* cr, double w, double h)
+{
+    cairo_rectangle(cr, 0, 0, w, h);
+    fill(cr, kSteel);
+    cairo_fill(cr);
+    for (double y = 0; y < h; y += 32) {
+        const double shift = std::fmod(y, 64) == 0 ? 0 : 16;
+        for (double x = 0; x < w; x += 32) {
+            wrapped(cr, w, h, [&] {
+                cairo_rectangle(cr, x + shift + 0.5, y + 0.5, 31, 31);
+                cairo_set_source_rgb(cr, 0.3, 0.32, 0.36);
+                cairo_set_line_width(cr, 1);
+                cairo_stroke(cr);
+                cairo_move_to(cr, x + shift + 1.5, y + 30.5);
+                cairo_line_to(cr, x + shift + 1.5, y + 1.5);
+                cairo_line_to(cr, x + shift + 30.5, y + 1.5);
+                cairo_set_source_rgb(cr, 0.55, 0.58, 0.63);
+                cairo_stroke(cr);
+                for (int k = 0; k < 4; ++k) {
+                    cairo_arc(cr, x + shift + (k % 2 ? 27 : 5), y + (k / 2 ? 27 : 5), 1.6, 0, 2 * kPi);
+                    cairo_set_source_rgb(cr, 0.28, 0.3, 0.34);
+                    cairo_fill(cr);
+                }
+            });
+        }
+    }
+}
+
+// A yellow and black warning stripe along the top of the steel floor.
+void drawSteelCap(cairo_t* cr, double w, double h)
+{
+    cairo_rectangle(cr, 0, 0, w, h);
+    fill(cr, kSteel);
+    cairo_fill(cr);
+    cairo_rectangle(cr, 0, 2, w, 8);
+    cairo_set_source_rgb(cr, 0.95, 0.78, 0.15);
+    cairo_fill(cr);
+    for (double x = 0; x < w; x += 16) {
+        wrapped(cr, w, 0, [&] {
+            cairo_move_to(cr, x, 10);
+            cairo_line_to(cr, x + 8, 2);
+            cairo_line_to(cr, x + 14, 2);
+            cairo_line_to(cr, x + 6, 10);
+            cairo_close_path(cr);
+            cairo_set_source_rgb(cr, 0.12, 0.12, 0.14);
+            cairo_fill(cr);
+        });
+    }
+    cairo_rectangle(cr, 0, 0, w, 2);
+    cairo_set_source_rgb(cr, 0.62, 0.65, 0.7);
+    cairo_fill(cr);
+    cairo_rectangle(cr, 0, 10, w, 2);
+    cairo_set_source_rgb(cr, 0.25, 0.27, 0.3);
+    cairo_fill(cr);
+}
+
+// Grey bricks, two rows of a 32 x 16 bond.
+void drawStone(cairo_t* cr, double w, double h)
+{
+    cairo_rectangle(cr, 0, 0, w, h);
+    cairo_set_source_rgb(cr, 0.3, 0.31, 0.34);
+    cairo_fill(cr);
+    Series r{5};
+    for (double y = 0; y < h; y += 16) {
+        const double shift = std::fmod(y, 32) == 0 ? 0 : 16;
+        for (double x = 0; x < w; x += 32) {
+            const double tone = 0.5 + 0.08 * r.next();
+            wrapped(cr, w, h, [&] {
+                roundedRect(cr, x + shift + 1, y + 1, 30, 14, 2);
+                cairo_set_source_rgb(cr, tone, tone, tone + 0.04);
+                cairo_fill(cr);
+                cairo_move_to(cr, x + shift + 2, y + 2.5);
+                cairo_line_to(cr, x + shift + 30, y + 2.5);
+                cairo_set_source_rgba(cr, 1, 1, 1, 0.18);
+                cairo_set_line_width(cr, 1);
+                cairo_stroke(cr);
+            });
+        }
+    }
+}
+
+struct TileImage
+{
+    const char* name;
+    int w, h;
+    void (*draw)(cairo_t*, double, double);
+    bool opaque; // written without alpha: no pixel of it may let the sky through
+};
+
+// The tiled surfaces, each at the display mode's scale into its folder.
+bool makeTiles(const std::string& imageFolder, int scale)
+{
+    using namespace art;
+    const TileImage tiles[] = {
+        {kGrassSurface.cap, kTileSize, kCapH, drawGrass, false},
+        {kGrassSurface.fill, kTileSize, kTileSize, drawDirt, true},
+        {kSteelSurface.cap, kTileSize, kCapH, drawSteelCap, true},
+        {kSteelSurface.fill, kTileSize, kTileSize, drawSteel, true},
+        {kStoneImage, kTileSize, kTileSize, drawStone, true},
+    };
+    bool ok = true;
+    for (const TileImage& t : tiles) {
+        cairo_surface_t* surface = cairo_image_surface_create(
+            t.opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, t.w * scale, t.h * scale);
+        cairo_t* cr = cairo_create(surface);
+        cairo_scale(cr, scale, scale);
+        cairo_rectangle(cr, 0, 0, t.w, t.h);
+        cairo_clip(cr);
+        t.draw(cr, t.w, t.h);
+        cairo_destroy(cr);
+        ok = writePng(surface, imageFolder + t.name) && ok;
+        cairo_surface_destroy(surface);
+    }
+    return ok;
+}
+
 void drawPlank(cairo_t* cr, double w, double h, Rgb colour, bool dashed)
 {
     roundedRect(cr, 1, 1, w - 2, h - 2, h / 3);
@@ -607,6 +816,122 @@ std::vector<ObjectFrame> objectFrames()
                           cairo_fill(cr);
                           cairo_pattern_destroy(g);
                       }});
+    // A moving platform at its own size: a steel girder with a light top edge.
+    frames.push_back({"mover", art::objectFrame("mover"), [](cairo_t* cr, double w, double h) {
+                          cairo_rectangle(cr, 1, 1, w - 2, h - 2);
+                          cairo_set_source_rgb(cr, 0.85, 0.5, 0.18);
+                          cairo_fill_preserve(cr);
+                          outline(cr, 1.5);
+                          cairo_rectangle(cr, 2, 2, w - 4, 3);
+                          cairo_set_source_rgb(cr, 1.0, 0.75, 0.4);
+                          cairo_fill(cr);
+                          for (double x = 12; x < w; x += 24) {
+                              cairo_move_to(cr, x, h - 3);
+                              cairo_line_to(cr, x + 6, 6);
+                              cairo_line_to(cr, x + 12, h - 3);
+                          }
+                          cairo_set_source_rgb(cr, 0.55, 0.3, 0.1);
+                          cairo_set_line_width(cr, 1.5);
+                          cairo_stroke(cr);
+                      }});
+    // Scenery of the stages: a factory's gear and pipes, a tree, a lab's mast, a star and a
+    // tuft of grass, in the pale tints of things far away.
+    frames.push_back({"gear", art::objectFrame("gear"), [](cairo_t* cr, double w, double h) {
+                          cairo_save(cr);
+                          cairo_translate(cr, w / 2, h / 2);
+                          const int teeth = 12;
+                          for (int i = 0; i < teeth * 2; ++i) {
+                              const double a = i * kPi / teeth;
+                              const double r = i % 2 ? w * 0.4 : w * 0.48;
+                              const double half = kPi / teeth / 2;
+                              cairo_line_to(cr, r * std::cos(a - half), r * std::sin(a - half));
+                              cairo_line_to(cr, r * std::cos(a + half), r * std::sin(a + half));
+                          }
+                          cairo_close_path(cr);
+                          cairo_new_sub_path(cr);
+                          cairo_arc_negative(cr, 0, 0, w * 0.14, 2 * kPi, 0);
+                          cairo_set_source_rgb(cr, 0.62, 0.6, 0.56);
+                          cairo_fill(cr);
+                          for (int i = 0; i < 6; ++i) {
+                              cairo_save(cr);
+                              cairo_rotate(cr, i * kPi / 3);
+                              cairo_rectangle(cr, w * 0.16, -w * 0.03, w * 0.2, w * 0.06);
+                              cairo_restore(cr);
+                          }
+                          cairo_set_source_rgb(cr, 0.55, 0.53, 0.5);
+                          cairo_fill(cr);
+                          cairo_restore(cr);
+                      }});
+    frames.push_back({"tree", art::objectFrame("tree"), [](cairo_t* cr, double w, double h) {
+                          cairo_rectangle(cr, w / 2 - 6, h * 0.55, 12, h * 0.45);
+                          cairo_set_source_rgb(cr, 0.42, 0.36, 0.3);
+                          cairo_fill(cr);
+                          const double puffs[5][3] = {{0.5, 0.22, 0.3}, {0.3, 0.38, 0.24},
+                                                      {0.7, 0.38, 0.24}, {0.5, 0.45, 0.28},
+                                                      {0.5, 0.12, 0.2}};
+                          for (const auto& p : puffs) {
+                              cairo_arc(cr, p[0] * w, p[1] * h, p[2] * w, 0, 2 * kPi);
+                              cairo_set_source_rgb(cr, 0.36, 0.62, 0.45);
+                              cairo_fill(cr);
+                          }
+                      }});
+    frames.push_back({"tower", art::objectFrame("tower"), [](cairo_t* cr, double w, double h) {
+                          cairo_set_source_rgb(cr, 0.5, 0.55, 0.72);
+                          cairo_set_line_width(cr, 3);
+                          cairo_move_to(cr, w * 0.15, h);
+                          cairo_line_to(cr, w * 0.5, 16);
+                          cairo_line_to(cr, w * 0.85, h);
+                          cairo_stroke(cr);
+                          for (double y = 40; y < h; y += 36) {
+                              const double half = (y - 16) / (h - 16) * w * 0.35;
+                              cairo_move_to(cr, w * 0.5 - half, y);
+                              cairo_line_to(cr, w * 0.5 + half, y + 36 > h ? h : y + 36);
+                              cairo_move_to(cr, w * 0.5 + half, y);
+                              cairo_line_to(cr, w * 0.5 - half, y + 36 > h ? h : y + 36);
+                          }
+                          cairo_set_line_width(cr, 1.5);
+                          cairo_stroke(cr);
+                          cairo_arc(cr, w * 0.5, 12, 6, 0, 2 * kPi);
+                          cairo_set_source_rgb(cr, 1.0, 0.45, 0.4);
+                          cairo_fill(cr);
+                      }});
+    frames.push_back({"pipes", art::objectFrame("pipes"), [](cairo_t* cr, double w, double) {
+                          for (int i = 0; i < 3; ++i) {
+                              const double y = 10 + i * 20;
+                              cairo_rectangle(cr, 0, y, w, 10);
+                              cairo_set_source_rgb(cr, 0.58 - 0.04 * i, 0.56 - 0.04 * i, 0.52);
+                              cairo_fill(cr);
+                              for (double x = 24 + 40 * i; x < w; x += 96) {
+                                  cairo_rectangle(cr, x, y - 2, 8, 14);
+                                  cairo_set_source_rgb(cr, 0.48, 0.46, 0.43);
+                                  cairo_fill(cr);
+                              }
+                          }
+                      }});
+    frames.push_back({"star", art::objectFrame("star"), [](cairo_t* cr, double w, double h) {
+                          cairo_move_to(cr, w / 2, 1);
+                          cairo_line_to(cr, w * 0.6, h * 0.4);
+                          cairo_line_to(cr, w - 1, h / 2);
+                          cairo_line_to(cr, w * 0.6, h * 0.6);
+                          cairo_line_to(cr, w / 2, h - 1);
+                          cairo_line_to(cr, w * 0.4, h * 0.6);
+                          cairo_line_to(cr, 1, h / 2);
+                          cairo_line_to(cr, w * 0.4, h * 0.4);
+                          cairo_close_path(cr);
+                          cairo_set_source_rgba(cr, 1, 1, 0.9, 0.9);
+                          cairo_fill(cr);
+                      }});
+    frames.push_back({"tuft", art::objectFrame("tuft"), [](cairo_t* cr, double w, double h) {
+                          for (int i = 0; i < 5; ++i) {
+                              const double x = 4 + i * (w - 8) / 4;
+                              cairo_move_to(cr, x - 2, h);
+                              cairo_line_to(cr, x + (i - 2) * 1.5, 2 + (i % 2) * 4);
+                              cairo_line_to(cr, x + 2, h);
+                              cairo_close_path(cr);
+                          }
+                          cairo_set_source_rgb(cr, 0.3, 0.66, 0.28);
+                          cairo_fill(cr);
+                      }});
     frames.push_back({"cloud", art::objectFrame("cloud"), [](cairo_t* cr, double, double) {
                           const double puffs[4][3] = {{30, 40, 20}, {60, 30, 26}, {92, 40, 20}, {62, 46, 18}};
                           for (const auto& p : puffs) {
@@ -756,6 +1081,7 @@ int main(int argc, char** argv)
         makeFolder(root + image.folder);
         ok = makeCharacter(folder, root + image.folder, image.scale) && ok;
         ok = makeObjects(folder, root + image.folder, image.scale) && ok;
+        ok = makeTiles(root + image.folder, image.scale) && ok;
     }
     ok = makeSpark(folder) && ok;
     ok = LVWriteDocument(particles(0.6f, 20, 30, 14, 2, 40, 0.5f, 0.85f, 1.0f, -20),

@@ -1,9 +1,12 @@
 // The level art as the build wrote it: every frame of the sheets keeps a border of its own
 // edge pixels in every display mode's image, so a scaled, filtered sprite shows no line of
-// its neighbour; and every sprite of every stage draws a frame its sheet holds.
+// its neighbour; every hero frame holds the whole hero; the tiled surfaces repeat without a
+// seam; and every sprite of every stage draws a frame its sheet holds, at the frame's size.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -178,6 +181,91 @@ TEST(Sheets, EveryFrameIsBorderedWithItsOwnEdgeInEveryMode)
     }
 }
 
+std::uint8_t alpha(std::uint32_t rgba)
+{
+    std::uint8_t bytes[4];
+    std::memcpy(bytes, &rgba, 4);
+    return bytes[3];
+}
+
+TEST(Sheets, EveryHeroFrameHoldsTheWholeHero)
+{
+    // A pose that leaves its cell is cut off by the cell's edge: the frame's outer columns
+    // and its top row then carry the hero's pixels.
+    const std::vector<Frame> frames = sheetFrames(art::kCharacterDocument);
+    ASSERT_GT(frames.size(), 30u);
+    for (const Mode& mode : kModes) {
+        const Pixels p = load(kResources + "/" + mode.folder + art::kCharacterImage);
+        for (const Frame& f : frames) {
+            const int x0 = f.x * mode.scale, y0 = f.y * mode.scale;
+            const int x1 = x0 + f.w * mode.scale - 1;
+            int cut = 0;
+            for (int y = y0; y < y0 + f.h * mode.scale; ++y) {
+                cut += alpha(p.at(x0, y)) != 0;
+                cut += alpha(p.at(x1, y)) != 0;
+            }
+            for (int x = x0; x <= x1; ++x) {
+                cut += alpha(p.at(x, y0)) != 0;
+            }
+            EXPECT_EQ(cut, 0) << mode.folder << ": the hero's frame " << f.name << " cuts him off";
+        }
+    }
+}
+
+TEST(Sheets, TiledSurfacesRepeatWithoutASeam)
+{
+    const char* caps[] = {art::kGrassSurface.cap, art::kSteelSurface.cap};
+    for (const char* name : art::kTileImages) {
+        const bool cap = std::string(name) == caps[0] || std::string(name) == caps[1];
+        for (const Mode& mode : kModes) {
+            const Pixels p = load(kResources + "/" + mode.folder + name);
+            const std::string what = std::string(mode.folder) + name;
+            ASSERT_EQ(p.width(), art::kTileSize * mode.scale) << what;
+            ASSERT_EQ(p.height(), (cap ? art::kCapH : art::kTileSize) * mode.scale) << what;
+            // Across the image's wrap the picture steps no more than between any two
+            // neighbouring columns (rows) inside it.
+            auto step = [&](int a, int b, bool columns) {
+                long d = 0;
+                for (int i = 0; i < (columns ? p.height() : p.width()); ++i) {
+                    std::uint32_t u = columns ? p.at(a, i) : p.at(i, a);
+                    std::uint32_t v = columns ? p.at(b, i) : p.at(i, b);
+                    for (int k = 0; k < 4; ++k) {
+                        d += std::abs(static_cast<int>((u >> (8 * k)) & 0xFF) -
+                                      static_cast<int>((v >> (8 * k)) & 0xFF));
+                    }
+                }
+                return d;
+            };
+            for (bool columns : {true, false}) {
+                if (cap && !columns) {
+                    continue; // a cap shows one row of itself
+                }
+                const int n = columns ? p.width() : p.height();
+                long inside = 0;
+                for (int i = 0; i + 1 < n; ++i) {
+                    inside = std::max(inside, step(i, i + 1, columns));
+                }
+                EXPECT_LE(step(n - 1, 0, columns), inside)
+                    << what << ": a seam where the " << (columns ? "columns" : "rows") << " wrap";
+            }
+            if (name == caps[0]) {
+                // The grass's tips stand against the sky, and a filtered top edge wraps
+                // round to its last row: that row must show nothing.
+                for (int x = 0; x < p.width(); ++x) {
+                    ASSERT_EQ(alpha(p.at(x, p.height() - 1)), 0) << what << ": its last row shows";
+                }
+            } else {
+                // The rest cover what lies behind them.
+                for (int y = 0; y < p.height(); ++y) {
+                    for (int x = 0; x < p.width(); ++x) {
+                        ASSERT_EQ(alpha(p.at(x, y)), 255) << what << " lets the sky through";
+                    }
+                }
+            }
+        }
+    }
+}
+
 // The sprites of a level node tree: each drawn one's sheet image and frame.
 void spriteFrames(SGDictionary* node, std::vector<std::pair<std::string, Frame>>& out)
 {
@@ -221,6 +309,54 @@ TEST(Sheets, EveryStageSpriteDrawsAFrameOfItsSheet)
             EXPECT_TRUE(found) << stages::fileName(id) << ": " << s.second.name << " draws {" << s.second.x
                                << "," << s.second.y << "," << s.second.w << "," << s.second.h
                                << "} of " << s.first << ", no frame of its sheet";
+        }
+    }
+}
+
+// The drawn sprites of the stages' objects batch with their level tag and scale.
+struct Placed
+{
+    std::string name;
+    int tag;
+    sg::SGPoint scale;
+};
+void objectSprites(SGDictionary* node, bool inObjects, std::vector<Placed>& out)
+{
+    if (!node) {
+        return;
+    }
+    const std::string type = LVDictionaryStringForKey(node, LVKey::NodeType);
+    inObjects = inObjects || (type == "LVBatch" && LVDictionaryStringForKey(node, LVKey::UniqueName) == "objects");
+    SGDictionary* texture = LVDictionaryDictionaryForKey(node, LVKey::TextureProperties);
+    if (inObjects && texture && type == LVKey::TypeSprite && LVDictionaryBoolForKey(texture, LVKey::IsDrawable)) {
+        out.push_back({LVDictionaryStringForKey(node, LVKey::UniqueName), LVDictionaryIntForKey(texture, LVKey::Tag),
+                       LVDictionaryPointForKey(texture, LVKey::Scale)});
+    }
+    if (SGArray* children = LVDictionaryArrayForKey(node, LVKey::Children)) {
+        for (unsigned int i = 0; i < children->count(); ++i) {
+            objectSprites(dynamic_cast<SGDictionary*>(children->objectAtIndex(i)), inObjects, out);
+        }
+    }
+}
+
+TEST(Sheets, TheStagesThingsAreDrawnAtTheirFramesSize)
+{
+    // Ground, blocks and platforms are tiled shapes or frames of their own size; a frame
+    // stretched over a block blurs it. Only a row of spikes shares its width out evenly.
+    for (int id = stages::kFirst; id <= stages::kLast; ++id) {
+        SGDictionary* level =
+            SGDictionary::createWithContentsOfFile((kResources + "/" + stages::fileName(id)).c_str());
+        ASSERT_NE(level, nullptr);
+        std::vector<Placed> sprites;
+        SGArray* nodes = LVDictionaryArrayForKey(level, LVKey::NodesInfo);
+        for (unsigned int i = 0; nodes && i < nodes->count(); ++i) {
+            objectSprites(dynamic_cast<SGDictionary*>(nodes->objectAtIndex(i)), false, sprites);
+        }
+        ASSERT_GT(sprites.size(), 10u);
+        for (const Placed& s : sprites) {
+            const float tolerance = s.tag == 3 ? 0.05f : 0.0f;
+            EXPECT_LE(std::fabs(s.scale.x - 1), tolerance) << stages::fileName(id) << ": " << s.name;
+            EXPECT_LE(std::fabs(s.scale.y - 1), tolerance) << stages::fileName(id) << ": " << s.name;
         }
     }
 }

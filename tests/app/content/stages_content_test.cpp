@@ -1,7 +1,8 @@
 // The world's stages as the build wrote them, against the catalogue and the sound banks:
 // each catalogue entry names its level, its own music and the facts the stage tools hold;
 // every notice a level shows has its text; the four levels together hold every kind of
-// level object; and every sound the game or a level asks for is in the banks.
+// level object; no zone is drawn; and every sound the game or a level asks for is in the
+// banks.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -46,6 +47,7 @@ struct Holdings
 {
     std::set<int> tags;
     std::multimap<std::string, SGDictionary*> records;
+    std::set<int> drawnTags; // of the sprites that are drawn
 };
 
 void collect(SGDictionary* node, Holdings& out)
@@ -54,6 +56,9 @@ void collect(SGDictionary* node, Holdings& out)
         const std::string tag = text(texture, LVKey::Tag);
         if (!tag.empty()) {
             out.tags.insert(std::atoi(tag.c_str()));
+            if (text(node, LVKey::NodeType) == LVKey::TypeSprite && text(texture, LVKey::IsDrawable) == "1") {
+                out.drawnTags.insert(std::atoi(tag.c_str()));
+            }
         }
     }
     if (SGDictionary* record = dict(node, LVKey::CustomClassInfo)) {
@@ -142,6 +147,18 @@ TEST(Stages, TheCatalogueAgreesWithEveryLevel)
         for (const std::string& key : keys) {
             EXPECT_FALSE(text(notices, key.c_str()).empty()) << "no text for the notice " << key;
         }
+    }
+}
+
+TEST(Stages, ZonesAreFeltNotSeen)
+{
+    // State, path, rotation, sound, animation and camera zones.
+    for (int id = stages::kFirst; id <= stages::kLast; ++id) {
+        const Holdings h = holdings(id);
+        for (int tag : {2, 8, 9, 10, 11, 13}) {
+            EXPECT_FALSE(h.drawnTags.count(tag)) << stages::fileName(id) << " draws a zone of tag " << tag;
+        }
+        EXPECT_TRUE(h.drawnTags.count(12)) << "the checkpoints' flags show";
     }
 }
 

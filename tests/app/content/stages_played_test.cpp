@@ -2,10 +2,14 @@
 // it: the stage chosen in the save data, its level file named by the catalogue the build
 // wrote, one fixed step per frame, and a death starting the stage again at the saved
 // checkpoint. The stage bot presses the pad; every stage ends in the win with every atom
-// and the molecule, within its target time.
+// and the molecule, within its target time. The clock starts only once the player walks,
+// the hero stops at the goal, and a lift rests in the floor and carries him to the ledge.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+
+#include <box2d/box2d.h>
 
 #include "app/level/QZLevelNode.h"
 #include "engine/base/SGDictionary.h"
@@ -104,20 +108,58 @@ TEST_P(StagesPlayedTest, TheLevelRunnerPlaysTheStageToTheWin)
                                  [&] { return node ? node->getWorld() : nullptr; },
                                  [&] { return node ? node->getLoader() : nullptr; },
                                  [&] { return &play; }});
+    // The top of a sprite's body, in metres.
+    auto top = [&](const char* name) {
+        LVSprite* sprite = node->getLoader()->spriteWithUniqueName(name);
+        b2AABB box;
+        sprite->getBody()->GetFixtureList()->GetShape()->ComputeAABB(&box, sprite->getBody()->GetTransform(), 0);
+        return box;
+    };
+    const bool lift = node->getLoader()->spriteWithUniqueName("piston_lift") != nullptr;
+    float liftHighest = -1e9f;
+    if (lift) {
+        // The lift's floor and the ledge above it, where the flags stand.
+        EXPECT_NEAR(top("piston_lift").upperBound.y, top("checkpoint_2").lowerBound.y, 0.1f)
+            << "the lift rests flush with the floor";
+    }
+    // The level screen stops the clock as the stage fades in; a checkpoint starts it.
+    play.resetTime();
+    play.stopTime();
+    float clockAtControl = -1;
     int deaths = 0;
     const int bound = static_cast<int>(facts.time) * 60;
     sg::SGScheduler* scheduler = sg::SGDirector::sharedDirector()->getScheduler();
-    for (int frame = 0; frame < bound && !ending.won; ++frame) {
+    auto frame = [&] {
         bot.look();
         // The director's frame: the scheduler runs the runner's update, the sprites'
-        // animations and the camera.
+        // animations and the camera; the head-up display reads the clock.
         scheduler->update(1.0f / 60);
+        play.updateTime(1.0f / 60);
+        if (clockAtControl < 0 && node->getCharacter()->isControllable()) {
+            clockAtControl = play.getTime();
+        }
+        if (lift) {
+            liftHighest = std::max(liftHighest, top("piston_lift").upperBound.y);
+        }
         if (ending.died) {
             ++deaths;
             build();
         }
+    };
+    for (int f = 0; f < bound && !ending.won; ++f) {
+        frame();
     }
     EXPECT_TRUE(ending.won) << "not won within " << facts.time << " s, after " << deaths << " deaths";
+    EXPECT_EQ(clockAtControl, 0.0f) << "the clock ran before the player could move";
+    if (lift) {
+        EXPECT_GT(liftHighest, top("checkpoint_3").lowerBound.y - 0.25f) << "the lift stops short of the ledge";
+    }
+    // The hero stops where the goal stands, on the ground.
+    for (int f = 0; f < 120; ++f) {
+        frame();
+    }
+    const float goal = node->getLoader()->spriteWithUniqueName("checkpoint_goal")->getPosition().x;
+    EXPECT_LT(node->getCharacter()->getPosition().x, goal + 96) << "the hero ran past the goal";
     EXPECT_EQ(play._iElements._size, facts.atoms);
     EXPECT_EQ(play._iElements._ids.size(), facts.atoms);
     EXPECT_EQ(play._mElements._ids.size(), facts.molecules);

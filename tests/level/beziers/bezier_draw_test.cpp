@@ -124,4 +124,23 @@ TEST_F(BezierDrawTest, TextureLayersOfTiledShapesDrawOverTheFill)
     }
 }
 
+TEST_F(BezierDrawTest, AnOpaqueFillLeavesTheNextShapeBlending)
+{
+    // Drawn unblended, the opaque fill shows its colour exactly; the half-transparent
+    // shape drawn next still mixes with it.
+    LVDictBuilder under = shape(LVKey::NoImage);
+    under.at(LVKey::TextureProperties).flag(LVKey::DrawBorder, false);
+    LVBezier::bezierWithDictionary(under.get())->visit();
+    EXPECT_EQ(at(20, 100), (RGB{255, 0, 0}));
+    LVDictBuilder over = shape(LVKey::NoImage);
+    over.at(LVKey::TextureProperties)
+        .flag(LVKey::DrawBorder, false)
+        .rect(LVKey::Color, 0, 0, 1, 1)
+        .number(LVKey::Opacity, 0.5);
+    LVBezier::bezierWithDictionary(over.get())->visit();
+    const RGB mixed = at(20, 100);
+    EXPECT_NEAR(mixed[0], 127, 2);
+    EXPECT_NEAR(mixed[2], 127, 2);
+}
+
 } // namespace
