@@ -464,6 +464,18 @@ void drawGround(cairo_t* cr, double w, double h)
     }
 }
 
+// A rectangle filled with one colour.
+struct Rect4
+{
+    double x, y, w, h;
+};
+void paint(cairo_t* cr, const Rect4& r, Rgb c)
+{
+    cairo_rectangle(cr, r.x, r.y, r.w, r.h);
+    fill(cr, c);
+    cairo_fill(cr);
+}
+
 // A small deterministic random series, so that every run draws the same speckles.
 struct Series
 {
@@ -492,9 +504,7 @@ const Rgb kDirt = {0.47, 0.31, 0.18};
 
 void drawDirt(cairo_t* cr, double w, double h)
 {
-    cairo_rectangle(cr, 0, 0, w, h);
-    fill(cr, kDirt);
-    cairo_fill(cr);
+    paint(cr, Rect4{0, 0, w, h}, kDirt);
     Series r{7};
     for (int i = 0; i < 22; ++i) {
         const double x = r.next() * w, y = r.next() * h, size = 1.5 + r.next() * 3.0;
@@ -521,15 +531,9 @@ void drawGrass(cairo_t* cr, double w, double h)
 {
     // The last row stays empty: a filtered edge of the cap wraps round to it, and the dirt
     // lies under the cap's lower half.
-    cairo_rectangle(cr, 0, 5, w, h - 6);
-    fill(cr, kDirt);
-    cairo_fill(cr);
-    cairo_rectangle(cr, 0, 4, w, 7);
-    cairo_set_source_rgb(cr, 0.3, 0.68, 0.26);
-    cairo_fill(cr);
-    cairo_rectangle(cr, 0, 11, w, 2);
-    cairo_set_source_rgb(cr, 0.22, 0.5, 0.2);
-    cairo_fill(cr);
+    paint(cr, Rect4{0, 5, w, h - 6}, kDirt);
+    paint(cr, Rect4{0, 4, w, 7}, Rgb{0.3, 0.68, 0.26});
+    paint(cr, Rect4{0, 11, w, 2}, Rgb{0.22, 0.5, 0.2});
     Series r{11};
     for (double x = 1; x < w; x += 4) {
         const double tip = r.next() * 4, lean = (r.next() - 0.5) * 3;
@@ -549,9 +553,7 @@ const Rgb kSteel = {0.42, 0.45, 0.5};
 // Riveted plates: a seam round each plate, a rivet in each corner.
 void drawSteel(cairo_t* cr, double w, double h)
 {
-    cairo_rectangle(cr, 0, 0, w, h);
-    fill(cr, kSteel);
-    cairo_fill(cr);
+    paint(cr, Rect4{0, 0, w, h}, kSteel);
     for (double y = 0; y < h; y += 32) {
         const double shift = std::fmod(y, 64) == 0 ? 0 : 16;
         for (double x = 0; x < w; x += 32) {
@@ -578,12 +580,8 @@ void drawSteel(cairo_t* cr, double w, double h)
 // A yellow and black warning stripe along the top of the steel floor.
 void drawSteelCap(cairo_t* cr, double w, double h)
 {
-    cairo_rectangle(cr, 0, 0, w, h);
-    fill(cr, kSteel);
-    cairo_fill(cr);
-    cairo_rectangle(cr, 0, 2, w, 8);
-    cairo_set_source_rgb(cr, 0.95, 0.78, 0.15);
-    cairo_fill(cr);
+    paint(cr, Rect4{0, 0, w, h}, kSteel);
+    paint(cr, Rect4{0, 2, w, 8}, Rgb{0.95, 0.78, 0.15});
     for (double x = 0; x < w; x += 16) {
         wrapped(cr, w, 0, [&] {
             cairo_move_to(cr, x, 10);
@@ -595,20 +593,14 @@ void drawSteelCap(cairo_t* cr, double w, double h)
             cairo_fill(cr);
         });
     }
-    cairo_rectangle(cr, 0, 0, w, 2);
-    cairo_set_source_rgb(cr, 0.62, 0.65, 0.7);
-    cairo_fill(cr);
-    cairo_rectangle(cr, 0, 10, w, 2);
-    cairo_set_source_rgb(cr, 0.25, 0.27, 0.3);
-    cairo_fill(cr);
+    paint(cr, Rect4{0, 0, w, 2}, Rgb{0.62, 0.65, 0.7});
+    paint(cr, Rect4{0, 10, w, 2}, Rgb{0.25, 0.27, 0.3});
 }
 
 // Grey bricks, two rows of a 32 x 16 bond.
 void drawStone(cairo_t* cr, double w, double h)
 {
-    cairo_rectangle(cr, 0, 0, w, h);
-    cairo_set_source_rgb(cr, 0.3, 0.31, 0.34);
-    cairo_fill(cr);
+    paint(cr, Rect4{0, 0, w, h}, Rgb{0.3, 0.31, 0.34});
     Series r{5};
     for (double y = 0; y < h; y += 16) {
         const double shift = std::fmod(y, 32) == 0 ? 0 : 16;
