@@ -78,7 +78,7 @@ private:
     Scenery m_scenery;
     art::Surface m_surface;
     std::vector<LVArrayBuilder> m_caps, m_fills, m_stones;
-    float m_leftTop = -1, m_rightTop = -1;
+    float m_leftTop = -1; // the top of the ground at the level's left end
     LVDictBuilder m_objects;
     std::vector<LVDictBuilder> m_joints;
     std::vector<LVDictBuilder> m_paths;
