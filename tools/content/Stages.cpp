@@ -167,9 +167,8 @@ LVDictBuilder gearWorks()
         base.at(LVKey::TextureProperties).flag(LVKey::IsDrawable, false);
         c.add(kit::withBody(base, kit::kStatic, LVLevelWriter::boxShape("lift_base", 4, 4), true));
         LVDictBuilder slide = kit::joint("lift_slide", kit::kPrismatic, "lift_base", "piston_lift");
-        // Joint translations are written in the editor's angle units (a metre is 57.3 of
-        // them); the lift rises from the floor to the ledge: 32 points a metre.
-        const float rise = (top - ledge) / 32.0f / 0.017453292f;
+        // The lift rises from the floor to the ledge (joint translations are in points).
+        const float rise = top - ledge;
         // Strong enough to lift the hero, gentle enough not to throw him off.
         slide.point(LVKey::Axis, 0, 1)
             .number(LVKey::MotorSpeed, -4)

@@ -152,7 +152,7 @@ TEST_P(StagesPlayedTest, TheLevelRunnerPlaysTheStageToTheWin)
     EXPECT_TRUE(ending.won) << "not won within " << facts.time << " s, after " << deaths << " deaths";
     EXPECT_EQ(clockAtControl, 0.0f) << "the clock ran before the player could move";
     if (lift) {
-        EXPECT_GT(liftHighest, top("checkpoint_3").lowerBound.y - 0.25f) << "the lift stops short of the ledge";
+        EXPECT_NEAR(liftHighest, top("checkpoint_3").lowerBound.y, 0.25f) << "the lift stops at the ledge's lip";
     }
     // The hero stops where the goal stands, on the ground.
     for (int f = 0; f < 120; ++f) {
