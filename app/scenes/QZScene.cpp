@@ -21,6 +21,7 @@
 #include "engine/layers/SGLayer.h"
 #include "engine/platform/SGEGLView.h"
 #include "engine/scene/SGDirector.h"
+#include "extensions/layout-reader/SGBLayoutRules.h"
 #include "extensions/layout-reader/SGBReader.h"
 #include "extensions/layout-reader/SGNodeLoaderLibrary.h"
 #include "game/commons/context.h"
@@ -133,6 +134,36 @@ int QZScene::resolutionPolicyFor(float frameWidth, float frameHeight)
     return sg::kResolutionExactFit;
 }
 
+void QZScene::applyDesignResolution()
+{
+    if (sg::SGEGLView* view = sg::SGEGLView::sharedOpenGLView()) {
+        const sg::SGSize frame = view->getFrameSize();
+        view->setDesignResolutionSize(
+            480.0f, 320.0f, sg::ResolutionPolicy(resolutionPolicyFor(frame.width, frame.height)));
+    }
+}
+
+void QZScene::followWindow()
+{
+    const sg::SGSize window = sg::SGDirector::sharedDirector()->getWinSize();
+    if (window.equals(getContentSize())) {
+        return;
+    }
+    setContentSize(window);
+    if (sg::SGArray* children = getChildren()) {
+        for (unsigned int i = 0; i < children->count(); ++i) {
+            sg::extension::relayoutNodeGraph(dynamic_cast<sg::SGNode*>(children->objectAtIndex(i)),
+                                             window);
+        }
+    }
+}
+
+void QZScene::onEnter()
+{
+    followWindow();
+    sg::SGScene::onEnter();
+}
+
 bool QZScene::initWithName(const std::string& name)
 {
     if (!sg::SGScene::init()) {
@@ -147,14 +178,9 @@ bool QZScene::initWithName(const std::string& name)
     addChild(_audioNode, 100);
 
     sg::SGDirector* director = sg::SGDirector::sharedDirector();
-    sg::SGEGLView* view = sg::SGEGLView::sharedOpenGLView();
     director->setAnimationInterval(1.0 / 60.0);
     director->setDisplayStats(false);
-    if (view != nullptr) {
-        const sg::SGSize frame = view->getFrameSize();
-        view->setDesignResolutionSize(
-            480.0f, 320.0f, sg::ResolutionPolicy(resolutionPolicyFor(frame.width, frame.height)));
-    }
+    applyDesignResolution();
     QZApplicationContext* context = QZApplicationContext::instance();
     if (context != nullptr && context->getContentScaleFactor() > 0.0f) {
         director->setContentScaleFactor(context->getContentScaleFactor());

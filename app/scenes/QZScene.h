@@ -59,6 +59,13 @@ public:
 
     // The design resolution policy for a frame of that size.
     static int resolutionPolicyFor(float frameWidth, float frameHeight);
+    // The game's 480 x 320 design resolution on the GL view, by the policy for its frame.
+    static void applyDesignResolution();
+    // Takes the director's present window size and lays the screen out again in it (the
+    // layout's relative positions and sizes); nothing when the size is the same.
+    void followWindow();
+    // A scene built before the window changed follows it when it is shown.
+    void onEnter() override;
 
 private:
     void stopDirectorIfPaused();

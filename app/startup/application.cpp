@@ -1,6 +1,7 @@
 #include "app/startup/application.h"
 
 #include "app/scenes/QZActions.h"
+#include "app/scenes/QZScene.h"
 #include "engine/actions/SGAction.h"
 #include "app/startup/QZApplicationScene.h"
 #include "app/startup/QZPausableNode.h"
@@ -75,6 +76,16 @@ void application::applicationDidEnterBackground()
 void application::applicationWillEnterForeground()
 {
     setRunningScenePaused(false);
+}
+
+void application::applicationScreenSizeChanged(int, int)
+{
+    quenza::QZScene::applyDesignResolution();
+    if (_director != nullptr) {
+        if (auto* scene = dynamic_cast<quenza::QZScene*>(_director->getRunningScene())) {
+            scene->followWindow();
+        }
+    }
 }
 
 void application::setRunningScenePaused(bool paused)

@@ -41,6 +41,8 @@ public:
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+    // The design resolution for the new shape, and the running screen laid out in it.
+    void applicationScreenSizeChanged(int width, int height) override;
     void setRunningScenePaused(bool paused);
 
     quenza::QZAudioEventInstance* getAudioBackground() { return _audioBackground; }

@@ -29,17 +29,22 @@ bool SGFollow::initWithTarget(SGNode* followedNode, const SGRect& rect)
     m_pobFollowedNode = followedNode;
 
     m_bBoundarySet = !rect.equals(SGRectZero);
-    m_bBoundaryFullyCovered = false;
+    m_obWorldRect = rect;
+    fitWindow(SGDirector::sharedDirector()->getWinSize());
+    return true;
+}
 
-    const SGSize winSize = SGDirector::sharedDirector()->getWinSize();
+void SGFollow::fitWindow(const SGSize& winSize)
+{
+    m_bBoundaryFullyCovered = false;
     m_obFullScreenSize = SGPoint(winSize.width, winSize.height);
     m_obHalfScreenSize = m_obFullScreenSize * 0.5f;
 
     if (m_bBoundarySet) {
-        const float x = rect.origin.x;
-        const float y = rect.origin.y;
-        const float w = rect.size.width;
-        const float h = rect.size.height;
+        const float x = m_obWorldRect.origin.x;
+        const float y = m_obWorldRect.origin.y;
+        const float w = m_obWorldRect.size.width;
+        const float h = m_obWorldRect.size.height;
         m_fLeftBoundary = -((x + w) - m_obFullScreenSize.x);
         m_fRightBoundary = -x;
         m_fTopBoundary = -y;
@@ -56,7 +61,6 @@ bool SGFollow::initWithTarget(SGNode* followedNode, const SGRect& rect)
             m_bBoundaryFullyCovered = true;
         }
     }
-    return true;
 }
 
 SGObject* SGFollow::copyWithZone(SGZone* zone)
@@ -67,6 +71,7 @@ SGObject* SGFollow::copyWithZone(SGZone* zone)
         SG_SAFE_RELEASE(copy->m_pobFollowedNode);
         copy->m_pobFollowedNode = m_pobFollowedNode;
         copy->m_bBoundarySet = m_bBoundarySet;
+        copy->m_obWorldRect = m_obWorldRect;
         copy->m_bBoundaryFullyCovered = m_bBoundaryFullyCovered;
         copy->m_obHalfScreenSize = m_obHalfScreenSize;
         copy->m_obFullScreenSize = m_obFullScreenSize;
@@ -91,6 +96,10 @@ void SGFollow::step(float /*dt*/)
 {
     if (!m_pTarget) {
         return;
+    }
+    const SGSize winSize = SGDirector::sharedDirector()->getWinSize();
+    if (winSize.width != m_obFullScreenSize.x || winSize.height != m_obFullScreenSize.y) {
+        fitWindow(winSize);
     }
     if (m_bBoundarySet) {
         if (m_bBoundaryFullyCovered) {

@@ -16,7 +16,8 @@ public:
 
     // A zero rectangle means no boundary. The followed node must not be null.
     static SGFollow* create(SGNode* followedNode, const SGRect& rect = SGRectZero);
-    // Reads the window size once, here.
+    // Reads the window size here, and again whenever a step finds it changed (a resized
+    // window), so the followed node stays centred and the boundary fits the new window.
     bool initWithTarget(SGNode* followedNode, const SGRect& rect = SGRectZero);
 
     SGObject* copyWithZone(SGZone* zone) override;
@@ -25,7 +26,11 @@ public:
     void step(float dt) override;
 
 protected:
+    // The screen sizes and the boundary for a window of that size.
+    void fitWindow(const SGSize& winSize);
+
     SGNode* m_pobFollowedNode = nullptr;
+    SGRect m_obWorldRect;
     bool m_bBoundarySet = false;
     // The world fits inside the window on both axes: the target never moves.
     bool m_bBoundaryFullyCovered = false;

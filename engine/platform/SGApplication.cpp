@@ -74,7 +74,7 @@ int SGApplication::run()
             SGDirector::sharedDirector()->end();
         }
     });
-    shell->setReshapeHandler([shell] {
+    shell->setReshapeHandler([this, shell] {
         if (!shell->isMainLoopRunning()) {
             return;
         }
@@ -82,7 +82,10 @@ int SGApplication::run()
         if (director->getOpenGLView() == nullptr) {
             return;
         }
-        director->reshapeProjection(SGEGLView::sharedOpenGLView()->getDesignResolutionSize());
+        const SGSize frame = SGEGLView::sharedOpenGLView()->getFrameSize();
+        // The view has already given the director its new size and projection (through
+        // the design resolution), in points whatever the content scale.
+        applicationScreenSizeChanged(static_cast<int>(frame.width), static_cast<int>(frame.height));
         director->drawScene();
     });
     shell->startMainLoop([] { SGDirector::sharedDirector()->mainLoop(); });

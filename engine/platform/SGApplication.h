@@ -41,6 +41,9 @@ public:
     virtual bool applicationDidFinishLaunching() = 0;
     virtual void applicationDidEnterBackground() = 0;
     virtual void applicationWillEnterForeground() = 0;
+    // The window's drawable area has a new size (a resize, full screen on or off); the GL
+    // view already has it as its frame size. The scene drawn next is laid out by then.
+    virtual void applicationScreenSizeChanged(int /*width*/, int /*height*/) {}
 
     virtual void setAnimationInterval(double interval) = 0;
     virtual sgLanguageType getCurrentLanguage() = 0;

@@ -188,6 +188,7 @@ void SGBAnimationManager::moveAnimationsFromNode(SGNode* fromNode, SGNode* toNod
         m_pNodeSequences->setObject(sequences, to);
         m_pNodeSequences->removeObjectForKey(from);
     }
+    m_layoutRules.moveRules(fromNode, toNode);
 }
 
 int SGBAnimationManager::getSequenceId(const char* sequenceName) const

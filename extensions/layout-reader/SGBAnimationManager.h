@@ -8,6 +8,7 @@
 #include "engine/actions/SGActionInstant.h"
 #include "engine/base/SGGeometry.h"
 #include "engine/base/SGObject.h"
+#include "extensions/layout-reader/SGBLayoutRules.h"
 
 namespace sg {
 
@@ -60,6 +61,9 @@ public:
     void setBaseValue(SGObject* value, SGNode* node, const char* propName);
     SGObject* getBaseValue(SGNode* node, const char* propName) const;
     void moveAnimationsFromNode(SGNode* fromNode, SGNode* toNode);
+    // The layout's container-relative positions and sizes (see relayoutNodeGraph).
+    SGBLayoutRules& getLayoutRules() { return m_layoutRules; }
+    const SGBLayoutRules& getLayoutRules() const { return m_layoutRules; }
     // The node's timeline table (null when the node is not animated).
     SGDictionary* getNodeSequences(SGNode* node) const;
 
@@ -118,6 +122,7 @@ private:
     int m_nAutoPlaySequenceId = 0;
     SGNode* m_pRootNode = nullptr;
     SGSize m_rootContainerSize;
+    SGBLayoutRules m_layoutRules;
     SGBAnimationManagerDelegate* m_pDelegate = nullptr;
     SGBSequence* m_pRunningSequence = nullptr;
     SGArray* m_pDocumentOutletNames = nullptr;

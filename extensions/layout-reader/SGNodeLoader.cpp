@@ -139,7 +139,7 @@ void SGNodeLoader::parseProperties(SGNode* node, SGNode* parent, SGBReader* read
             break;
         }
         case kSGBPropTypeSize: {
-            SGSize size = parsePropTypeSize(node, parent, reader);
+            SGSize size = parsePropTypeSize(node, parent, reader, apply ? propName : nullptr);
             if (apply)
                 onHandlePropTypeSize(node, parent, propName, size, reader);
             break;
@@ -314,6 +314,7 @@ SGPoint SGNodeLoader::parsePropTypePosition(SGNode* node, SGNode* parent, SGBRea
     const SGSize containerSize = reader->getAnimationManager()->getContainerSize(parent);
     const SGPoint position = getAbsolutePosition(SGPoint(x, y), type, containerSize, propertyName);
     node->setPosition(position);
+    reader->getAnimationManager()->getLayoutRules().addPosition(node, SGPoint(x, y), type);
     if (isAnimated(reader, propertyName)) {
         SGArray* base = SGArray::create(SGBValue::create(x), SGBValue::create(y),
                                         SGBValue::create(type), nullptr);
@@ -336,11 +337,16 @@ SGPoint SGNodeLoader::parsePropTypePointLock(SGNode*, SGNode*, SGBReader* reader
     return SGPoint(x, y);
 }
 
-SGSize SGNodeLoader::parsePropTypeSize(SGNode*, SGNode* parent, SGBReader* reader)
+SGSize SGNodeLoader::parsePropTypeSize(SGNode* node, SGNode* parent, SGBReader* reader,
+                                       const char* propertyName)
 {
     const float width = reader->readFloat();
     const float height = reader->readFloat();
     const int type = reader->readInt(false);
+    if (propertyName != nullptr && std::string(propertyName) == "contentSize") {
+        reader->getAnimationManager()->getLayoutRules().addContentSize(
+            node, SGSize(width, height), type);
+    }
     const SGSize containerSize = reader->getAnimationManager()->getContainerSize(parent);
     return getRelativeSize(SGSize(width, height), type, containerSize);
 }

@@ -44,7 +44,9 @@ protected:
                                           const char* propertyName);
     virtual SGPoint parsePropTypePoint(SGNode* node, SGNode* parent, SGBReader* reader);
     virtual SGPoint parsePropTypePointLock(SGNode* node, SGNode* parent, SGBReader* reader);
-    virtual SGSize parsePropTypeSize(SGNode* node, SGNode* parent, SGBReader* reader);
+    // A "contentSize" relative to the container is kept in the layout's rules.
+    virtual SGSize parsePropTypeSize(SGNode* node, SGNode* parent, SGBReader* reader,
+                                     const char* propertyName = nullptr);
     virtual float* parsePropTypeScaleLock(SGNode* node, SGNode* parent, SGBReader* reader,
                                           const char* propertyName);
     virtual float parsePropTypeFloat(SGNode* node, SGNode* parent, SGBReader* reader);

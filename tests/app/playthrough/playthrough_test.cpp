@@ -6,6 +6,8 @@
 
 #include <sys/time.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "app/context/QZApplicationContext.h"
+#include "app/gamecenter/QZLeaderboard.h"
 #include "app/level/QZLevelLayer.h"
 #include "app/level/QZLevelNode.h"
 #include "app/menus/QZStagesLayer.h"
@@ -28,10 +31,12 @@
 #include "engine/files/SGFileUtils.h"
 #include "engine/files/SGUserDefault.h"
 #include "engine/gl/SGGL.h"
+#include "engine/platform/SGEGLView.h"
 #include "engine/platform/SGWindowShell.h"
 #include "engine/scene/SGDirector.h"
 #include "engine/scene/SGNode.h"
 #include "engine/scene/SGScene.h"
+#include "extensions/gui/SGControlButton.h"
 #include "game/commons/GameNotifications.h"
 #include "game/commons/context.h"
 #include "game/user/user.h"
@@ -138,6 +143,8 @@ struct Launch
     Launch()
     {
         sg::SGUserDefault::purgeSharedUserDefault();
+        // A fresh launch shows no scores of an earlier test's run.
+        pibo::gamecenter::resetForTesting();
         where.deviceModel = [] { return std::string("x86_64"); };
     }
     testsupport::TempHome home;
@@ -195,6 +202,72 @@ SDL_Scancode keyFor(pibo::commons::notification::pad::button b)
                              : (b == button::right ? SDL_SCANCODE_RIGHT : SDL_SCANCODE_SPACE);
 }
 
+// Where a node's box lies on the window, in design points.
+sg::SGRect onWindow(sg::SGNode* node)
+{
+    const sg::SGSize size = node->getContentSize();
+    const sg::SGPoint a = node->convertToWorldSpace(sg::SGPoint(0, 0));
+    const sg::SGPoint b = node->convertToWorldSpace(sg::SGPoint(size.width, size.height));
+    return sg::SGRect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x),
+                      std::fabs(b.y - a.y));
+}
+
+// Whether the box lies wholly inside the window.
+bool insideWindow(const sg::SGRect& box)
+{
+    const sg::SGSize win = sg::SGDirector::sharedDirector()->getWinSize();
+    return box.origin.x >= 0 && box.origin.y >= 0 && box.origin.x + box.size.width <= win.width &&
+           box.origin.y + box.size.height <= win.height;
+}
+
+// The horizontal middle of the title's orange Play button, in window pixels from the
+// left, and the window's width; -1 when no such pixel is drawn.
+double playButtonMiddle(int& width)
+{
+    int height = 0;
+    const std::vector<std::uint8_t> rgba = pibo::png::readViewport(width, height);
+    double sum = 0;
+    long count = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+            if (p[0] > 220 && p[1] > 110 && p[1] < 190 && p[2] < 90) {
+                sum += x;
+                ++count;
+            }
+        }
+    return count > 100 ? sum / count : -1;
+}
+
+// The window reports the new size at once, as a window manager's resize does.
+void resizeWindow(Player& player, int width, int height)
+{
+    SDL_SetWindowSize(sg::SGWindowShell::sharedWindowShell()->getWindow(), width, height);
+    player.frames(2);
+}
+
+// What a player of the level sees whatever the window's shape: the head-up display and
+// the pause button inside the window, the hero in its middle third.
+void expectLevelFitsTheWindow(const std::string& shape)
+{
+    quenza::QZLevelLayer* level = runningLevel();
+    ASSERT_NE(level, nullptr) << shape;
+    const sg::SGSize win = sg::SGDirector::sharedDirector()->getWinSize();
+    const sg::SGSize frame = sg::SGEGLView::sharedOpenGLView()->getFrameSize();
+    EXPECT_NEAR(win.width / win.height, frame.width / frame.height, 0.02) << shape;
+    EXPECT_TRUE(insideWindow(onWindow(level->getLabelLevelAtom()))) << shape;
+    EXPECT_TRUE(insideWindow(onWindow(level->getLabelLevelTime()))) << shape;
+    EXPECT_TRUE(insideWindow(onWindow(level->getButtonPause()))) << shape;
+    EXPECT_GT(onWindow(level->getLabelLevelTime()).origin.y, win.height * 0.8f) << shape << ": at the top";
+    pibo::sprites::character* hero = level->getNodeLevel()->getCharacter();
+    ASSERT_NE(hero, nullptr);
+    const sg::SGPoint at = hero->getParent()->convertToWorldSpace(hero->getPosition());
+    EXPECT_GT(at.x, win.width / 3) << shape;
+    EXPECT_LT(at.x, win.width * 2 / 3) << shape;
+    EXPECT_GT(at.y, 0) << shape;
+    EXPECT_LT(at.y, win.height) << shape;
+}
+
 // Launch shows the display-quality screen from the game's own layout; Return chooses the
 // focused medium quality, which installs the "hd" resources and goes on to the story.
 TEST(Playthrough, LaunchShowsTheDisplayQualityScreenAndReturnChoosesMedium)
@@ -222,6 +295,63 @@ TEST(Playthrough, LaunchShowsTheDisplayQualityScreenAndReturnChoosesMedium)
     player.tap(SDL_SCANCODE_RETURN);
     player.frames(30);
     EXPECT_EQ(runningScreen(), "QZWelcomeLayer");
+    terminateApplication();
+    player.frames(1);
+    sg::SGUserDefault::purgeSharedUserDefault();
+}
+
+// Other shapes than the tests' usual window: the screens built at 16:10 are centred, and in
+// a level a tall window, full screen and the window again each keep the head-up display
+// inside and the hero in the middle at once. The window is made as big as the offscreen
+// screen first, so every size drawn fits the surface the driver draws into (its full
+// screen is 4:3: the 16:10 shape is a window).
+TEST(Playthrough, ScreensAndALevelFollowTheWindowsShape)
+{
+    Launch launch;
+    ASSERT_TRUE(sg::SGWindowShell::sharedWindowShell()->openWindow("", 1024, 768));
+    AppDelegate delegate(launch.where);
+    AppNotificationCenter::defaultCenter().post(kAppDidFinishLaunching);
+    delegate.applicationDidFinishLaunching();
+    AppNotificationCenter::defaultCenter().post(kAppDidBecomeActive);
+    Player player(delegate);
+    ASSERT_TRUE(player.waitFor("QZDisplayLayer"));
+    player.tap(SDL_SCANCODE_F);
+    resizeWindow(player, 1024, 640);
+    player.tap(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(player.waitFor("QZStoryLayer"));
+    player.tap(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(player.waitFor("QZWelcomeLayer"));
+    EXPECT_TRUE(saveScreenshot("20-title-16x10"));
+    int width = 0;
+    EXPECT_NEAR(playButtonMiddle(width), 512, 3) << "the title is centred at 16:10";
+    EXPECT_EQ(width, 1024);
+    // A tall window lays the running title out again: still centred, nothing cut off.
+    resizeWindow(player, 400, 700);
+    EXPECT_NEAR(playButtonMiddle(width), 200, 3) << "the title follows a tall window";
+    EXPECT_TRUE(saveScreenshot("21-title-tall"));
+    resizeWindow(player, 1024, 640);
+
+    player.tap(SDL_SCANCODE_RETURN); // Play
+    ASSERT_TRUE(player.waitFor("QZStagesLayer"));
+    EXPECT_TRUE(saveScreenshot("22-stages-16x10"));
+    player.tap(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(player.waitFor("QZLoadingLayer"));
+    for (int i = 0; i < 600 && runningScreen() == "QZLoadingLayer"; ++i) {
+        player.tap(SDL_SCANCODE_RETURN);
+        player.frames(10);
+    }
+    ASSERT_TRUE(player.waitFor("QZLevelLayer"));
+    expectLevelFitsTheWindow("16:10");
+    EXPECT_TRUE(saveScreenshot("23-level-16x10"));
+    resizeWindow(player, 400, 700);
+    expectLevelFitsTheWindow("400x700");
+    EXPECT_TRUE(saveScreenshot("24-level-tall"));
+    player.tap(SDL_SCANCODE_F);
+    expectLevelFitsTheWindow("full screen");
+    EXPECT_TRUE(saveScreenshot("25-level-full-screen"));
+    player.tap(SDL_SCANCODE_F);
+    expectLevelFitsTheWindow("window again");
+    EXPECT_TRUE(saveScreenshot("26-level-window-again"));
     terminateApplication();
     player.frames(1);
     sg::SGUserDefault::purgeSharedUserDefault();
