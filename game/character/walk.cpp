@@ -51,6 +51,7 @@ void walk::handle(pibo::commons::notification::pad::button button, bool pressed)
     } else {
         return;
     }
+    m_padHeld[button] = pressed;
     if (pressed) {
         m_held[key] = true;
         hero->setFlipX(key == 1);
@@ -83,6 +84,15 @@ void walk::handle(pibo::commons::notification::pad::button button, bool pressed)
 b2Vec2 walk::step(b2Vec2 n, float dt, const bool& doubleJumpRequested,
                   std::string pushedAnimation, bool takeoff)
 {
+    using namespace pibo::commons::notification;
+    if (isActive()) {
+        for (pad::button b : {pad::left, pad::right}) {
+            const bool held = pad::notifier::instance().isHeld(b);
+            if (held != m_padHeld[b]) {
+                handle(b, held);
+            }
+        }
+    }
     const float len = n.Length();
     const bool onGround = len > kEpsilon;
     m_state.step(onGround, engaged, doubleJumpRequested, pushedAnimation, takeoff);

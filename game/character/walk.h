@@ -18,8 +18,9 @@ public:
     explicit walk(pibo::sprites::character* hero);
 
     void handle(pibo::commons::notification::pad::button button, bool pressed) override;
-    // Once a frame after the jump step: runs the state machine, then answers the walk
-    // impulse.
+    // Once a frame after the jump step: takes up the pad's held directions (a key held
+    // through a respawn or the start of a level, or let go while the hero had no control),
+    // runs the state machine, then answers the walk impulse.
     b2Vec2 step(b2Vec2 n, float dt, const bool& doubleJumpRequested, std::string pushedAnimation,
                 bool takeoff);
 
@@ -33,6 +34,8 @@ private:
     unsigned int m_gravityClass = 0;
     pibo::character::state m_state;
     std::map<int, bool> m_held;
+    // The left and right buttons as last taken by handle.
+    bool m_padHeld[2] = {false, false};
 };
 
 } // namespace pibo::character::observers

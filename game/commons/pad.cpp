@@ -12,6 +12,9 @@ notifier& notifier::instance()
 
 void notifier::notify(button b, bool pressed)
 {
+    if (b < kButtons) {
+        _held[b] = pressed;
+    }
     const std::vector<observer*> pass(_observers.begin(), _observers.end());
     for (observer* o : pass) {
         if (contains(o)) {

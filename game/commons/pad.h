@@ -43,9 +43,14 @@ public:
     // walks a copy, so an observer may come or go while it runs; one that
     // left is skipped, one that joined hears the next report.
     void notify(button b, bool pressed);
+    // The state of the button's last report (released before any): a control that was
+    // not listening when it came, such as a hero made after a key went down, reads it.
+    bool isHeld(button b) const { return b < kButtons && _held[b]; }
 
 private:
+    static constexpr unsigned int kButtons = 9;
     std::set<observer*> _observers;
+    bool _held[kButtons] = {};
 };
 
 } // namespace pibo::commons::notification::pad

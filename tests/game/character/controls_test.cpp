@@ -101,6 +101,25 @@ TEST_F(ControlsTest, ButtonsAreIgnoredWhileTheHeroCannotBeControlled)
     }
 }
 
+TEST_F(ControlsTest, ADirectionHeldWhenControlReturnsCountsAsHeld)
+{
+    // Right goes down while the hero cannot move (a respawn, the start of a level) and is
+    // still held when control returns: the next walk step walks.
+    h->setControllable(false);
+    press(pad::right);
+    h->setControllable(true);
+    EXPECT_FALSE(h->walkObserver().isMoving());
+    EXPECT_GT(walkStep(b2Vec2(0, 1)).x, 0.0f);
+    EXPECT_TRUE(h->walkObserver().isMoving());
+    // Let go while control is away again: the hero stops once it is back.
+    m_play.gameIsRunning_ = false;
+    press(pad::right, false);
+    m_play.gameIsRunning_ = true;
+    EXPECT_TRUE(h->walkObserver().isMoving());
+    EXPECT_EQ(walkStep(b2Vec2(0, 1)).x, 0.0f);
+    EXPECT_FALSE(h->walkObserver().isMoving());
+}
+
 TEST_F(ControlsTest, TheWalkStepPushesAlongTheGroundAndCarriesTheWeight)
 {
     press(pad::right);
