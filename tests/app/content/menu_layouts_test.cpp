@@ -29,7 +29,9 @@
 #include "engine/base/SGString.h"
 #include "engine/files/SGFileUtils.h"
 #include "engine/layers/SGLayer.h"
+#include "engine/scene/SGDirector.h"
 #include "extensions/gui/SGControlButton.h"
+#include "support/backend_test_support.h"
 #include "extensions/gui/SGScale9Sprite.h"
 #include "support/GLContext.h"
 
@@ -63,6 +65,8 @@ protected:
     void SetUp() override
     {
         pibo::test::GLTest::SetUp();
+        // Layouts place their items relative to the window: a 480 x 320 one.
+        sg::SGDirector::sharedDirector()->setOpenGLView(new pibo::test::FakeBackend());
         quenza::registerMenuScreens();
         files = sg::SGFileUtils::sharedFileUtils();
         saved = files->getSearchPaths();
@@ -75,6 +79,7 @@ protected:
         for (sg::SGLayer* layer : layers)
             layer->release();
         files->setSearchPaths(saved);
+        sg::SGDirector::sharedDirector()->setOpenGLView(nullptr);
         sg::SGPoolManager::sharedPoolManager()->pop();
     }
     // The root layer of a catalogue scene's layout, as the scene builds it.

@@ -220,23 +220,22 @@ bool insideWindow(const sg::SGRect& box)
            box.origin.y + box.size.height <= win.height;
 }
 
-// The horizontal middle of the title's orange Play button, in window pixels from the
-// left, and the window's width; -1 when no such pixel is drawn.
-double playButtonMiddle(int& width)
+// The horizontal middle of the title's yellow letters, in window pixels from the left,
+// and the window's width; -1 when no such pixel is drawn.
+double titleMiddle(int& width)
 {
     int height = 0;
     const std::vector<std::uint8_t> rgba = pibo::png::readViewport(width, height);
-    double sum = 0;
-    long count = 0;
+    int left = width, right = -1;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const std::uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
-            if (p[0] > 220 && p[1] > 110 && p[1] < 190 && p[2] < 90) {
-                sum += x;
-                ++count;
+            if (p[0] > 230 && p[1] > 180 && p[1] < 235 && p[2] < 130) {
+                left = std::min(left, x);
+                right = std::max(right, x);
             }
         }
-    return count > 100 ? sum / count : -1;
+    return right > left ? (left + right) / 2.0 : -1;
 }
 
 // The window reports the new size at once, as a window manager's resize does.
@@ -323,11 +322,11 @@ TEST(Playthrough, ScreensAndALevelFollowTheWindowsShape)
     ASSERT_TRUE(player.waitFor("QZWelcomeLayer"));
     EXPECT_TRUE(saveScreenshot("20-title-16x10"));
     int width = 0;
-    EXPECT_NEAR(playButtonMiddle(width), 512, 3) << "the title is centred at 16:10";
+    EXPECT_NEAR(titleMiddle(width), 512, 3) << "the title is centred at 16:10";
     EXPECT_EQ(width, 1024);
     // A tall window lays the running title out again: still centred, nothing cut off.
     resizeWindow(player, 400, 700);
-    EXPECT_NEAR(playButtonMiddle(width), 200, 3) << "the title follows a tall window";
+    EXPECT_NEAR(titleMiddle(width), 200, 3) << "the title follows a tall window";
     EXPECT_TRUE(saveScreenshot("21-title-tall"));
     resizeWindow(player, 1024, 640);
 

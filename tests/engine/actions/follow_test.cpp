@@ -79,6 +79,24 @@ TEST_F(FollowTest, CentresTheFollowedNodeWithinTheWorld)
     }
 }
 
+TEST_F(FollowTest, AResizedWindowCentresTheFollowedNodeInTheNewSize)
+{
+    SGFollow* follow = SGFollow::create(followed, SGRect(0, 0, 2000, 1000));
+    followed->setPosition(SGPoint(1000, 500));
+    follow->startWithTarget(layer);
+    follow->step(1.0f / 60);
+    EXPECT_TRUE(layer->getPosition().equals(SGPoint(-760, -340)));
+    // Wider and taller: the middle moves with the window, and so do the world's limits.
+    SGDirector::sharedDirector()->reshapeProjection(SGSize(800, 600));
+    follow->step(1.0f / 60);
+    EXPECT_TRUE(layer->getPosition().equals(SGPoint(-600, -200)))
+        << layer->getPosition().x << ", " << layer->getPosition().y;
+    followed->setPosition(SGPoint(1900, 950));
+    follow->step(1.0f / 60);
+    EXPECT_TRUE(layer->getPosition().equals(SGPoint(-1200, -400)))
+        << layer->getPosition().x << ", " << layer->getPosition().y;
+}
+
 TEST_F(FollowTest, EndsWhenTheFollowedNodeStopsRunningAndHoldsItMeanwhile)
 {
     SGActionManager* manager = new SGActionManager();
