@@ -54,7 +54,7 @@ void SGTransitionFade::onEnter()
 void SGTransitionFade::onExit()
 {
     SGTransitionScene::onExit();
-    removeChildByTag(kSGSceneFade, false);
+    removeChildByTag(kSGSceneFade, true);
 }
 
 // --- cross-fade ---
@@ -117,7 +117,7 @@ void SGTransitionCrossFade::onEnter()
 
 void SGTransitionCrossFade::onExit()
 {
-    removeChildByTag(kSGSceneFade, false);
+    removeChildByTag(kSGSceneFade, true);
     SGTransitionScene::onExit();
 }
 

@@ -74,6 +74,7 @@ void SGTransitionScene::setNewScene(float)
     unschedule(sg_schedule_selector(SGTransitionScene::setNewScene));
     SGDirector* director = SGDirector::sharedDirector();
     m_bIsSendCleanupToScene = director->isSendCleanupToScene();
+    m_bHandedOver = true;
     director->replaceScene(m_pInScene);
     m_pOutScene->setVisible(true);
 }
@@ -105,8 +106,14 @@ void SGTransitionScene::onExit()
 void SGTransitionScene::cleanup()
 {
     SGScene::cleanup();
-    if (m_bIsSendCleanupToScene)
+    if (m_bIsSendCleanupToScene) {
         m_pOutScene->cleanup();
+    } else if (!m_bHandedOver) {
+        // Ended mid-course: the motion still running on the two scenes holds this
+        // transition, which holds them.
+        m_pInScene->stopAllActions();
+        m_pOutScene->stopAllActions();
+    }
 }
 
 // --- oriented ---

@@ -57,6 +57,7 @@ protected:
     float m_fDuration = 0;
     bool m_bIsInSceneOnTop = false;
     bool m_bIsSendCleanupToScene = false;
+    bool m_bHandedOver = false;
 };
 
 // A transition whose kind gives the two orientation values their meaning.

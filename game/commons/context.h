@@ -36,7 +36,7 @@ struct notifications
     notification<const LVCameraInfo*> _camera;
 };
 
-class context : public notification<unsigned int, bool, bool>::observer
+class context final : public notification<unsigned int, bool, bool>::observer
 {
 public:
     // Empty lists, zero counters, clock stopped; the context is the first

@@ -227,3 +227,36 @@ TEST_F(TransitionTest, TileGridsAreTwelveHighAndAsWideAsTheAspectAllows)
         EXPECT_EQ(g.height, c.grid.height) << c.window.width << "x" << c.window.height;
     }
 }
+
+// A transition cut short by the next scene change lets both its scenes go: the motion it
+// ran on them held the transition, which holds them.
+TEST_F(TransitionTest, ACutShortTransitionReleasesBothScenesForEveryKind)
+{
+    for (const Kind& kind : allKinds()) {
+        SCOPED_TRACE(kind.name);
+        bool aDestroyed = false;
+        bool bDestroyed = false;
+        ColourScene* a = newScene("a", kGreen3, &aDestroyed);
+        if (director->getRunningScene()) {
+            director->replaceScene(a);
+            a->release();
+            frame();
+        } else {
+            runFirst(a);
+        }
+        ColourScene* b = newScene("b", kBlue3, &bDestroyed);
+        replaceWith([&] { return kind.make(1.0f, b); });
+        b->release();
+        for (int i = 0; i < 10; ++i)
+            frame();
+        ASSERT_NE(dynamic_cast<SGTransitionScene*>(director->getRunningScene()), nullptr);
+        ColourScene* c = newScene("c", kGreen3);
+        replaceWith([&] { return c; });
+        c->release();
+        frame();
+        frame();
+        EXPECT_EQ(director->getRunningScene(), c);
+        EXPECT_TRUE(aDestroyed) << "the outgoing scene";
+        EXPECT_TRUE(bDestroyed) << "the incoming scene";
+    }
+}

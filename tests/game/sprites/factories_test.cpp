@@ -74,7 +74,9 @@ TEST_F(FactoriesTest, ARegisteredTagBuildsItsClassInLayersAndBatches)
         ASSERT_NE(sprite, nullptr);
         EXPECT_EQ(typeid(*sprite), typeid(Item));
     }
-    EXPECT_EQ(typeid(*inLayer(6)), typeid(plain));
+    LVSprite* other = inLayer(6);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(typeid(*other), typeid(plain));
     // The hero's own tag; this one lacks the hero's body and stays a harmless sprite.
     LVSprite* hero = inLayer(1);
     ASSERT_NE(hero, nullptr);
