@@ -294,6 +294,19 @@ public:
         return done();
     }
     static std::string runningScreen() { return testsupport::runningScreen(); }
+    // Marks the level shown now, so that a level read anew is told from it even when the new
+    // one takes the freed one's address.
+    static void markLevel()
+    {
+        if (QZLevelLayer* l = level())
+            l->setUserData(&s_shownLevel);
+    }
+    // No level, or another than the one marked.
+    static bool levelChanged()
+    {
+        QZLevelLayer* l = level();
+        return l == nullptr || l->getUserData() != &s_shownLevel;
+    }
     static QZLevelLayer* level()
     {
         sg::SGScene* scene = director()->getRunningScene();
@@ -307,8 +320,8 @@ public:
     {
         director()->getRunningScene()->runAction(
             quenza::QZActions::createShowLevelSceneAction(1, 101, restart, false));
-        QZLevelLayer* before = level();
-        const bool entered = runUntil([before] { return level() && level() != before; }, 600);
+        markLevel();
+        const bool entered = runUntil([] { return level() && levelChanged(); }, 600);
         frames(90); // the entering transition and the fade
         return entered;
     }
@@ -374,6 +387,7 @@ public:
     std::unique_ptr<AppDelegate> delegate;
 
 private:
+    static inline int s_shownLevel = 0;
     struct timeval m_now = {};
     sg::SGRef<sg::SGArray> m_worlds;
 };
@@ -500,13 +514,14 @@ namespace {
 bool walkWithTheTouchPad(LevelGame& game, float mark, int limit = 900)
 {
     QZLevelLayer* level = game.level();
+    LevelGame::markLevel();
     SGControlButton* right = level->getNodeController()->getNodeWalk()->getButtonRight();
     LevelGame::mouse(SDL_MOUSEBUTTONDOWN, LevelGame::windowPoint(right));
     bool passed = false;
     game.runUntil(
-        [mark, level, &passed] {
-            passed = LevelGame::level() == level && LevelGame::heroX() > mark;
-            return passed || LevelGame::level() != level || !pibo::context::instance()->gameIsRunning_;
+        [mark, &passed] {
+            passed = !LevelGame::levelChanged() && LevelGame::heroX() > mark;
+            return passed || LevelGame::levelChanged() || !pibo::context::instance()->gameIsRunning_;
         },
         limit);
     LevelGame::mouse(SDL_MOUSEBUTTONUP, LevelGame::windowPoint(right));
@@ -576,7 +591,7 @@ TEST_F(LevelScreen, AStageIsPlayedFromItsScreenWithTheVirtualPad)
     // Into the spikes: the screen fades and the stage is read again, hero at the checkpoint,
     // with what was collected and the clock kept.
     walkWithTheTouchPad(game, kSpikesX + 40, 300);
-    ASSERT_TRUE(game.runUntil([level] { return LevelGame::level() != level; }, 600))
+    ASSERT_TRUE(game.runUntil([] { return LevelGame::levelChanged(); }, 600))
         << "the death reloads the stage";
     game.frames(90);
     level = game.level();
@@ -763,8 +778,9 @@ TEST_F(LevelScreen, TheKeysGoToTheInnermostVisiblePanel)
     // R restarts even in play, with the pause panel hidden: checkpoint and items reset.
     pibo::user::instance().setCheckpoint(101, 2);
     pibo::context::instance()->_iElements._ids.push_back("atom_1");
+    LevelGame::markLevel();
     game.tap(SDL_SCANCODE_R);
-    ASSERT_TRUE(game.runUntil([level] { return LevelGame::level() && LevelGame::level() != level; }, 600));
+    ASSERT_TRUE(game.runUntil([] { return LevelGame::level() && LevelGame::levelChanged(); }, 600));
     game.frames(90);
     EXPECT_EQ(pibo::user::instance().getCheckpoint(101), 1u) << "only the start reached anew";
     EXPECT_LT(LevelGame::heroX(), kMiddleX - 200) << "from the beginning";

@@ -94,7 +94,7 @@ TEST_F(TransitionTest, ReplacingRunsBothScenesLifecyclesInOrderForEveryKind)
 {
     for (const Kind& kind : allKinds()) {
         SCOPED_TRACE(kind.name);
-        bool aDestroyed = false;
+        bool& aDestroyed = destroyedFlag();
         ColourScene* a = newScene("a", kGreen3, &aDestroyed);
         if (director->getRunningScene()) {
             director->replaceScene(a);
@@ -143,7 +143,7 @@ TEST_F(TransitionTest, ReplacingRunsBothScenesLifecyclesInOrderForEveryKind)
 // above it on the stack, so popping brings it back.
 TEST_F(TransitionTest, PushingKeepsTheOutgoingSceneBelowTheIncomingOne)
 {
-    bool aDestroyed = false;
+    bool& aDestroyed = destroyedFlag();
     runFirst(newScene("a", kGreen3, &aDestroyed));
     ColourScene* b = newScene("b", kBlue3);
     log.clear();
@@ -234,8 +234,8 @@ TEST_F(TransitionTest, ACutShortTransitionReleasesBothScenesForEveryKind)
 {
     for (const Kind& kind : allKinds()) {
         SCOPED_TRACE(kind.name);
-        bool aDestroyed = false;
-        bool bDestroyed = false;
+        bool& aDestroyed = destroyedFlag();
+        bool& bDestroyed = destroyedFlag();
         ColourScene* a = newScene("a", kGreen3, &aDestroyed);
         if (director->getRunningScene()) {
             director->replaceScene(a);

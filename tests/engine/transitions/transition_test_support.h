@@ -3,6 +3,7 @@
 // A director over the GL test window with a clock the test moves, for the transition tests:
 // scenes that record their lifecycle calls and show one colour, and frames driven one at a
 // time with the frame's own autorelease pool.
+#include <deque>
 #include <functional>
 #include <string>
 
@@ -99,6 +100,13 @@ protected:
         OffscreenTest::TearDown();
     }
 
+    // A flag for a scene's destructor that lives as long as the fixture: a scene the director
+    // still holds when the test body returns is destroyed only by the tear-down's purge.
+    bool& destroyedFlag()
+    {
+        m_destroyedFlags.push_back(false);
+        return m_destroyedFlags.back();
+    }
     // A new scene the director (or the test) comes to own; not autoreleased.
     ColourScene* newScene(const char* name, const sg::sgColor3B& colour, bool* destroyed = nullptr)
     {
@@ -149,6 +157,7 @@ protected:
     Log log;
     sg::SGDirector* director = nullptr;
     struct timeval m_now = {1000, 0};
+    std::deque<bool> m_destroyedFlags;
 };
 
 } // namespace transitiontest
