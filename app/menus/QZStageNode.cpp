@@ -81,7 +81,7 @@ void QZStageNode::onStage(const pibo::user::stage_record& record)
     }
 }
 
-bool QZStageNode::isLocked()
+bool QZStageNode::isStageLocked()
 {
     sg::extension::SGControlButton* button = getButton();
     return button && button->isVisible() && !button->isEnabled();
@@ -90,7 +90,7 @@ bool QZStageNode::isLocked()
 void QZStageNode::shakeLock()
 {
     sg::extension::SGControlButton* button = getButton();
-    if (!isLocked() || button->getActionByTag(kShakeTag)) {
+    if (!isStageLocked() || button->getActionByTag(kShakeTag)) {
         return;
     }
     const sg::SGPoint at = button->getPosition();

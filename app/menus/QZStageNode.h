@@ -49,7 +49,7 @@ public:
     void onWorld(const pibo::user::world_record&) override {}
 
     // Whether the entry shows a stage that cannot be started yet.
-    bool isLocked();
+    bool isStageLocked();
     // A locked entry's answer to a click or an arrow toward it: its padlock shakes
     // and a refusing sound plays. Nothing while it still shakes.
     void shakeLock();

@@ -158,7 +158,6 @@ private:
     SGPoint m_obPosition;
     SGPoint m_obAnchorPoint = SGPoint(0.5f, 0.5f);
     int m_nMaxTextLength = -1;
-    bool m_bInRetinaMode = false;
     SGEditBoxTextField* m_textField = nullptr;
 };
 
@@ -216,7 +215,6 @@ private:
     SGEditBoxDelegate* m_pDelegate = nullptr;
     int m_eEditBoxInputMode = 6;
     int m_eEditBoxInputFlag = 4;
-    int m_eKeyboardReturnType = 0;
     std::string m_strText;
     std::string m_strPlaceHolder;
     std::string m_strFontName;

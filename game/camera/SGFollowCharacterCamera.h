@@ -35,6 +35,7 @@ public:
     // all the same.
     bool init(GameSpriteBase* hero);
     using LVSprite::init;
+    using sg::SGSprite::init;
 
     const sg::SGPoint& getPosition() override { return m_position; }
     using LVSprite::getPosition;
