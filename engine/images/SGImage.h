@@ -64,6 +64,8 @@ public:
     size_t getDataLen() const { return static_cast<size_t>(m_nWidth) * m_nHeight * 4; }
     bool hasAlpha() const { return m_bHasAlpha; }
     bool isPremultipliedAlpha() const { return m_bPreMulti; }
+    // For raw pixels the caller has premultiplied itself.
+    void setPremultipliedAlpha(bool premultiplied) { m_bPreMulti = premultiplied; }
 
 private:
     // Takes ownership of a malloc'd pixel buffer.

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/base/SGDictionary.h"
+#include "engine/base/SGLog.h"
 #include "engine/base/SGString.h"
 #include "engine/files/SGFileUtils.h"
 #include "engine/scene/SGDirector.h"
@@ -109,6 +110,9 @@ std::set<std::uint32_t>*
 SGBMFontConfiguration::parseConfigText(const char* text, std::size_t length, const char* fntFile)
 {
     auto* validChars = new std::set<std::uint32_t>();
+    // Glyphs are cut from page 0 only; the other pages and their glyphs are left out.
+    int otherPages = 0;
+    int glyphsLeftOut = 0;
     std::string_view all(text ? text : "", text ? length : 0);
     std::size_t start = 0;
     while (start < all.size()) {
@@ -122,12 +126,20 @@ SGBMFontConfiguration::parseConfigText(const char* text, std::size_t length, con
         } else if (startsWith(line, "common lineHeight")) {
             parseCommonArguments(line);
         } else if (startsWith(line, "page id")) {
-            parseImageFileName(line, fntFile);
+            long long id = 0;
+            longOf(line, "id=", &id);
+            if (id == 0)
+                parseImageFileName(line, fntFile);
+            else
+                ++otherPages;
         } else if (startsWith(line, "chars c")) {
             // The glyph count; the glyphs themselves follow.
         } else if (startsWith(line, "char")) {
             sgBMFontDef def;
-            if (parseCharacterDefinition(line, &def)) {
+            long long page = 0;
+            if (longOf(line, "page=", &page) && page != 0) {
+                ++glyphsLeftOut;
+            } else if (parseCharacterDefinition(line, &def)) {
                 m_pFontDefDictionary[def.charID] = def;
                 validChars->insert(def.charID);
             }
@@ -135,6 +147,10 @@ SGBMFontConfiguration::parseConfigText(const char* text, std::size_t length, con
             parseKerningEntry(line);
         }
     }
+    if (otherPages > 0)
+        SGLog("SGBMFontConfiguration: %s has %d pages; only page 0 is read, the other pages "
+              "and their %d glyphs are not",
+              fntFile ? fntFile : "a font", otherPages + 1, glyphsLeftOut);
     return validChars;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/base/SGArray.h"
+#include "engine/base/SGLog.h"
 #include "engine/base/SGUnicode.h"
 #include "engine/labels/SGBMFontConfiguration.h"
 #include "engine/sprites/SGSprite.h"
@@ -28,6 +29,21 @@ std::u16string toUnits(const char* text)
     std::u16string result = units ? std::u16string(units) : std::u16string();
     delete[] units;
     return result;
+}
+
+// The font's page image; a missing one is named, as the user has to supply it.
+SGTexture2D* pageTexture(SGBMFontConfiguration* config, const char* fntFile)
+{
+    const std::string& image = config->getAtlasName();
+    SGTexture2D* texture =
+        image.empty() ? nullptr : SGTextureCache::sharedTextureCache()->addImage(image.c_str());
+    if (!texture) {
+        if (image.empty())
+            SGLog("SGLabelBMFont: font %s names no image for page 0", fntFile);
+        else
+            SGLog("SGLabelBMFont: font %s: page image %s is missing", fntFile, image.c_str());
+    }
+    return texture;
 }
 
 } // namespace
@@ -100,7 +116,7 @@ bool SGLabelBMFont::initWithString(const char* str, const char* fntFile, float w
         SG_SAFE_RELEASE(m_pConfiguration);
         m_pConfiguration = config;
         m_sFntFile = fntFile;
-        texture = SGTextureCache::sharedTextureCache()->addImage(config->getAtlasName().c_str());
+        texture = pageTexture(config, fntFile);
         if (!texture)
             return false;
     } else {
@@ -489,8 +505,7 @@ void SGLabelBMFont::setFntFile(const char* fntFile)
     SGBMFontConfiguration* config = FNTConfigLoadFile(fntFile);
     if (!config)
         return;
-    SGTexture2D* texture =
-        SGTextureCache::sharedTextureCache()->addImage(config->getAtlasName().c_str());
+    SGTexture2D* texture = pageTexture(config, fntFile);
     if (!texture)
         return;
     m_sFntFile = fntFile;

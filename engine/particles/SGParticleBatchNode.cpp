@@ -131,9 +131,10 @@ void SGParticleBatchNode::insertChild(SGParticleSystem* child, unsigned int inde
         increaseAtlasCapacityTo(quads + total);
         m_pTextureAtlas->fillWithEmptyQuadsFromIndex(m_pTextureAtlas->getCapacity() - total, total);
     }
-    // Room for the block, unless it goes at the end.
-    if (index + total != quads) {
-        m_pTextureAtlas->getQuads();
+    // Room for the block, unless it goes at the end. A block that ends where the quads end
+    // but starts before that still has quads to move out of its way.
+    if (index < quads) {
+        m_pTextureAtlas->getQuads(); // marks the atlas for upload
         m_pTextureAtlas->moveQuadsFromIndex(index, index + total);
     }
     m_pTextureAtlas->increaseTotalQuadsWith(total);

@@ -5,6 +5,7 @@
 
 #include "engine/base/SGRef.h"
 #include "engine/images/SGImage.h"
+#include "engine/images/SGImageDecoder.h"
 #include "engine/scene/SGDirector.h"
 #include "engine/textures/SGTextureCache.h"
 
@@ -328,11 +329,14 @@ SGTexture2D* getDefaultTexture()
     SGTextureCache* cache = SGTextureCache::sharedTextureCache();
     if (SGTexture2D* texture = cache->textureForKey(kDefaultTextureKey))
         return texture;
-    const std::vector<unsigned char> pixels = discPixels();
+    std::vector<unsigned char> pixels = discPixels();
     SGRef<SGImage> image;
     image.adopt(new SGImage());
+    // Premultiplied, as every decoded PNG is, so the presets blend as image textures do.
+    sgpPremultiplyRGBA(pixels.data(), pixels.size() / 4);
     if (!image->initWithImageData(pixels.data(), pixels.size(), SGImage::kFmtRawData, 32, 32, 8))
         return nullptr;
+    image->setPremultipliedAlpha(true);
     return cache->addUIImage(image, kDefaultTextureKey);
 }
 

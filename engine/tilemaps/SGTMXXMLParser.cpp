@@ -188,6 +188,10 @@ void SGTMXMapInfo::internalInit(const char* tmxFileName, const char* resourcePat
     m_uTilesetsSeen = 0;
     m_ullTileBytes = 0;
     m_externalFilesRead.clear();
+    m_sTilesetFile.clear();
+    m_bInData = false;
+    m_bDataHasChunks = false;
+    m_unread.clear();
 }
 
 bool SGTMXMapInfo::initWithTMXFile(const char* tmxFile)
@@ -195,13 +199,17 @@ bool SGTMXMapInfo::initWithTMXFile(const char* tmxFile)
     if (!tmxFile)
         return false;
     internalInit(tmxFile, nullptr);
-    return parseXMLFile(m_sTMXFileName.c_str());
+    bool parsed = parseXMLFile(m_sTMXFileName.c_str());
+    logUnread();
+    return parsed;
 }
 
 bool SGTMXMapInfo::initWithXML(const char* tmxString, const char* resourcePath)
 {
     internalInit(nullptr, resourcePath);
-    return parseXMLString(tmxString);
+    bool parsed = parseXMLString(tmxString);
+    logUnread();
+    return parsed;
 }
 
 bool SGTMXMapInfo::parseXMLString(const char* xmlString)
@@ -263,6 +271,10 @@ void SGTMXMapInfo::setTileProperties(SGDictionary* tileProperties)
 
 std::string SGTMXMapInfo::relativeBase() const
 {
+    if (!m_sTilesetFile.empty()) {
+        std::size_t slash = m_sTilesetFile.rfind('/');
+        return slash == std::string::npos ? std::string() : m_sTilesetFile.substr(0, slash + 1);
+    }
     std::size_t slash = m_sTMXFileName.rfind('/');
     if (slash != std::string::npos)
         return m_sTMXFileName.substr(0, slash + 1);
@@ -294,6 +306,8 @@ void SGTMXMapInfo::startElement(void*, const char* name, const char** atts)
             m_nOrientation = SGTMXOrientationIso;
         else if (orientation == "hexagonal")
             m_nOrientation = SGTMXOrientationHex;
+        else if (!orientation.empty())
+            m_unread.push_back("orientation \"" + orientation + "\"");
         m_tMapSize = SGSize(toFloat(valueForKey("width", attributes)),
                             toFloat(valueForKey("height", attributes)));
         m_tTileSize = SGSize(toFloat(valueForKey("tilewidth", attributes)),
@@ -324,7 +338,10 @@ void SGTMXMapInfo::startElement(void*, const char* name, const char** atts)
             m_uCurrentFirstGID =
                 static_cast<std::uint32_t>(toInt(valueForKey("firstgid", attributes)));
             ++m_nExternalDepth;
+            const std::string outerFile = m_sTilesetFile;
+            m_sTilesetFile = name;
             parseXMLFile(path.c_str());
+            m_sTilesetFile = outerFile;
             --m_nExternalDepth;
         } else {
             auto* tileset = new SGTMXTilesetInfo();
@@ -346,6 +363,9 @@ void SGTMXMapInfo::startElement(void*, const char* name, const char** atts)
             tileset->release();
         }
     } else if (element == "tile") {
+        // Tiles of a layer written as XML name no tileset tile.
+        if (m_bInData)
+            return;
         auto* tileset = lastOf<SGTMXTilesetInfo>(m_pTilesets);
         if (!tileset) {
             // No tileset to count from: the tile's properties have nowhere to go.
@@ -390,16 +410,10 @@ void SGTMXMapInfo::startElement(void*, const char* name, const char** atts)
                 valueForKey("source", attributes), relativeBase());
         }
     } else if (element == "data") {
-        const std::string& encoding = valueForKey("encoding", attributes);
-        const std::string& compression = valueForKey("compression", attributes);
-        if (encoding == "base64") {
-            m_nLayerAttribs |= SGTMXLayerAttribBase64;
-            m_bStoringCharacters = true;
-            if (compression == "gzip")
-                m_nLayerAttribs |= SGTMXLayerAttribGzip;
-            else if (compression == "zlib")
-                m_nLayerAttribs |= SGTMXLayerAttribZlib;
-        }
+        startData(valueForKey("encoding", attributes), valueForKey("compression", attributes));
+    } else if (element == "chunk") {
+        if (m_bInData)
+            m_bDataHasChunks = true;
     } else if (element == "object") {
         auto* group = lastOf<SGTMXObjectGroup>(m_pObjectGroups);
         if (!group) {
@@ -528,7 +542,6 @@ void SGTMXMapInfo::decodeLayerData()
         length = inflatedLength;
     }
 
-    bool stored = false;
     if (length >= needed) {
         auto* tiles = new (std::nothrow) std::uint32_t[count ? count : 1];
         if (tiles) {
@@ -543,13 +556,67 @@ void SGTMXMapInfo::decodeLayerData()
             layer->m_pTiles = tiles;
             layer->m_bOwnTiles = true;
             m_ullTileBytes += needed;
-            stored = true;
         }
     }
     delete[] decoded;
     delete[] inflated;
-    if (stored)
-        m_sCurrentString = "";
+}
+
+void SGTMXMapInfo::startData(const std::string& encoding, const std::string& compression)
+{
+    // Each layer's data is read on its own: no flag and no text of an earlier layer stays.
+    m_bInData = true;
+    m_bDataHasChunks = false;
+    m_sDataEncoding = encoding;
+    m_sDataCompression = compression;
+    m_sCurrentString.clear();
+    m_nLayerAttribs = SGTMXLayerAttribNone;
+    m_bStoringCharacters = false;
+    if (encoding == "base64") {
+        m_nLayerAttribs |= SGTMXLayerAttribBase64;
+        m_bStoringCharacters = true;
+        if (compression == "gzip")
+            m_nLayerAttribs |= SGTMXLayerAttribGzip;
+        else if (compression == "zlib")
+            m_nLayerAttribs |= SGTMXLayerAttribZlib;
+    }
+}
+
+void SGTMXMapInfo::endData()
+{
+    if (!m_bInData)
+        return;
+    m_bInData = false;
+    m_bStoringCharacters = false;
+    const bool base64 = (m_nLayerAttribs & SGTMXLayerAttribBase64) != 0;
+    const bool knownCompression = m_sDataCompression.empty() || m_sDataCompression == "gzip" ||
+                                  m_sDataCompression == "zlib";
+    // Chunks place pieces of a layer anywhere; read as one run they would be garbage.
+    if (base64 && knownCompression && !m_bDataHasChunks)
+        decodeLayerData();
+    std::string why;
+    if (!base64)
+        why = (m_sDataEncoding.empty() ? std::string("xml") : m_sDataEncoding) + " encoding";
+    else if (!knownCompression)
+        why = m_sDataCompression + " compression";
+    if (m_bDataHasChunks)
+        why += std::string(why.empty() ? "" : ", ") + "chunks of an infinite map";
+    auto* layer = lastOf<SGTMXLayerInfo>(m_pLayers);
+    if (!why.empty() && layer)
+        m_unread.push_back("layer \"" + layer->m_sName + "\" (" + why + ")");
+    m_sCurrentString.clear();
+}
+
+void SGTMXMapInfo::logUnread() const
+{
+    if (m_unread.empty())
+        return;
+    std::string list;
+    for (const std::string& item : m_unread)
+        list += (list.empty() ? "" : ", ") + item;
+    SGLog("SGTMXMapInfo: %s: not read: %s; only base64 layer data (plain, zlib or gzip) of "
+          "orthogonal, isometric and hexagonal maps is read",
+          m_sTMXFileName.empty() ? "map from text" : m_sTMXFileName.c_str(), list.c_str());
 }
 
 void SGTMXMapInfo::endElement(void*, const char* name)
@@ -558,10 +625,7 @@ void SGTMXMapInfo::endElement(void*, const char* name)
         return;
     const std::string element = name;
     if (element == "data") {
-        if (m_nLayerAttribs & SGTMXLayerAttribBase64) {
-            m_bStoringCharacters = false;
-            decodeLayerData();
-        }
+        endData();
     } else if (element == "map" || element == "layer" || element == "objectgroup" ||
                element == "object") {
         m_nParentElement = SGTMXPropertyNone;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/base/SGArray.h"
 #include "engine/base/SGDictionary.h"
@@ -139,6 +140,10 @@ private:
     // The folder the map's relative names start from, with a trailing "/" when not empty.
     std::string relativeBase() const;
     void decodeLayerData();
+    void startData(const std::string& encoding, const std::string& compression);
+    void endData();
+    // One line naming what the map holds that this reader does not read, if anything.
+    void logUnread() const;
 
 protected:
     int m_nOrientation;
@@ -164,6 +169,17 @@ protected:
     // Bytes of tile data stored for all layers so far.
     unsigned long long m_ullTileBytes = 0;
     std::set<std::string> m_externalFilesRead;
+    // The external tileset file being read (its content path), empty inside the map
+    // itself: names in a tileset file are relative to that file.
+    std::string m_sTilesetFile;
+    // The "data" element being read: its encoding and compression as written, and
+    // whether it holds chunks (an infinite map's layout).
+    bool m_bInData = false;
+    bool m_bDataHasChunks = false;
+    std::string m_sDataEncoding;
+    std::string m_sDataCompression;
+    // What was met but not read, for the one log line per map.
+    std::vector<std::string> m_unread;
 };
 
 } // namespace sg

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -185,4 +186,30 @@ TEST_F(BMFontConfigTest, MalformedLinesAddNothingAndReadNoFurther)
     EXPECT_EQ(big->xOffset, 1);
     EXPECT_EQ(big->yOffset, 1);
     EXPECT_EQ(big->xAdvance, -32768);
+}
+
+// A font of several pages is read from page 0 alone: its image and its glyphs, with one
+// line saying the other pages are not read.
+TEST_F(BMFontConfigTest, OnlyPageZeroOfAFontOfSeveralPagesIsRead)
+{
+    testing::internal::CaptureStdout();
+    SGBMFontConfiguration* config =
+        parse("common lineHeight=12 base=10 scaleW=32 scaleH=8 pages=2\n"
+              "page id=0 file=\"first.png\"\n"
+              "page id=1 file=\"second.png\"\n"
+              "char id=65 x=0 y=0 width=8 height=8 xoffset=0 yoffset=2 xadvance=8 page=0\n"
+              "char id=66 x=8 y=0 width=8 height=8 xoffset=0 yoffset=2 xadvance=8 page=1\n"
+              "char id=67 x=16 y=0 width=8 height=8 xoffset=0 yoffset=2 xadvance=8\n",
+              "fonts/two.fnt");
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(config->getAtlasName(), "fonts/first.png");
+    EXPECT_NE(config->fontDefForChar('A'), nullptr);
+    EXPECT_EQ(config->fontDefForChar('B'), nullptr) << "cut from page 1's image";
+    EXPECT_NE(config->fontDefForChar('C'), nullptr);
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    EXPECT_NE(log.find("fonts/two.fnt has 2 pages"), std::string::npos) << log;
+
+    testing::internal::CaptureStdout();
+    parse("page id=0 file=\"one.png\"\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }

@@ -1,5 +1,8 @@
+#include <cstdio>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "engine/base/SGArray.h"
 #include "engine/labels/SGBMFontConfiguration.h"
@@ -227,6 +230,27 @@ TEST_F(LabelBMFontTest, FailuresGiveNull)
     SGLabelBMFont* kept = make("A");
     kept->setFntFile("/nonexistent/missing.fnt");
     EXPECT_EQ(kept->getFntFile(), kFont);
+}
+
+// A font whose page image is missing gives no label and names the image it lacks.
+TEST_F(LabelBMFontTest, AMissingPageImageIsNamed)
+{
+    char dir[] = "/tmp/pibo-fnt-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string font = std::string(dir) + "/lost.fnt";
+    FILE* f = std::fopen(font.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("common lineHeight=12\npage id=0 file=\"gone.png\"\n"
+               "char id=65 x=0 y=0 width=8 height=8 xoffset=0 yoffset=2 xadvance=8 page=0\n",
+               f);
+    std::fclose(f);
+    testing::internal::CaptureStdout();
+    SGLabelBMFont* label = SGLabelBMFont::create("A", font.c_str());
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(label, nullptr);
+    EXPECT_NE(log.find(std::string(dir) + "/gone.png"), std::string::npos) << log;
+    unlink(font.c_str());
+    rmdir(dir);
 }
 
 TEST_F(LabelBMFontTest, DrawsItsGlyphsInOneCall)

@@ -154,6 +154,48 @@ TEST_F(ParticleBatchTest, RemovingAndReorderingKeepEveryOtherEmittersQuads)
     EXPECT_EQ(d->getAtlasIndex(), 0u);
 }
 
+// A child inserted before others moves their blocks up whole: their quads stay with them
+// without an update, and the new child's quads fill the gap, also when the atlas grows.
+TEST_F(ParticleBatchTest, InsertingBeforeOtherChildrenMovesTheirBlocksUp)
+{
+    SGParticleBatchNode* batch = SGParticleBatchNode::createWithTexture(texture, 8);
+    SGParticleSystemQuad* a = emitter(4);
+    SGParticleSystemQuad* b = emitter(3);
+    batch->addChild(a, 1);
+    batch->addChild(b, 2);
+    place(a, SGPoint(10, 10));
+    place(b, SGPoint(50, 10));
+    SGParticleSystemQuad* front = emitter(5);
+    place(front, SGPoint(90, 10));
+    // Three quads: its block ends exactly where the atlas's quads end before it goes in.
+    SGParticleSystemQuad* middle = emitter(3);
+    place(middle, SGPoint(130, 10));
+
+    batch->addChild(front, 0);
+    EXPECT_EQ(front->getAtlasIndex(), 0u);
+    EXPECT_EQ(a->getAtlasIndex(), 5u);
+    EXPECT_EQ(b->getAtlasIndex(), 9u);
+    EXPECT_EQ(batch->getTextureAtlas()->getTotalQuads(), 12u);
+    EXPECT_EQ(quadX(batch, 0), 90);
+    EXPECT_EQ(quadX(batch, 5), 10);
+    EXPECT_EQ(quadX(batch, 9), 50);
+
+    // Between two children: only the later block moves.
+    batch->addChild(middle, 1);
+    EXPECT_EQ(a->getAtlasIndex(), 5u);
+    EXPECT_EQ(middle->getAtlasIndex(), 9u);
+    EXPECT_EQ(b->getAtlasIndex(), 12u);
+    EXPECT_EQ(batch->getTextureAtlas()->getTotalQuads(), 15u);
+    EXPECT_EQ(quadX(batch, 0), 90);
+    EXPECT_EQ(quadX(batch, 5), 10);
+    EXPECT_EQ(quadX(batch, 9), 130);
+    EXPECT_EQ(quadX(batch, 12), 50);
+    // The moved emitters keep writing into their own blocks.
+    place(b, SGPoint(170, 10));
+    EXPECT_EQ(quadX(batch, 13), 170);
+    EXPECT_EQ(quadX(batch, 5), 10);
+}
+
 // All children draw with one call, where drawn alone they take one each; a dead particle is
 // hidden in place.
 TEST_F(ParticleBatchTest, EveryChildDrawsInOneCallAndDeadParticlesVanish)

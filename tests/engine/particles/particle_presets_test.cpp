@@ -200,7 +200,13 @@ TEST_F(ParticlePresetTest, PresetsStartWithTheirOwnSettings)
         EXPECT_EQ(s->getPosition().x, p.position.x) << p.name;
         EXPECT_EQ(s->getPosition().y, p.position.y) << p.name;
         EXPECT_NEAR(s->getEmissionRate(), p.rate, 1e-3f) << p.name;
-        EXPECT_EQ(additive(s), p.additive) << p.name;
+        // The built-in texture is premultiplied as a decoded image is, so the pairs are
+        // those of image textures: additive, or one and one minus source alpha.
+        EXPECT_TRUE(s->getTexture()->hasPremultipliedAlpha()) << p.name;
+        const sgBlendFunc blend = s->getBlendFunc();
+        EXPECT_EQ(blend.src, p.additive ? GLenum(GL_SRC_ALPHA) : GLenum(GL_ONE)) << p.name;
+        EXPECT_EQ(blend.dst, p.additive ? GLenum(GL_ONE) : GLenum(GL_ONE_MINUS_SRC_ALPHA))
+            << p.name;
         EXPECT_EQ(s->getSpeed(), p.speed) << p.name;
         EXPECT_EQ(s->getLife(), p.life) << p.name;
         EXPECT_EQ(s->getEndSize(), -1.0f) << p.name;
@@ -254,7 +260,9 @@ TEST_F(ParticlePresetTest, TheBuiltInTextureIsASoftWhiteDisc)
         EXPECT_EQ(alpha(x, 30), 0);
         EXPECT_EQ(alpha(31, x), 0);
     }
-    EXPECT_EQ(red(15, 15), 255);
+    // White premultiplied by its alpha, as a decoded PNG is.
+    for (int x = 0; x < 32; ++x)
+        EXPECT_EQ(red(x, 15), row15[x]) << "column " << x;
 }
 
 // The sun turns additive before its texture is set and stays so; the explosion emits at

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -134,7 +137,6 @@ TEST_F(TMXParser, ReadsAWholeMap)
         for (std::size_t t = 0; t < kGids.size(); ++t)
             EXPECT_EQ(layer->m_pTiles[t], kGids[t]);
     }
-    // Uncompressed first: a compression flag stays set for the layers after it.
     auto* raw = static_cast<SGTMXLayerInfo*>(info->getLayers()->objectAtIndex(0));
     auto* zl = static_cast<SGTMXLayerInfo*>(info->getLayers()->objectAtIndex(1));
     auto* gz = static_cast<SGTMXLayerInfo*>(info->getLayers()->objectAtIndex(2));
@@ -387,4 +389,133 @@ TEST_F(TMXParser, OrphanElementsAreIgnored)
     EXPECT_EQ(info->getTileProperties()->count(), 0u);
     EXPECT_EQ(info->getProperties()->count(), 0u);
     EXPECT_EQ(info->getObjectGroups()->count(), 0u);
+}
+
+// Each layer's encoding and text are its own: a plain layer after a compressed one, and a
+// layer after one whose data did not decode, still load.
+TEST_F(TMXParser, EveryLayerIsDecodedByItsOwnEncoding)
+{
+    const struct
+    {
+        const char* name;
+        std::string data;
+        bool loads;
+    } layers[] = {
+        {"z1", dataElement(kGids, "zlib"), true},
+        {"plain", dataElement(kGids, ""), true},
+        {"z2", dataElement(kGids, "zlib"), true},
+        {"bad", "<data encoding=\"base64\">=</data>", false},
+        {"after-bad", dataElement(kGids, ""), true},
+        {"gz", dataElement(kGids, "gzip"), true},
+        {"last", dataElement(kGids, ""), true},
+    };
+    std::string xml = "<map width=\"3\" height=\"2\">";
+    for (const auto& l : layers)
+        xml += std::string("<layer name=\"") + l.name + "\" width=\"3\" height=\"2\">" + l.data +
+               "</layer>";
+    xml += "</map>";
+    SGTMXMapInfo* info = SGTMXMapInfo::formatWithXML(xml.c_str(), "");
+    ASSERT_NE(info, nullptr);
+    ASSERT_EQ(info->getLayers()->count(), std::size(layers));
+    for (unsigned int i = 0; i < std::size(layers); ++i) {
+        auto* layer = static_cast<SGTMXLayerInfo*>(info->getLayers()->objectAtIndex(i));
+        SCOPED_TRACE(layer->m_sName);
+        if (!layers[i].loads) {
+            EXPECT_EQ(layer->m_pTiles, nullptr);
+            continue;
+        }
+        ASSERT_NE(layer->m_pTiles, nullptr);
+        for (std::size_t t = 0; t < kGids.size(); ++t)
+            EXPECT_EQ(layer->m_pTiles[t], kGids[t]);
+    }
+    EXPECT_EQ(info->getCurrentString(), "");
+}
+
+// A tileset file's image lies beside that file; a tileset inside the map keeps the map's
+// folder, also after an external one was read.
+TEST_F(TMXParser, TilesetFileImagesResolveBesideTheTilesetFile)
+{
+    char dir[] = "/tmp/pibo-tmx-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string base = dir;
+    ASSERT_EQ(mkdir((base + "/tilesets").c_str(), 0700), 0);
+    auto write = [](const std::string& path, const std::string& body) {
+        FILE* f = std::fopen(path.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs(body.c_str(), f);
+        std::fclose(f);
+    };
+    write(base + "/tilesets/ground.tsx",
+          "<tileset name=\"ground\" tilewidth=\"16\" tileheight=\"16\">"
+          "<image source=\"ground.png\"/></tileset>");
+    write(base + "/map.tmx", "<map width=\"1\" height=\"1\">"
+                             "<tileset firstgid=\"1\" source=\"tilesets/ground.tsx\"/>"
+                             "<tileset firstgid=\"9\" name=\"own\"><image source=\"own.png\"/>"
+                             "</tileset></map>");
+    SGTMXMapInfo* info = SGTMXMapInfo::formatWithTMXFile((base + "/map.tmx").c_str());
+    ASSERT_NE(info, nullptr);
+    ASSERT_EQ(info->getTilesets()->count(), 2u);
+    auto* ground = static_cast<SGTMXTilesetInfo*>(info->getTilesets()->objectAtIndex(0));
+    auto* own = static_cast<SGTMXTilesetInfo*>(info->getTilesets()->objectAtIndex(1));
+    EXPECT_EQ(ground->m_sSourceImage, base + "/tilesets/ground.png");
+    EXPECT_EQ(own->m_sSourceImage, base + "/own.png");
+    unlink((base + "/tilesets/ground.tsx").c_str());
+    unlink((base + "/map.tmx").c_str());
+    rmdir((base + "/tilesets").c_str());
+    rmdir(dir);
+}
+
+// What the reader does not read (layers not in base64, an unknown orientation, an infinite
+// map's chunks, an unknown compression) loads no tiles and is named in one line per map.
+TEST_F(TMXParser, WhatIsNotReadIsNamedInOneLogLine)
+{
+    const std::string chunk = "<chunk x=\"0\" y=\"0\" width=\"3\" height=\"2\">" +
+                              pibo::test::base64(gidBytes(kGids)) + "</chunk>";
+    const std::string xml =
+        "<map orientation=\"staggered\" width=\"3\" height=\"2\" infinite=\"1\">"
+        "<tileset firstgid=\"1\" name=\"t\"><tile id=\"0\"><properties>"
+        "<property name=\"solid\" value=\"1\"/></properties></tile></tileset>"
+        "<layer name=\"ground\" width=\"3\" height=\"2\">"
+        "<data encoding=\"csv\">1,2,0,3,4,5</data></layer>"
+        "<layer name=\"xmlish\" width=\"3\" height=\"2\"><data><tile gid=\"1\"/><tile/>"
+        "<tile gid=\"2\"/><tile/><tile/><tile/></data></layer>"
+        "<layer name=\"endless\" width=\"3\" height=\"2\"><data encoding=\"base64\">" +
+        chunk +
+        "</data></layer>"
+        "<layer name=\"squeezed\" width=\"3\" height=\"2\">"
+        "<data encoding=\"base64\" compression=\"zstd\">AAAA</data></layer>"
+        "<layer name=\"fine\" width=\"3\" height=\"2\">" +
+        dataElement(kGids, "") + "</layer></map>";
+    testing::internal::CaptureStdout();
+    SGTMXMapInfo* info = SGTMXMapInfo::formatWithXML(xml.c_str(), "");
+    const std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_NE(info, nullptr);
+    ASSERT_EQ(info->getLayers()->count(), 5u);
+    for (unsigned int i = 0; i < 4; ++i)
+        EXPECT_EQ(static_cast<SGTMXLayerInfo*>(info->getLayers()->objectAtIndex(i))->m_pTiles,
+                  nullptr)
+            << i;
+    EXPECT_NE(static_cast<SGTMXLayerInfo*>(info->getLayers()->objectAtIndex(4))->m_pTiles, nullptr);
+    // The XML layer's tile elements name no tileset tile.
+    auto* tileProps =
+        dynamic_cast<SGDictionary*>(info->getTileProperties()->objectForKey(intptr_t(1)));
+    ASSERT_NE(tileProps, nullptr);
+    EXPECT_EQ(text(tileProps, "solid"), "1");
+
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    for (const char* part : {"orientation \"staggered\"", "layer \"ground\" (csv encoding)",
+                             "layer \"xmlish\" (xml encoding)",
+                             "layer \"endless\" (chunks of an infinite map)",
+                             "layer \"squeezed\" (zstd compression)", "base64"})
+        EXPECT_NE(log.find(part), std::string::npos) << part << " in " << log;
+    EXPECT_EQ(log.find("fine"), std::string::npos) << log;
+
+    // A map that is read whole says nothing.
+    testing::internal::CaptureStdout();
+    SGTMXMapInfo::formatWithXML(("<map orientation=\"orthogonal\" width=\"3\" height=\"2\">"
+                                 "<layer name=\"a\" width=\"3\" height=\"2\">" +
+                                 dataElement(kGids, "zlib") + "</layer></map>")
+                                    .c_str(),
+                                "");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
