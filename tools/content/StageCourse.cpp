@@ -140,8 +140,9 @@ void Course::notice(float x, float standY, const std::string& key)
 {
     LVDictBuilder f;
     f.number("fontSize", 14).text("message", key).text("fontName", "Orbitron-Regular");
-    // The sign at its frame's size: its text, in the top of the middle four fifths of the
-    // sprite, fills the board with two short lines.
+    // The sign at its frame's size: its text, two short lines broken where the sense breaks
+    // (the catalogue's texts hold the break), fills the board in the top of the middle four
+    // fifths of the sprite.
     const art::Rect frame = art::objectFrame("notice");
     LVDictBuilder s = kit::object(next("notice"), "notice", x, standY - frame.h / 2, kit::kNotice);
     m_objects.append(LVKey::Children, kit::withRecord(s, "LVNoticeInfo", f));

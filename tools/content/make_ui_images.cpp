@@ -226,6 +226,18 @@ void triangle(cairo_t* cr, double s, bool left)
     cairo_fill(cr);
 }
 
+// The head-up display's backing: a dark translucent band under its white texts, so that
+// they read over a cloud as well as over the ground.
+void drawHudBacking(cairo_t* cr, double w, double h)
+{
+    roundedRect(cr, 1, 1, w - 2, h - 2, h / 2 - 1);
+    cairo_set_source_rgba(cr, 0.04, 0.07, 0.16, 0.62);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.28);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+}
+
 struct Image
 {
     const char* name;
@@ -270,6 +282,7 @@ int main(int argc, char** argv)
         {"ui_button_off.png", 96, 28,
          [](cairo_t* cr) { drawButton(cr, 96, 28, {0.45, 0.47, 0.52}, {0.28, 0.30, 0.34}); }},
         {"ui_panel.png", 64, 64, [](cairo_t* cr) { drawPanel(cr, 64, 64); }},
+        {"ui_hud.png", 276, 26, [](cairo_t* cr) { drawHudBacking(cr, 276, 26); }},
         {"ui_atom_on.png", 20, 20, [](cairo_t* cr) { drawAtom(cr, 20, true); }},
         {"ui_atom_off.png", 20, 20, [](cairo_t* cr) { drawAtom(cr, 20, false); }},
         {"ui_molecule_on.png", 20, 20, [](cairo_t* cr) { drawMolecule(cr, 20, true); }},

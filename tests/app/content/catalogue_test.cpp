@@ -98,7 +98,7 @@ TEST(Catalogue, EveryImageExistsAtEveryDisplayQuality)
     for (const char* mode : {"sd", "hd", "ipadhd"})
         for (const char* image :
              {"ui_button", "ui_button_focus", "ui_button_off", "ui_switch_on", "ui_switch_off",
-              "ui_stage_play", "ui_stage_play_focus", "ui_stage_locked", "ui_panel", "ui_atom_on",
+              "ui_stage_play", "ui_stage_play_focus", "ui_stage_locked", "ui_panel", "ui_hud", "ui_atom_on",
               "ui_atom_off", "ui_molecule_on", "ui_molecule_off", "ui_time_on", "ui_time_off",
               "ui_left", "ui_right", "ui_jump", "ui_pause"})
             EXPECT_TRUE(exists(kResources + "/" + mode + "/" + image + ".png")) << mode << "/" << image;

@@ -41,6 +41,8 @@
 #include "engine/base/SGString.h"
 #include "engine/files/SGFileUtils.h"
 #include "engine/files/SGUserDefault.h"
+#include "engine/gl/SGGL.h"
+#include "engine/labels/SGLabelTTF.h"
 #include "engine/layers/SGLayerColor.h"
 #include "engine/platform/SGEGLView.h"
 #include "engine/platform/SGWindowShell.h"
@@ -689,6 +691,66 @@ TEST_F(LevelScreen, TheHeadUpDisplayShowsTheTimeLeftOrOverAndIsRebuiltOnlyOnChan
     level->runAction(level->createPressButtonDebugAction(32));
     game.frames(2);
     EXPECT_EQ(pad.events, (std::vector<std::pair<unsigned int, bool>>{{8, true}}));
+}
+
+TEST_F(LevelScreen, TheHeadUpDisplaysWhiteTextStandsOnADarkBacking)
+{
+    // Over a white sky (a cloud) the timer's white text reads only on a backing of its own.
+    game.useStage(stageDocument(true));
+    ASSERT_TRUE(game.enterLevel(true));
+    QZLevelLayer* level = game.level();
+    level->getNodeLevel()->setVisible(false);
+    level->addChild(sg::SGLayerColor::create(sg::sgColor4B{255, 255, 255, 255}), -1000);
+    game.frames(2);
+    quenza::QZLabelTTF* time = level->getLabelLevelTime();
+    const sg::SGSize size = time->getContentSize();
+    ASSERT_GT(size.width, 4.0f);
+    int dark = 0, samples = 0;
+    for (float y = 1; y < size.height - 1; y += 2) {
+        for (float x = -2; x < size.width + 2; x += 2) {
+            const sg::SGPoint p = time->convertToWorldSpace(sg::SGPoint(x, y));
+            sg::SGEGLView* view = sg::SGEGLView::sharedOpenGLView();
+            const float zoom = LevelGame::shell()->getFrameZoomFactor();
+            unsigned char rgba[4] = {};
+            glReadPixels(int((view->getViewPortRect().origin.x + p.x * view->getScaleX()) * zoom),
+                         int((view->getViewPortRect().origin.y + p.y * view->getScaleY()) * zoom), 1, 1,
+                         GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+            dark += rgba[0] + rgba[1] + rgba[2] < 400;
+            ++samples;
+        }
+    }
+    EXPECT_GT(dark, samples / 3) << dark << " of " << samples << " points round the timer are dark";
+}
+
+TEST_F(LevelScreen, EveryNoticeFitsItsBoardLineByLine)
+{
+    // A notice draws its text top-aligned in the middle four fifths of its sign and breaks
+    // a line too long for that width wherever it must: every line of every stage's notices
+    // fits across, and all of them on the board above the post (the sign's top 62%).
+    const art::Rect sign = art::objectFrame("notice");
+    auto* worlds = dynamic_cast<sg::SGArray*>(
+        quenza::QZApplicationContext::instance()->getProperties()->objectForKey("worlds"));
+    ASSERT_NE(worlds, nullptr);
+    int checked = 0;
+    for (unsigned int w = 0; w < worlds->count(); ++w) {
+        auto* list = dynamic_cast<sg::SGArray*>(
+            static_cast<sg::SGDictionary*>(worlds->objectAtIndex(w))->objectForKey("stages"));
+        for (unsigned int i = 0; list && i < list->count(); ++i) {
+            auto* notices = dynamic_cast<sg::SGDictionary*>(
+                static_cast<sg::SGDictionary*>(list->objectAtIndex(i))->objectForKey("notices"));
+            sg::SGArray* keys = notices ? notices->allKeys() : nullptr;
+            for (unsigned int k = 0; keys && k < keys->count(); ++k) {
+                const std::string key = static_cast<sg::SGString*>(keys->objectAtIndex(k))->getCString();
+                const std::string text = static_cast<sg::SGString*>(notices->objectForKey(key))->getCString();
+                sg::SGLabelTTF* label = sg::SGLabelTTF::create(text.c_str(), "Orbitron-Regular", 14);
+                ASSERT_NE(label, nullptr);
+                EXPECT_LE(label->getContentSize().width, 0.8f * sign.w) << key << ": " << text;
+                EXPECT_LE(label->getContentSize().height, 0.52f * sign.h) << key << ": " << text;
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GE(checked, 9);
 }
 
 TEST_F(LevelScreen, AStageWithoutAHeroIsRefusedAndLeadsBackToTheStageSelection)
