@@ -1,9 +1,17 @@
 // The menu layouts as the build wrote them: each arrow moves the keyboard focus the way
-// it points, and every button of a panel lies inside the panel's frame.
+// it points, every button of a panel lies inside the panel's frame, and every image a
+// layout names is drawn at every display quality.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cctype>
 #include <cmath>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -240,6 +248,49 @@ TEST_F(MenuLayouts, EveryButtonOfAPanelLiesInsideItsFrame)
                 << ", " << inside.getMaxY() << ")";
         }
     }
+}
+
+// The image names ("name.png") a compiled layout holds among its strings.
+std::set<std::string> imagesNamedIn(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::set<std::string> names;
+    for (size_t at = bytes.find(".png"); at != std::string::npos; at = bytes.find(".png", at + 1)) {
+        size_t start = at;
+        while (start > 0 && (std::isalnum(static_cast<unsigned char>(bytes[start - 1])) ||
+                             bytes[start - 1] == '_'))
+            --start;
+        if (start < at)
+            names.insert(bytes.substr(start, at + 4 - start));
+    }
+    return names;
+}
+
+TEST(MenuImages, EveryImageALayoutNamesIsDrawnAtEveryDisplayQuality)
+{
+    const std::string folder = kResources + "/UI";
+    DIR* dir = opendir(folder.c_str());
+    ASSERT_NE(dir, nullptr) << folder;
+    std::set<std::string> images;
+    int layouts = 0;
+    while (dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() > 5 && name.compare(name.size() - 5, 5, ".sgbi") == 0) {
+            ++layouts;
+            for (const std::string& image : imagesNamedIn(folder + "/" + name))
+                images.insert(image);
+        }
+    }
+    closedir(dir);
+    EXPECT_GT(layouts, 20);
+    EXPECT_GT(images.size(), 10u);
+    for (const std::string& image : images)
+        for (const char* mode : {"sd", "hd", "ipadhd"}) {
+            struct stat st;
+            const std::string path = kResources + "/" + mode + "/" + image;
+            EXPECT_TRUE(stat(path.c_str(), &st) == 0 && st.st_size > 0) << path;
+        }
 }
 
 } // namespace
