@@ -69,7 +69,10 @@ int main()
     const char* limit = std::getenv("PIBO_EXIT_AFTER_FRAMES");
     if (limit != nullptr && std::atol(limit) > 0) {
         FrameLimit* counter = new FrameLimit(std::atol(limit));
-        sg::SGDirector::sharedDirector()->getScheduler()->scheduleUpdateForTarget(counter, 0, false);
+        sg::SGScheduler* scheduler = sg::SGDirector::sharedDirector()->getScheduler();
+        scheduler->scheduleUpdateForTarget(counter, 0, false);
+        // Counting frames draws nothing: a quiet screen stays undrawn.
+        scheduler->setUpdateQuiet(counter, true);
         counter->release(); // the scheduler holds it until the purge
     }
     return shell->run();

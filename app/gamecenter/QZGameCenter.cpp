@@ -8,6 +8,7 @@
 #include "engine/base/SGLog.h"
 #include "engine/files/SGPlatformFolders.h"
 #include "engine/scene/SGDirector.h"
+#include "engine/scene/SGFrameChange.h"
 #include "engine/scene/SGScheduler.h"
 
 namespace quenza {
@@ -71,7 +72,10 @@ void QZGameCenter::enqueue(Request request, std::function<void(const QZGameCente
     // Every time: the director ends and its scheduler forgets everything
     // when the game quits, and scheduling an entry twice keeps one.
     m_scheduled = true;
-    sg::SGDirector::sharedDirector()->getScheduler()->scheduleUpdateForTarget(this, 0, false);
+    sg::SGScheduler* scheduler = sg::SGDirector::sharedDirector()->getScheduler();
+    scheduler->scheduleUpdateForTarget(this, 0, false);
+    // Waiting changes nothing on screen; a completion marks the frame when it runs.
+    scheduler->setUpdateQuiet(this, true);
 }
 
 void QZGameCenter::update(float)
@@ -99,6 +103,9 @@ void QZGameCenter::deliver()
     // Keep the order: the waiting ones go ahead of anything queued meanwhile.
     for (auto it = waiting.rbegin(); it != waiting.rend(); ++it) {
         m_pending.push_front(std::move(*it));
+    }
+    if (!due.empty()) {
+        sg::sgMarkFrameChanged();
     }
     for (Pending& entry : due) {
         QZGameCenterError error{1, "The request failed (scripted)."};

@@ -2,6 +2,7 @@
 
 #include "app/startup/AppNotifications.h"
 #include "engine/scene/SGDirector.h"
+#include "engine/scene/SGFrameChange.h"
 #include "engine/scene/SGKeypadDispatcher.h"
 
 namespace {
@@ -100,6 +101,8 @@ bool AppDelegate::sgKeyUpdate(unsigned short keyCode, bool pressed)
 
 bool AppDelegate::sgKeyDispatch(unsigned short keyCode)
 {
+    // A key may change the screen from outside the frame's updates.
+    sg::sgMarkFrameChanged();
     using namespace pibo::commons::notification;
     const bool state = _keyStates[keyCode];
     switch (keyCode) {

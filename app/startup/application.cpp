@@ -55,6 +55,8 @@ bool application::applicationDidFinishLaunching()
         return false;
     }
     _director->setOpenGLView(_view);
+    // A screen where nothing moves costs no drawing.
+    _director->setSkipQuietFrames(true);
     quenza::QZApplicationScene::setFirstScreenActions(
         [] { return quenza::QZActions::createShowStorySceneAction(false); },
         [] { return quenza::QZActions::createShowDisplaySceneAction(); });

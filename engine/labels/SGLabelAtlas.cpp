@@ -157,6 +157,7 @@ void SGLabelAtlas::updateAtlasValues()
 
 void SGLabelAtlas::setString(const char* label)
 {
+    sgMarkFrameChanged();
     const std::string text = label != nullptr ? label : "";
     const auto length = static_cast<unsigned int>(text.size());
     if (length > m_pTextureAtlas->getTotalQuads() && !m_pTextureAtlas->resizeCapacity(length)) {

@@ -168,6 +168,7 @@ void SGLabelBMFont::setString(const char* newString, bool needUpdateLabel)
 
 void SGLabelBMFont::setString(const char16_t* newString, bool needUpdateLabel)
 {
+    sgMarkFrameChanged();
     std::u16string copy = newString ? std::u16string(newString) : std::u16string();
     if (needUpdateLabel)
         m_sInitialString = copy;

@@ -104,6 +104,7 @@ bool SGLabelTTF::initWithStringAndTextDefinition(const char* string,
 
 void SGLabelTTF::setString(const char* label)
 {
+    sgMarkFrameChanged();
     const char* text = label != nullptr ? label : "";
     if (m_string == text) {
         return;

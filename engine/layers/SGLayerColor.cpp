@@ -5,6 +5,7 @@
 #include "engine/gl/SGGLStateCache.h"
 #include "engine/gl/SGShaderCache.h"
 #include "engine/scene/SGDirector.h"
+#include "engine/scene/SGFrameChange.h"
 
 namespace sg {
 
@@ -108,6 +109,7 @@ void SGLayerColor::setOpacity(std::uint8_t opacity)
 
 void SGLayerColor::updateColor()
 {
+    sgMarkFrameChanged();
     const sgColor4F color = {m_tDisplayedColor.r / 255.0f, m_tDisplayedColor.g / 255.0f,
                              m_tDisplayedColor.b / 255.0f, m_cDisplayedOpacity / 255.0f};
     for (sgColor4F& corner : m_pSquareColors)

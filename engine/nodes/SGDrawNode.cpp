@@ -11,6 +11,7 @@
 #include "engine/gl/SGGLStateCache.h"
 #include "engine/gl/SGShaderCache.h"
 #include "engine/scene/SGDirector.h"
+#include "engine/scene/SGFrameChange.h"
 
 namespace sg {
 
@@ -157,6 +158,7 @@ void SGDrawNode::render()
 
 void SGDrawNode::drawDot(const SGPoint& pos, float radius, const sgColor4F& color)
 {
+    sgMarkFrameChanged();
     const unsigned int added = 6;
     ensureCapacity(added);
     const sgColor4B c = toBytes(color);
@@ -178,6 +180,7 @@ void SGDrawNode::drawDot(const SGPoint& pos, float radius, const sgColor4F& colo
 void SGDrawNode::drawSegment(const SGPoint& from, const SGPoint& to, float radius,
                              const sgColor4F& color)
 {
+    sgMarkFrameChanged();
     const unsigned int added = 18;
     ensureCapacity(added);
     const sgColor4B c = toBytes(color);
@@ -229,6 +232,7 @@ void SGDrawNode::drawSegment(const SGPoint& from, const SGPoint& to, float radiu
 void SGDrawNode::drawPolygon(const SGPoint* verts, unsigned int count, const sgColor4F& fillColor,
                              float borderWidth, const sgColor4F& borderColor)
 {
+    sgMarkFrameChanged();
     // Below 2 points the vertex counts go negative and the fill walk runs off the array.
     if (verts == nullptr || count < 2) {
         return;
@@ -293,6 +297,7 @@ void SGDrawNode::drawPolygon(const SGPoint* verts, unsigned int count, const sgC
 
 void SGDrawNode::clear()
 {
+    sgMarkFrameChanged();
     m_nBufferCount = 0;
     m_bDirty = true;
 }

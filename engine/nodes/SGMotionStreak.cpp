@@ -138,6 +138,7 @@ void SGMotionStreak::update(float dt)
     if (!m_bStartingPositionInitialized) {
         return;
     }
+    sgMarkFrameChanged();
     const float delta = dt * m_fFadeDelta;
 
     unsigned int removed = 0;

@@ -9,6 +9,7 @@
 #include "engine/gl/SGGLProgram.h"
 #include "engine/gl/SGGLStateCache.h"
 #include "engine/gl/SGShaderCache.h"
+#include "engine/scene/SGFrameChange.h"
 #include "engine/sprites/SGSprite.h"
 #include "engine/textures/SGTexture2D.h"
 #include "engine/scene/SGDirector.h"
@@ -205,6 +206,7 @@ void SGProgressTimer::writeVertex(int index, const SGPoint& alpha)
 
 void SGProgressTimer::updateColor()
 {
+    sgMarkFrameChanged();
     if (m_pSprite == nullptr || m_pVertexData == nullptr) {
         return;
     }
@@ -216,6 +218,7 @@ void SGProgressTimer::updateColor()
 
 void SGProgressTimer::updateProgress()
 {
+    sgMarkFrameChanged();
     switch (m_eType) {
     case kSGProgressTimerTypeRadial:
         updateRadial();

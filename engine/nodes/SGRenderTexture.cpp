@@ -14,6 +14,7 @@
 #include "engine/math/mxMat4.h"
 #include "engine/platform/SGConfiguration.h"
 #include "engine/scene/SGDirector.h"
+#include "engine/scene/SGFrameChange.h"
 #include "engine/sprites/SGSprite.h"
 
 namespace sg {
@@ -210,6 +211,7 @@ void SGRenderTexture::beginWithClear(float r, float g, float b, float a, float d
 void SGRenderTexture::clearWith(const sgColor4F& color, float depthValue, int stencilValue,
                                 unsigned int flags)
 {
+    sgMarkFrameChanged();
     GLfloat oldColor[4] = {0, 0, 0, 0};
     GLfloat oldDepth = 0;
     GLint oldStencil = 0;
@@ -238,6 +240,7 @@ void SGRenderTexture::clearWith(const sgColor4F& color, float depthValue, int st
 
 void SGRenderTexture::end()
 {
+    sgMarkFrameChanged();
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(m_nOldFBO));
     SGDirector::sharedDirector()->setViewport();
 

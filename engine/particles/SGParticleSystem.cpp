@@ -377,6 +377,9 @@ void SGParticleSystem::resetSystem()
 
 void SGParticleSystem::update(float dt)
 {
+    // Living particles move, an emitting system adds some; a spent one shows nothing new.
+    if (m_uParticleCount > 0 || (m_bIsActive && m_fEmissionRate != 0))
+        sgMarkFrameChanged();
     if (m_bIsActive && m_fEmissionRate != 0) {
         const float rate = 1.0f / m_fEmissionRate;
         if (m_uParticleCount < m_uTotalParticles) {

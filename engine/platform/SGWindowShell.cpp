@@ -8,6 +8,7 @@
 #include "engine/platform/SGEGLView.h"
 #include "engine/base/SGLog.h"
 #include "engine/gl/SGGL.h"
+#include "engine/scene/SGFrameChange.h"
 #include "engine/scene/SGIMEDispatcher.h"
 
 namespace sg {
@@ -252,6 +253,8 @@ void SGWindowShell::deliverQueuedEvents()
     // A delegate may cause further events; they wait for the next frame.
     std::vector<SDL_Event> events;
     events.swap(m_queue);
+    if (!events.empty())
+        sgMarkFrameChanged();
     for (const SDL_Event& event : events) {
         if (event.type == SDL_QUIT) {
             if (m_quitHandler) {
@@ -296,6 +299,11 @@ void SGWindowShell::deliverText(const SDL_Event& event)
 
 void SGWindowShell::handleEvent(const SDL_Event& event)
 {
+    // Every event may change what the window shows: input moves the game, and a window
+    // event (resize, full screen, exposure, focus) needs the frame drawn again. Handlers
+    // run both here (pointer, reshape) and after the next frame (the queue), so the frame
+    // after the delivery is drawn as well.
+    sgMarkFrameChanged();
     switch (event.type) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:

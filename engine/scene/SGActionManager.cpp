@@ -7,6 +7,7 @@
 #include "engine/base/SGArrayStorage.h"
 #include "engine/base/SGAssert.h"
 #include "engine/base/SGSet.h"
+#include "engine/scene/SGFrameChange.h"
 #include "engine/scene/SGNode.h"
 
 namespace sg {
@@ -268,6 +269,7 @@ void SGActionManager::update(float dt)
                     continue;
                 }
                 element->currentActionSalvaged = false;
+                sgMarkFrameChanged();
                 action->step(dt);
 
                 if (element->currentActionSalvaged) {

@@ -18,6 +18,7 @@
 #include "engine/math/mxVec3.h"
 #include "engine/platform/SGConfiguration.h"
 #include "engine/scene/SGActionManager.h"
+#include "engine/scene/SGFrameChange.h"
 #include "engine/scene/SGKeypadDispatcher.h"
 #include "engine/scene/SGNotificationCenter.h"
 #include "engine/scene/SGScene.h"
@@ -28,6 +29,7 @@
 namespace sg {
 
 unsigned int g_drawCount = 0;
+bool g_frameChanged = true;
 
 namespace {
 
@@ -117,10 +119,13 @@ bool SGDirector::init()
     m_fAccumDt = m_fFrameRate = m_fSecondsPerFrame = 0.0f;
     m_bPaused = false;
     m_obWinSizeInPoints = SGSizeZero;
+    g_frameChanged = true;
 
     m_pScheduler = new SGScheduler();
     m_pActionManager = new SGActionManager();
     m_pScheduler->scheduleUpdateForTarget(m_pActionManager, kSGPrioritySystem, false);
+    // It marks the frame itself, only when it steps an action.
+    m_pScheduler->setUpdateQuiet(m_pActionManager, true);
     m_pTouchDispatcher = new SGTouchDispatcher();
     m_pTouchDispatcher->init();
     m_pKeypadDispatcher = new SGKeypadDispatcher();
@@ -275,6 +280,7 @@ float SGDirector::getZEye()
 
 void SGDirector::setProjection(sgDirectorProjection projection)
 {
+    sgMarkFrameChanged();
     const SGSize size = m_obWinSizeInPoints;
     setViewport();
 
@@ -486,10 +492,24 @@ void SGDirector::setNextDeltaTimeZero(bool nextDeltaTimeZero)
 
 void SGDirector::drawScene()
 {
+    advanceFrame();
+    renderFrame();
+}
+
+void SGDirector::advanceFrame()
+{
     calculateDeltaTime();
     if (!m_bPaused)
         m_pScheduler->update(m_fDeltaTime);
+}
 
+bool SGDirector::frameMayChange() const
+{
+    return g_frameChanged || m_pNextScene != nullptr || m_bDisplayStats || m_uTotalFrames == 0;
+}
+
+void SGDirector::renderFrame()
+{
     if (m_pobOpenGLView)
         m_pobOpenGLView->clearBuffers();
 
@@ -511,6 +531,8 @@ void SGDirector::drawScene()
         m_pobOpenGLView->swapBuffers();
     if (m_bDisplayStats)
         calculateMPF();
+    // What the visit itself changed (sorting, transforms worked out) is drawn already.
+    g_frameChanged = false;
 }
 
 namespace {
@@ -622,6 +644,7 @@ void SGDirector::setContentScaleFactor(float scaleFactor)
     if (scaleFactor == m_fContentScaleFactor)
         return;
     m_fContentScaleFactor = scaleFactor;
+    sgMarkFrameChanged();
     createStatsLabel();
 }
 
@@ -673,12 +696,14 @@ SGPoint SGDirector::convertToUI(const SGPoint& glPoint)
 void SGDirector::setNotificationNode(SGNode* node)
 {
     m_pNotificationNode = node;
+    sgMarkFrameChanged();
 }
 
 // --- the frame-timer director ---
 
 void SGDisplayLinkDirector::startAnimation()
 {
+    sgMarkFrameChanged();
     readClock(m_pLastUpdate);
     m_bInvalid = false;
     if (s_setFrameTimer)
@@ -705,7 +730,9 @@ void SGDisplayLinkDirector::mainLoop()
         m_bPurgeDirectorInNextLoop = false;
         purgeDirector();
     } else if (!m_bInvalid) {
-        drawScene();
+        advanceFrame();
+        if (!m_bSkipQuietFrames || frameMayChange())
+            renderFrame();
         SGPoolManager::sharedPoolManager()->pop();
     }
 }

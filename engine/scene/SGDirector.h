@@ -171,6 +171,13 @@ public:
 
     // Draws one frame: delta time, scheduler, scene switch, visit.
     void drawScene();
+    // With this on, a main-loop pass after which nothing can have changed what the frame
+    // shows (see SGFrameChange.h) runs the scheduler but neither draws nor swaps: the
+    // window keeps showing the same pixels. Off by default.
+    void setSkipQuietFrames(bool skip) { m_bSkipQuietFrames = skip; }
+    bool isSkippingQuietFrames() const { return m_bSkipQuietFrames; }
+    // Whether the next frame may show anything else than the last one drawn.
+    bool frameMayChange() const;
     // Ends the director after end(): empties every cache and singleton, ends the view and
     // releases the director once.
     void purgeDirector();
@@ -187,6 +194,10 @@ public:
     void getFPSImageData(const unsigned char** data, unsigned int* length);
 
 protected:
+    // The first half of a frame: delta time and the scheduler's update.
+    void advanceFrame();
+    // The second half: clear, scene switch, visit, swap.
+    void renderFrame();
     void setNextScene();
     void calculateDeltaTime();
     void calculateMPF();
@@ -232,6 +243,7 @@ protected:
     SGRef<SGNode> m_pNotificationNode;
     SGDirectorDelegate* m_pProjectionDelegate = nullptr;
     std::function<void(struct timeval*)> m_clock;
+    bool m_bSkipQuietFrames = false;
 
     // A new design resolution becomes the window size and re-applies the GL
     // defaults.

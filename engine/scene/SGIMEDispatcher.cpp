@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/scene/SGFrameChange.h"
 #include "engine/scene/SGIMEDelegate.h"
 
 namespace sg {
@@ -76,12 +77,14 @@ void SGIMEDispatcher::dispatchInsertText(const char* text, int length)
     if (text == nullptr || length <= 0 || m_attached == nullptr) {
         return;
     }
+    sgMarkFrameChanged();
     m_attached->insertText(text, length);
 }
 
 void SGIMEDispatcher::dispatchDeleteBackward()
 {
     if (m_attached != nullptr) {
+        sgMarkFrameChanged();
         m_attached->deleteBackward();
     }
 }

@@ -2,6 +2,7 @@
 
 #include "engine/base/SGArray.h"
 #include "engine/base/SGArrayStorage.h"
+#include "engine/scene/SGFrameChange.h"
 #include "engine/scene/SGKeypadDelegate.h"
 
 namespace sg {
@@ -65,6 +66,7 @@ void SGKeypadDispatcher::forceRemoveDelegate(SGKeypadDelegate* delegate)
 
 bool SGKeypadDispatcher::dispatchKeypadMSG(unsigned int msgType)
 {
+    sgMarkFrameChanged();
     m_bLocked = true;
     for (unsigned int i = 0; i < m_pDelegates->count(); ++i) {
         SGKeypadDelegate* delegate =

@@ -15,6 +15,7 @@
 #include "engine/scene/SGCamera.h"
 #include "engine/scene/SGComponent.h"
 #include "engine/scene/SGDirector.h"
+#include "engine/scene/SGFrameChange.h"
 #include "engine/scene/SGTouch.h"
 
 namespace sg {
@@ -99,24 +100,28 @@ void SGNode::setZOrder(int zOrder)
 void SGNode::_setZOrder(int z)
 {
     m_nZOrder = z;
+    sgMarkFrameChanged();
 }
 
 void SGNode::setScaleX(float scaleX)
 {
     m_fScaleX = scaleX;
     m_bTransformDirty = m_bInverseDirty = true;
+    sgMarkFrameChanged();
 }
 
 void SGNode::setScaleY(float scaleY)
 {
     m_fScaleY = scaleY;
     m_bTransformDirty = m_bInverseDirty = true;
+    sgMarkFrameChanged();
 }
 
 void SGNode::setScale(float scale)
 {
     m_fScaleX = m_fScaleY = scale;
     m_bTransformDirty = m_bInverseDirty = true;
+    sgMarkFrameChanged();
 }
 
 void SGNode::setScale(float scaleX, float scaleY)
@@ -124,12 +129,14 @@ void SGNode::setScale(float scaleX, float scaleY)
     m_fScaleX = scaleX;
     m_fScaleY = scaleY;
     m_bTransformDirty = m_bInverseDirty = true;
+    sgMarkFrameChanged();
 }
 
 void SGNode::setPosition(const SGPoint& position)
 {
     m_obPosition = position;
     m_bTransformDirty = m_bInverseDirty = true;
+    sgMarkFrameChanged();
 }
 
 void SGNode::setPosition(float x, float y)
@@ -157,12 +164,14 @@ void SGNode::setSkewX(float skewX)
 {
     m_fSkewX = skewX;
     m_bTransformDirty = m_bInverseDirty = true;
+    sgMarkFrameChanged();
 }
 
 void SGNode::setSkewY(float skewY)
 {
     m_fSkewY = skewY;
     m_bTransformDirty = m_bInverseDirty = true;
+    sgMarkFrameChanged();
 }
 
 void SGNode::setAnchorPoint(const SGPoint& point)
@@ -173,6 +182,7 @@ void SGNode::setAnchorPoint(const SGPoint& point)
     m_obAnchorPointInPoints = SGPoint(m_obContentSize.width * m_obAnchorPoint.x,
                                       m_obContentSize.height * m_obAnchorPoint.y);
     m_bTransformDirty = m_bInverseDirty = true;
+    sgMarkFrameChanged();
 }
 
 void SGNode::setContentSize(const SGSize& size)
@@ -183,24 +193,28 @@ void SGNode::setContentSize(const SGSize& size)
     m_obAnchorPointInPoints = SGPoint(m_obContentSize.width * m_obAnchorPoint.x,
                                       m_obContentSize.height * m_obAnchorPoint.y);
     m_bTransformDirty = m_bInverseDirty = true;
+    sgMarkFrameChanged();
 }
 
 void SGNode::setRotation(float rotation)
 {
     m_fRotationX = m_fRotationY = rotation;
     m_bTransformDirty = m_bInverseDirty = true;
+    sgMarkFrameChanged();
 }
 
 void SGNode::setRotationX(float rotationX)
 {
     m_fRotationX = rotationX;
     m_bTransformDirty = m_bInverseDirty = true;
+    sgMarkFrameChanged();
 }
 
 void SGNode::setRotationY(float rotationY)
 {
     m_fRotationY = rotationY;
     m_bTransformDirty = m_bInverseDirty = true;
+    sgMarkFrameChanged();
 }
 
 void SGNode::setIgnoreAnchorPointForPosition(bool ignore)
@@ -209,6 +223,7 @@ void SGNode::setIgnoreAnchorPointForPosition(bool ignore)
         return;
     m_bIgnoreAnchorPointForPosition = ignore;
     m_bTransformDirty = m_bInverseDirty = true;
+    sgMarkFrameChanged();
 }
 
 void SGNode::setUserObject(SGObject* userObject)
@@ -370,6 +385,7 @@ void SGNode::removeAllChildrenWithCleanup(bool cleanup)
         child->setParent(nullptr);
     }
     m_pChildren->removeAllObjects();
+    sgMarkFrameChanged();
 }
 
 void SGNode::detachChild(SGNode* child, bool doCleanup)
@@ -382,6 +398,7 @@ void SGNode::detachChild(SGNode* child, bool doCleanup)
         child->cleanup();
     child->setParent(nullptr);
     m_pChildren->removeObject(child);
+    sgMarkFrameChanged();
 }
 
 void SGNode::reorderChild(SGNode* child, int zOrder)

@@ -4,6 +4,7 @@
 #include "engine/base/SGGeometry.h"
 #include "engine/base/SGObject.h"
 #include "engine/scene/SGComponent.h"
+#include "engine/scene/SGFrameChange.h"
 #include "engine/scene/SGScheduler.h"
 
 namespace sg {
@@ -71,7 +72,11 @@ public:
     virtual void setContentSize(const SGSize& contentSize);
     virtual const SGSize& getContentSize() const { return m_obContentSize; }
 
-    virtual void setVisible(bool visible) { m_bVisible = visible; }
+    virtual void setVisible(bool visible)
+    {
+        m_bVisible = visible;
+        sgMarkFrameChanged();
+    }
     virtual bool isVisible() { return m_bVisible; }
 
     // Degrees, clockwise; sets both rotation angles.

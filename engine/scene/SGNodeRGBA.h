@@ -55,6 +55,7 @@ public:
     void setOpacity(std::uint8_t opacity) override
     {
         m_cDisplayedOpacity = m_cRealOpacity = opacity;
+        sgMarkFrameChanged();
         if (m_bCascadeOpacityEnabled)
             updateDisplayedOpacity(sgParentCascadeOpacity(this->m_pParent));
     }
@@ -73,6 +74,7 @@ public:
     void setColor(const sgColor3B& color) override
     {
         m_tDisplayedColor = m_tRealColor = color;
+        sgMarkFrameChanged();
         if (m_bCascadeColorEnabled)
             updateDisplayedColor(sgParentCascadeColor(this->m_pParent));
     }

@@ -7,6 +7,8 @@
 #include "engine/base/SGArrayStorage.h"
 #include "engine/base/SGSet.h"
 #include "engine/base/SGScriptSupport.h"
+#include "engine/scene/SGFrameChange.h"
+#include "engine/scene/SGNode.h"
 
 namespace sg {
 
@@ -19,6 +21,8 @@ struct sgListEntry
     int priority;
     bool paused;
     bool markedForDeletion;
+    // Never changes what a frame shows (see SGScheduler::setUpdateQuiet).
+    bool quiet;
 };
 
 // Finds a target's update entry and the list holding it.
@@ -99,6 +103,7 @@ SGTimer* SGTimer::timerWithScriptHandler(int handler, float seconds)
 
 void SGTimer::fire(float elapsed)
 {
+    sgMarkFrameChanged();
     if (m_pTarget && m_pfnSelector) {
         (m_pTarget->*m_pfnSelector)(elapsed);
     }
@@ -293,6 +298,17 @@ void SGScheduler::addUpdateRecord(sgListEntry** list, sgListEntry* entry)
     HASH_ADD_PTR(m_pHashForUpdates, target, record);
 }
 
+namespace {
+
+// A node's update changes what is drawn through the node's own setters and marks, which
+// mark the frame; any other object's update may change anything.
+bool updatesInTheTree(SGObject* target)
+{
+    return dynamic_cast<SGNode*>(target) != nullptr;
+}
+
+} // namespace
+
 void SGScheduler::priorityIn(sgListEntry** list, SGObject* target, int priority, bool paused)
 {
     sgListEntry* entry = new sgListEntry();
@@ -300,6 +316,7 @@ void SGScheduler::priorityIn(sgListEntry** list, SGObject* target, int priority,
     entry->priority = priority;
     entry->paused = paused;
     entry->markedForDeletion = false;
+    entry->quiet = updatesInTheTree(target);
 
     // Before the first entry of a strictly greater priority: equal priorities keep their order.
     sgListEntry* element = nullptr;
@@ -324,6 +341,7 @@ void SGScheduler::appendIn(sgListEntry** list, SGObject* target, bool paused)
     entry->priority = 0;
     entry->paused = paused;
     entry->markedForDeletion = false;
+    entry->quiet = updatesInTheTree(target);
     DL_APPEND(*list, entry);
     addUpdateRecord(list, entry);
 }
@@ -348,6 +366,14 @@ void SGScheduler::scheduleUpdateForTarget(SGObject* target, int priority, bool p
     } else {
         priorityIn(&m_pUpdatesPosList, target, priority, paused);
     }
+}
+
+void SGScheduler::setUpdateQuiet(SGObject* target, bool quiet)
+{
+    sgHashUpdateEntry* record = nullptr;
+    HASH_FIND_PTR(m_pHashForUpdates, &target, record);
+    if (record)
+        record->entry->quiet = quiet;
 }
 
 void SGScheduler::removeUpdateFromHash(sgListEntry* entry)
@@ -597,6 +623,8 @@ void SGScheduler::update(float dt)
         DL_FOREACH_SAFE(*list, entry, nextEntry)
         {
             if (!entry->paused && !entry->markedForDeletion) {
+                if (!entry->quiet)
+                    sgMarkFrameChanged();
                 entry->target->update(dt);
             }
         }

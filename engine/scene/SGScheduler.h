@@ -86,6 +86,12 @@ public:
                           unsigned int repeat, float delay, bool paused);
     void scheduleSelector(SEL_SGSchedule selector, SGObject* target, float interval, bool paused);
     void scheduleUpdateForTarget(SGObject* target, int priority, bool paused);
+    // Declares the target's scheduled per-frame update as one that never changes what a
+    // frame shows unless it marks the frame itself (a frame counter; the action manager,
+    // which marks when an action steps), so running it lets the director skip the frame.
+    // A node's update is quiet from the start: the node's setters mark. Every other update
+    // that runs, and every timer that fires, counts as a change. Kept until unscheduled.
+    void setUpdateQuiet(SGObject* target, bool quiet);
 
     void unscheduleSelector(SEL_SGSchedule selector, SGObject* target);
     void unscheduleUpdateForTarget(const SGObject* target);

@@ -6,6 +6,7 @@
 #include "engine/base/SGArrayStorage.h"
 #include "engine/base/SGSet.h"
 #include "engine/scene/SGTouch.h"
+#include "engine/scene/SGFrameChange.h"
 #include "engine/scene/SGTouchHandler.h"
 
 namespace sg {
@@ -263,6 +264,7 @@ void SGTouchDispatcher::dispatchTouches(SGSet* touches, SGEvent* event, unsigned
 
 void SGTouchDispatcher::touchesBegan(SGSet* touches, SGEvent* event)
 {
+    sgMarkFrameChanged();
     if (m_bDispatchEvents) {
         dispatchTouches(touches, event, SGTOUCHBEGAN);
     }
@@ -270,6 +272,7 @@ void SGTouchDispatcher::touchesBegan(SGSet* touches, SGEvent* event)
 
 void SGTouchDispatcher::touchesMoved(SGSet* touches, SGEvent* event)
 {
+    sgMarkFrameChanged();
     if (m_bDispatchEvents) {
         dispatchTouches(touches, event, SGTOUCHMOVED);
     }
@@ -277,6 +280,7 @@ void SGTouchDispatcher::touchesMoved(SGSet* touches, SGEvent* event)
 
 void SGTouchDispatcher::touchesEnded(SGSet* touches, SGEvent* event)
 {
+    sgMarkFrameChanged();
     if (m_bDispatchEvents) {
         dispatchTouches(touches, event, SGTOUCHENDED);
     }
@@ -284,6 +288,7 @@ void SGTouchDispatcher::touchesEnded(SGSet* touches, SGEvent* event)
 
 void SGTouchDispatcher::touchesCancelled(SGSet* touches, SGEvent* event)
 {
+    sgMarkFrameChanged();
     if (m_bDispatchEvents) {
         dispatchTouches(touches, event, SGTOUCHCANCELLED);
     }

@@ -192,6 +192,7 @@ bool SGSprite::initWithFile(const char* fileName, const SGRect& rect)
 
 void SGSprite::setTexture(SGTexture2D* texture)
 {
+    sgMarkFrameChanged();
     if (m_pobBatchNode != nullptr) {
         return;
     }
@@ -224,6 +225,7 @@ void SGSprite::setTextureRect(const SGRect& rect)
 
 void SGSprite::setTextureRect(const SGRect& rect, bool rotated, const SGSize& untrimmedSize)
 {
+    sgMarkFrameChanged();
     m_bRectRotated = rotated;
     setContentSize(untrimmedSize);
     setVertexRect(rect);
@@ -349,6 +351,7 @@ void SGSprite::setDisplayFrameWithAnimationName(const char* animationName, int f
 
 void SGSprite::setFlipX(bool flipX)
 {
+    sgMarkFrameChanged();
     if (flipX != m_bFlipX) {
         m_bFlipX = flipX;
         setTextureRect(m_obRect, m_bRectRotated, m_obContentSize);
@@ -357,6 +360,7 @@ void SGSprite::setFlipX(bool flipX)
 
 void SGSprite::setFlipY(bool flipY)
 {
+    sgMarkFrameChanged();
     if (flipY != m_bFlipY) {
         m_bFlipY = flipY;
         setTextureRect(m_obRect, m_bRectRotated, m_obContentSize);

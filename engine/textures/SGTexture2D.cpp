@@ -13,6 +13,7 @@
 #include "engine/textures/SGTextureETC.h"
 #include "engine/textures/SGTexturePVR.h"
 #include "engine/scene/SGDirector.h"
+#include "engine/scene/SGFrameChange.h"
 
 namespace sg {
 
@@ -66,6 +67,7 @@ bool SGTexture2D::initWithData(const void* data, SGTexture2DPixelFormat format,
                                unsigned int pixelsWide, unsigned int pixelsHigh,
                                const SGSize& contentSize)
 {
+    sgMarkFrameChanged();
     // Reloading initialises a texture again: its old GL texture would otherwise leak.
     if (m_uName) {
         sgGLDeleteTexture(m_uName);

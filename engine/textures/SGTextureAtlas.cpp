@@ -7,6 +7,7 @@
 #include "engine/base/SGString.h"
 #include "engine/gl/SGGL.h"
 #include "engine/gl/SGGLStateCache.h"
+#include "engine/scene/SGFrameChange.h"
 #include "engine/textures/SGTexture2D.h"
 #include "engine/textures/SGTextureCache.h"
 #include "engine/scene/SGDirector.h"
@@ -162,6 +163,7 @@ void SGTextureAtlas::listenBackToForeground(SGObject* /*object*/)
 
 void SGTextureAtlas::updateQuad(const sgV3F_C4B_T2F_Quad* quad, unsigned int index)
 {
+    sgMarkFrameChanged();
     m_uTotalQuads = index + 1 > m_uTotalQuads ? index + 1 : m_uTotalQuads;
     m_pQuads[index] = *quad;
     m_bDirty = true;
@@ -169,12 +171,14 @@ void SGTextureAtlas::updateQuad(const sgV3F_C4B_T2F_Quad* quad, unsigned int ind
 
 void SGTextureAtlas::insertQuad(const sgV3F_C4B_T2F_Quad* quad, unsigned int index)
 {
+    sgMarkFrameChanged();
     insertQuads(quad, index, 1);
 }
 
 void SGTextureAtlas::insertQuads(const sgV3F_C4B_T2F_Quad* quads, unsigned int index,
                                  unsigned int amount)
 {
+    sgMarkFrameChanged();
     const unsigned int tail = m_uTotalQuads - index;
     m_uTotalQuads += amount;
     if (tail > 0) {
@@ -186,6 +190,7 @@ void SGTextureAtlas::insertQuads(const sgV3F_C4B_T2F_Quad* quads, unsigned int i
 
 void SGTextureAtlas::insertQuadFromIndex(unsigned int fromIndex, unsigned int newIndex)
 {
+    sgMarkFrameChanged();
     if (fromIndex == newIndex) {
         return;
     }
@@ -203,11 +208,13 @@ void SGTextureAtlas::insertQuadFromIndex(unsigned int fromIndex, unsigned int ne
 
 void SGTextureAtlas::removeQuadAtIndex(unsigned int index)
 {
+    sgMarkFrameChanged();
     removeQuadsAtIndex(index, 1);
 }
 
 void SGTextureAtlas::removeQuadsAtIndex(unsigned int index, unsigned int amount)
 {
+    sgMarkFrameChanged();
     const unsigned int after = m_uTotalQuads - (index + amount);
     m_uTotalQuads -= amount;
     if (after > 0) {
