@@ -38,9 +38,11 @@
 #include "engine/files/SGFileUtils.h"
 #include "engine/layers/SGLayer.h"
 #include "engine/scene/SGDirector.h"
+#include "engine/layers/SGLayerColor.h"
+#include "engine/sprites/SGSprite.h"
 #include "extensions/gui/SGControlButton.h"
-#include "support/backend_test_support.h"
 #include "extensions/gui/SGScale9Sprite.h"
+#include "support/backend_test_support.h"
 #include "support/GLContext.h"
 
 namespace {
@@ -181,12 +183,17 @@ TEST_F(MenuLayouts, EachArrowMovesTheFocusTheWayItPoints)
     }
 }
 
-// The first SGScale9Sprite among a node's children: the frame a panel draws.
+// The first SGScale9Sprite below a node, depth first: the frame a panel draws.
 sg::SGNode* frameOf(sg::SGNode* panel)
 {
-    for (sg::SGObject* child : *panel->getChildren())
+    if (!panel->getChildren())
+        return nullptr;
+    for (sg::SGObject* child : *panel->getChildren()) {
         if (auto* frame = dynamic_cast<sg::extension::SGScale9Sprite*>(child))
             return frame;
+        if (sg::SGNode* inner = frameOf(static_cast<sg::SGNode*>(child)))
+            return inner;
+    }
     return nullptr;
 }
 
@@ -294,3 +301,28 @@ TEST(MenuImages, EveryImageALayoutNamesIsDrawnAtEveryDisplayQuality)
 }
 
 } // namespace
+
+// How many sprites, labels and colour layers below the node draw: every node up to it shown.
+int drawnBelow(sg::SGNode* node)
+{
+    if (!node->isVisible())
+        return 0;
+    int drawn = dynamic_cast<sg::SGSprite*>(node) || dynamic_cast<sg::SGLayerColor*>(node);
+    if (node->getChildren())
+        for (sg::SGObject* child : *node->getChildren())
+            drawn += drawnBelow(static_cast<sg::SGNode*>(child));
+    return drawn;
+}
+
+// A load without the help (a respawn, a restart, a later stage) keeps the screen as black
+// as the fade that led to it: no background, no controls text, no waiting text, no button.
+TEST_F(MenuLayouts, ALoadingScreenWithoutHelpDrawsNothing)
+{
+    auto* loading = load<quenza::QZLoadingLayer>("loading");
+    ASSERT_NE(loading, nullptr);
+    loading->setShowHelp(false);
+    loading->setNextScene(nullptr);
+    EXPECT_EQ(drawnBelow(loading), 0);
+    loading->setShowHelp(true);
+    EXPECT_GT(drawnBelow(loading), 3) << "with the help: the background, panel, texts and button";
+}
