@@ -69,7 +69,8 @@ SGBReader::SGBReader(SGBReader* enclosingReader)
       m_pSGNodeLoaderListener(enclosingReader->m_pSGNodeLoaderListener),
       m_pSGBMemberVariableAssigner(enclosingReader->m_pSGBMemberVariableAssigner),
       m_pSGBSelectorResolver(enclosingReader->m_pSGBSelectorResolver),
-      m_sgbRootPath(enclosingReader->m_sgbRootPath), m_fileStack(enclosingReader->m_fileStack)
+      m_sgbRootPath(enclosingReader->m_sgbRootPath), m_fileStack(enclosingReader->m_fileStack),
+      m_nestedFilesRead(enclosingReader->m_nestedFilesRead)
 {
     SG_SAFE_RETAIN(m_pSGNodeLoaderLibrary);
     init();
@@ -147,6 +148,7 @@ SGNode* SGBReader::readNodeGraphFromData(SGData* data, SGObject* owner, const SG
     if (!data)
         return nullptr;
     initWithData(data);
+    *m_nestedFilesRead = 0;
     SG_SAFE_RETAIN(owner);
     SG_SAFE_RELEASE(m_pOwner);
     m_pOwner = owner;
@@ -679,11 +681,16 @@ SGNode* SGBReader::readNestedFile(const std::string& fileName, SGNode* parent)
         SGLog("SGBReader: layout files nested too deeply at %s", name.c_str());
         return nullptr;
     }
+    if (*m_nestedFilesRead >= kMaxNestedFiles) {
+        SGLog("SGBReader: too many nested layout files, %s not read", name.c_str());
+        return nullptr;
+    }
     const std::string path = SGFileUtils::sharedFileUtils()->fullPathForFilename(name);
     if (std::find(m_fileStack.begin(), m_fileStack.end(), path) != m_fileStack.end()) {
         SGLog("SGBReader: layout %s includes itself", name.c_str());
         return nullptr;
     }
+    ++*m_nestedFilesRead;
     SGData* data = dataFromFile(path);
     if (!data)
         return nullptr;
@@ -775,6 +782,11 @@ int SGBReader::readInt(bool isSigned)
         value = current % 2 ? half : -half;
     } else {
         value = std::int64_t(current) - 1;
+    }
+    // Narrowing would wrap a larger value onto a small one (2^32 onto 0).
+    if (value > INT_MAX || value < INT_MIN) {
+        fail("packed integer past 32 bits");
+        return 0;
     }
     return static_cast<int>(value);
 }

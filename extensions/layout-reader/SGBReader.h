@@ -42,6 +42,9 @@ public:
     // Deepest node tree a file may hold, and deepest chain of nested layout files.
     static const int kMaxNodeDepth = 64;
     static const int kMaxFileDepth = 16;
+    // Most nested files one top-level read opens, counted over every level: depth alone
+    // lets a file that includes the next several times per level fan out exponentially.
+    static const int kMaxNestedFiles = 256;
     static const int kFileVersion = 5;
 
     SGBReader(SGNodeLoaderLibrary* library, SGBMemberVariableAssigner* memberVariableAssigner,
@@ -183,6 +186,8 @@ private:
     // Full paths of the files being read, outermost first: this file's and those that
     // include it, so a layout that includes itself is refused.
     std::vector<std::string> m_fileStack;
+    // Nested files opened so far in this top-level read, shared by all its readers.
+    std::shared_ptr<int> m_nestedFilesRead = std::make_shared<int>(0);
 };
 
 } // namespace extension

@@ -621,13 +621,14 @@ BlockSGControlData* SGNodeLoader::parsePropTypeBlockSGControl(SGNode* node, SGNo
     return new BlockSGControlData{selector, target, controlEvents};
 }
 
-SGNode* SGNodeLoader::parsePropTypeSGBFile(SGNode* node, SGNode*, SGBReader* reader)
+SGNode* SGNodeLoader::parsePropTypeSGBFile(SGNode*, SGNode* parent, SGBReader* reader)
 {
     const std::string fileName = reader->readCachedString();
     if (reader->hasFailed())
         return nullptr;
-    // The nested document takes its container size from the placeholder's parent.
-    return reader->readNestedFile(fileName, node->getParent());
+    // The nested document takes its container size from the placeholder's parent: the
+    // record's parent, since the placeholder is not added to it until its block is read.
+    return reader->readNestedFile(fileName, parent);
 }
 
 float* SGNodeLoader::parsePropTypeFloatXY(SGNode*, SGNode*, SGBReader* reader)

@@ -96,6 +96,12 @@ void BitWriter::putUnsigned(std::uint32_t value)
     putGamma(*this, std::uint64_t(value) + 1);
 }
 
+void BitWriter::putCode(std::uint64_t c)
+{
+    align();
+    putGamma(*this, c);
+}
+
 void BitWriter::putSigned(std::int32_t value)
 {
     align();

@@ -67,6 +67,8 @@ public:
     // Elias gamma over value + 1 (unsigned) or the zig-zag code (signed); whole bytes.
     void putUnsigned(std::uint32_t value);
     void putSigned(std::int32_t value);
+    // The packed code c itself (c >= 1), for values no 32-bit field holds.
+    void putCode(std::uint64_t c);
     // The shortest float form: 0, 1, -1 and 0.5 in one byte, whole numbers as packed
     // integers, anything else as four little-endian bytes.
     void putFloat(float value);

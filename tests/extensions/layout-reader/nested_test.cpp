@@ -1,4 +1,5 @@
 // Layouts that embed other layout files.
+#include <functional>
 #include <string>
 
 #include <unistd.h>
@@ -230,4 +231,61 @@ TEST_F(NestedTest, NestedNamesMustStayInsideTheResourceFolders)
         EXPECT_EQ(empty->getSGBFileNode(), nullptr) << name;
         EXPECT_NE(log.find("leaves the resource folders"), std::string::npos) << name << log;
     }
+}
+
+// A nested root sized 100% fills the placeholder's parent, not the window: the placeholder
+// has no parent of its own while its properties are read.
+TEST_F(NestedTest, NestedRootIsSizedByThePlaceholdersParent)
+{
+    folder.write("full.sgbi", layout::writeDocument(layouttest::document(node(
+                                  "SGNode", {prop(layout::Size, "contentSize",
+                                                  Value::size(100, 50, kSGBSizeTypePercent))}))));
+    layout::Node box = node("SGNode", {prop(layout::Size, "contentSize", Value::size(100, 50))},
+                            {placeholder("full")});
+    SGNode* root = read(layouttest::document(node("SGNode", {}, {box})), nullptr, SGSize(480, 320));
+    ASSERT_NE(root, nullptr);
+    SGNode* embedded = childAt(childAt(root, 0), 0);
+    ASSERT_EQ(dynamic_cast<SGBFile*>(embedded), nullptr);
+    EXPECT_EQ(embedded->getContentSize().width, 100);
+    EXPECT_EQ(embedded->getContentSize().height, 25);
+}
+
+// Each level includes the next four times: without a budget over the whole read, six levels
+// open 4 + 16 + ... + 1024 files.
+TEST_F(NestedTest, NestedFilesOfOneReadHaveABudget)
+{
+    const int levels = 6;
+    for (int level = 0; level < levels; ++level) {
+        layout::Node n = node("SGNode");
+        if (level + 1 < levels) {
+            for (int i = 0; i < 4; ++i)
+                n.children.push_back(placeholder("fan" + std::to_string(level + 1)));
+        }
+        folder.write("fan" + std::to_string(level) + ".sgbi",
+                     layout::writeDocument(layouttest::document(n)));
+    }
+    auto* reader = new SGBReader(library, nullptr, nullptr, nullptr);
+    reader->autorelease();
+    testing::internal::CaptureStdout();
+    SGNode* root = reader->readNodeGraphFromFile("fan0", nullptr, SGSize(480, 320));
+    const std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_NE(root, nullptr);
+    int embedded = 0;
+    std::function<void(SGNode*)> count = [&](SGNode* n) {
+        // Every nested root carries its own manager.
+        if (n != root && dynamic_cast<SGBAnimationManager*>(n->getUserObject()))
+            ++embedded;
+        if (n->getChildren())
+            for (SGObject* child : *n->getChildren())
+                count(static_cast<SGNode*>(child));
+    };
+    count(root);
+    EXPECT_EQ(embedded, int(SGBReader::kMaxNestedFiles));
+    EXPECT_NE(log.find("too many nested layout files"), std::string::npos);
+    // The budget belongs to one read: another read starts afresh.
+    auto* again = new SGBReader(library, nullptr, nullptr, nullptr);
+    again->autorelease();
+    testing::internal::CaptureStdout();
+    ASSERT_NE(again->readNodeGraphFromFile("fan3", nullptr, SGSize(480, 320)), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout().find("too many"), std::string::npos);
 }

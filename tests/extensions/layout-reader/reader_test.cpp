@@ -490,3 +490,62 @@ TEST_F(ReaderTest, NodeTreesDeeperThanTheCapAreRefused)
               nullptr);
     EXPECT_NE(log.find("nested too deeply"), std::string::npos) << log;
 }
+
+// Packed integers can carry up to 33 bits: one past the signed 32-bit range must fail the
+// read rather than wrap onto a small, valid value (2^32 onto string 0, 2^32 - 1 onto -1).
+TEST_F(ReaderTest, PackedIntegersPastThirtyTwoBitsAreRefused)
+{
+    const std::uint64_t two32 = std::uint64_t(1) << 32;
+    struct Case
+    {
+        const char* what;
+        std::uint64_t classCode;    // unsigned: the value plus one
+        std::uint64_t autoPlayCode; // signed: 2v + 1 for v > 0, -2v for v < 0
+    };
+    const Case cases[] = {
+        {"class index 2^32", two32 + 1, 2},
+        {"class index 2^32 + 1", two32 + 2, 2},
+        {"class index 2^31", (std::uint64_t(1) << 31) + 1, 2},
+        {"auto-play id 2^32 - 1", 1, 2 * (two32 - 1) + 1},
+        {"auto-play id 2^31", 1, (std::uint64_t(1) << 32) + 1},
+        {"auto-play id -(2^31 + 1)", 1, 2 * ((std::uint64_t(1) << 31) + 1)},
+    };
+    for (const Case& c : cases) {
+        layout::BitWriter w;
+        for (char ch : std::string("ibsg"))
+            w.putByte(std::uint8_t(ch));
+        w.putUnsigned(5);
+        w.putBool(false);
+        w.putUnsigned(1);
+        w.putUTF8("SGNode");
+        w.putUnsigned(0);          // no timelines
+        w.putCode(c.autoPlayCode); // auto-play id
+        w.putCode(c.classCode);    // class name
+        w.putUnsigned(0);          // no member
+        w.putUnsigned(0);          // no animated timelines
+        w.putUnsigned(0);
+        w.putUnsigned(0); // no properties
+        w.putUnsigned(0); // no children
+        std::string log;
+        EXPECT_EQ(readLogged(w.bytes(), &log), nullptr) << c.what;
+        EXPECT_NE(log.find("SGBReader: invalid layout data"), std::string::npos) << c.what << log;
+    }
+    // The largest values that fit are still read.
+    layout::BitWriter w;
+    for (char ch : std::string("ibsg"))
+        w.putByte(std::uint8_t(ch));
+    w.putUnsigned(5);
+    w.putBool(false);
+    w.putUnsigned(1);
+    w.putUTF8("SGNode");
+    w.putUnsigned(0);
+    w.putSigned(INT32_MIN + 1);
+    w.putUnsigned(0);
+    w.putUnsigned(0);
+    w.putUnsigned(0);
+    w.putUnsigned(0);
+    w.putUnsigned(0);
+    w.putUnsigned(0);
+    ASSERT_NE(read(w.bytes()), nullptr);
+    EXPECT_EQ(lastReader->getAnimationManager()->getAutoPlaySequenceId(), INT32_MIN + 1);
+}
