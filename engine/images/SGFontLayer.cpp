@@ -1,5 +1,6 @@
 #include "engine/images/SGFontLayer.h"
 
+#include <cctype>
 #include <cmath>
 #include <mutex>
 #include <sys/stat.h>
@@ -95,13 +96,17 @@ public:
     float lineWidth(const std::u32string& s, size_t begin, size_t end) override
     {
         float width = 0;
-        FT_UInt previous = 0;
         for (size_t i = begin; i < end; ++i) {
-            FT_UInt glyph = FT_Get_Char_Index(m_face, s[i]);
-            width += kerning(previous, glyph) + advance(glyph);
-            previous = glyph;
+            width += charWidth(s, begin, i);
         }
         return width;
+    }
+
+    float charWidth(const std::u32string& s, size_t begin, size_t i) override
+    {
+        FT_UInt previous = i > begin ? FT_Get_Char_Index(m_face, s[i - 1]) : 0;
+        FT_UInt glyph = FT_Get_Char_Index(m_face, s[i]);
+        return kerning(previous, glyph) + advance(glyph);
     }
 
     void drawLine(const std::u32string& s, size_t begin, size_t end, float x, float y,
@@ -182,6 +187,31 @@ private:
 };
 
 } // namespace
+
+bool sgpLooksLikeFontFile(const std::string& name)
+{
+    if (name.find('/') != std::string::npos) {
+        return true;
+    }
+    size_t dot = name.rfind('.');
+    if (dot == std::string::npos) {
+        return false;
+    }
+    std::string ext = name.substr(dot);
+    for (char& c : ext) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return ext == ".ttf" || ext == ".otf" || ext == ".ttc";
+}
+
+int sgpFontPixelSize(float size)
+{
+    // Written so that NaN fails too.
+    if (!(size >= 1.0f && size <= float(kSGMaxFontPixelSize))) {
+        return 0;
+    }
+    return static_cast<int>(size);
+}
 
 const std::string& sgpFallbackFontFamily()
 {
@@ -304,6 +334,51 @@ sgTextBlock sgpLayoutText(sgFont& font, const std::u32string& text)
     }
     block.height = font.lineHeight() * static_cast<float>(block.lines.size());
     return block;
+}
+
+namespace {
+
+bool isBreakCharacter(char32_t c)
+{
+    return c == U'!' || c == U'?' || c == U'.' || c == U',' || c == U'-' || c == U'=' || c == U' ';
+}
+
+} // namespace
+
+// The line's width grows by one character at a time; only a break measures again, and
+// only the part that moves to the new line.
+std::u32string sgpWrapText(sgFont& font, const std::u32string& text, int width)
+{
+    std::u32string out;
+    size_t lineStart = 0;
+    size_t remembered = std::u32string::npos;
+    float w = 0;
+    for (char32_t c : text) {
+        out.push_back(c);
+        if (c == U'\n' || c == U'\r') {
+            lineStart = out.size();
+            remembered = std::u32string::npos;
+            w = 0;
+            continue;
+        }
+        if (isBreakCharacter(c)) {
+            remembered = out.size() - 1;
+        }
+        w += font.charWidth(out, lineStart, out.size() - 1);
+        if (static_cast<long long>(w) <= width) {
+            continue;
+        }
+        size_t at = remembered != std::u32string::npos && remembered > lineStart ? remembered
+                                                                                 : out.size() - 1;
+        if (at > lineStart) {
+            out.insert(at, U"\r\n");
+            lineStart = at + 2;
+            // A break is used once; the new line looks for its own.
+            remembered = std::u32string::npos;
+            w = font.lineWidth(out, lineStart, out.size());
+        }
+    }
+    return out;
 }
 
 void sgpDrawTextBlock(sgFont& font, const sgTextBlock& block, int horizontal, float x, float y,

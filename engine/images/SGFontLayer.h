@@ -15,6 +15,18 @@ class sgFont;
 // A family that fontconfig could only substitute by another counts as missing: null.
 std::shared_ptr<sgFont> sgpOpenFont(const std::string& name, int pixelSize);
 
+// Whether a font name names a file (it has a folder or a font file's extension) rather
+// than a family.
+bool sgpLooksLikeFontFile(const std::string& name);
+
+// Largest font size, in pixels, that text is drawn at; a glyph's bitmap grows with its
+// square.
+const int kSGMaxFontPixelSize = 1024;
+
+// A font size as whole pixels, or 0 (nothing can be drawn) when it is not a number, below
+// one pixel or above the largest.
+int sgpFontPixelSize(float size);
+
 // The family used when a requested font is missing; "DejaVu Sans" until set.
 const std::string& sgpFallbackFontFamily();
 void sgpSetFallbackFontFamily(const std::string& family);
@@ -35,6 +47,10 @@ public:
 
     // Width of one line in pixels (fractional advances with kerning).
     virtual float lineWidth(const std::u32string& line, size_t begin, size_t end) = 0;
+    // What character i adds to the width of a line that begins at begin (its advance and
+    // its kerning with the character before it): lineWidth is the sum of these, added up
+    // from begin, so a line can be measured as it grows.
+    virtual float charWidth(const std::u32string& line, size_t begin, size_t i) = 0;
     // Distance between baselines and the baseline's depth below a line's top.
     virtual float lineHeight() const = 0;
     virtual float ascender() const = 0;
@@ -57,6 +73,11 @@ struct sgTextBlock
 };
 
 sgTextBlock sgpLayoutText(sgFont& font, const std::u32string& text);
+
+// Breaks lines wider than the width (in pixels) by inserting CR LF, preferring the last
+// break character of the line ("!?.,-=" and space); a word wider than the width is cut
+// between characters.
+std::u32string sgpWrapText(sgFont& font, const std::u32string& text, int width);
 
 // Draws a block with its top-left at (x, y), each line placed within the block width by
 // the horizontal alignment (0 left, 1 centre, 2 right).

@@ -1,5 +1,4 @@
 // Text rendering into an image: font lookup, manual wrapping, box size and placement.
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -14,29 +13,15 @@ namespace sg {
 
 namespace {
 
-bool looksLikeFontFile(const std::string& name)
-{
-    if (name.find('/') != std::string::npos) {
-        return true;
-    }
-    size_t dot = name.rfind('.');
-    if (dot == std::string::npos) {
-        return false;
-    }
-    std::string ext = name.substr(dot);
-    for (char& c : ext) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return ext == ".ttf" || ext == ".otf" || ext == ".ttc";
-}
-
-// A font file (absolute or among the resources), else a family, else the fallback.
+// A font file among the resources, else a family, else the fallback. A file name is a
+// resource name: it may not climb out of the resource folders nor name a file elsewhere.
 std::shared_ptr<sgFont> findFont(const char* fontName, int size)
 {
     std::string name = fontName ? fontName : "";
-    if (looksLikeFontFile(name)) {
+    if (sgpLooksLikeFontFile(name)) {
         SGFileUtils* files = SGFileUtils::sharedFileUtils();
-        std::string path = files->fullPathForFilename(name.c_str());
+        const std::string allowed = files->contentPathFromRelativeFile(name, "a label");
+        std::string path = allowed.empty() ? allowed : files->fullPathForFilename(allowed);
         if (!path.empty() && path[0] == '/' && files->isFileExist(path)) {
             if (auto font = sgpOpenFont(path, size)) {
                 return font;
@@ -46,43 +31,6 @@ std::shared_ptr<sgFont> findFont(const char* fontName, int size)
         return font;
     }
     return sgpOpenFont(sgpFallbackFontFamily(), size);
-}
-
-bool isBreakCharacter(char32_t c)
-{
-    return c == U'!' || c == U'?' || c == U'.' || c == U',' || c == U'-' || c == U'=' || c == U' ';
-}
-
-// Breaks lines wider than the width, preferring the last break character of the line.
-std::u32string wrapText(sgFont& font, const std::u32string& text, int width)
-{
-    std::u32string out;
-    size_t lineStart = 0;
-    size_t remembered = std::u32string::npos;
-    for (char32_t c : text) {
-        out.push_back(c);
-        if (c == U'\n' || c == U'\r') {
-            lineStart = out.size();
-            remembered = std::u32string::npos;
-            continue;
-        }
-        if (isBreakCharacter(c)) {
-            remembered = out.size() - 1;
-        }
-        float w = font.lineWidth(out, lineStart, out.size());
-        if (static_cast<long long>(w) <= width) {
-            continue;
-        }
-        size_t at = remembered != std::u32string::npos && remembered > lineStart ? remembered
-                                                                                 : out.size() - 1;
-        if (at > lineStart) {
-            out.insert(at, U"\r\n");
-            lineStart = at + 2;
-            // A break is used once; the new line looks for its own.
-            remembered = std::u32string::npos;
-        }
-    }
-    return out;
 }
 
 } // namespace
@@ -103,7 +51,7 @@ bool SGImage::initWithString(const char* text, int width, int height, ETextAlign
     std::u32string chars = sgpDecodeUTF8(text);
     sgTextBlock block = sgpLayoutText(*font, chars);
     if (width != 0 && block.width > static_cast<float>(width)) {
-        block = sgpLayoutText(*font, wrapText(*font, chars, width));
+        block = sgpLayoutText(*font, sgpWrapText(*font, chars, width));
     }
     float tw = block.width, th = block.height;
     if (tw <= 0 || th <= 0) {

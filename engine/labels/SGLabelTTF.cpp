@@ -2,6 +2,7 @@
 
 #include "engine/base/SGString.h"
 #include "engine/gl/SGGLProgram.h"
+#include "engine/images/SGFontLayer.h"
 #include "engine/gl/SGShaderCache.h"
 #include "engine/scene/SGDirector.h"
 #include "engine/textures/SGTexture2D.h"
@@ -208,7 +209,7 @@ sgFontDefinition SGLabelTTF::prepareTextDefinition(bool adjustForResolution)
 {
     const float scale = adjustForResolution ? contentScale() : 1.0f;
     sgFontDefinition definition;
-    definition.m_fontSize = int(m_fFontSize * scale);
+    definition.m_fontSize = sgpFontPixelSize(m_fFontSize * scale);
     definition.m_fontName = m_fontName;
     definition.m_alignment = m_hAlignment;
     definition.m_vertAlignment = m_vAlignment;

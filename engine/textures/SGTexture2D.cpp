@@ -1,10 +1,12 @@
 #include "engine/textures/SGTexture2D.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 #include "engine/base/SGString.h"
 #include "engine/platform/SGConfiguration.h"
+#include "engine/images/SGFontLayer.h"
 #include "engine/images/SGImage.h"
 #include "engine/gl/SGGL.h"
 #include "engine/gl/SGGLProgram.h"
@@ -158,10 +160,18 @@ bool SGTexture2D::initWithString(const char* text, const char* fontName, float f
     int horizontal = hAlignment == 0 ? 1 : hAlignment == 1 ? 3 : 2;
     auto align = static_cast<SGImage::ETextAlign>(vertical + horizontal);
 
+    // Sizes from a layout or a catalogue may be anything: only those an int holds, and a
+    // font size text can be drawn at, reach the conversions.
+    const int pixelSize = sgpFontPixelSize(fontSize);
+    const float side = 65535.0f;
+    if (pixelSize == 0 || !(std::fabs(dimensions.width) <= side) ||
+        !(std::fabs(dimensions.height) <= side)) {
+        return false;
+    }
     auto* image = new SGImage();
     bool ok = image->initWithString(text, static_cast<int>(dimensions.width),
                                     static_cast<int>(dimensions.height), align, fontName,
-                                    static_cast<int>(fontSize)) &&
+                                    pixelSize) &&
               initWithImage(image);
     image->release();
     return ok;

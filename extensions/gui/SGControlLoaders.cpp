@@ -35,7 +35,7 @@ SGControlState stateOf(const char* propertyName, const char* base)
 {
     const std::size_t n = std::strlen(base);
     if (std::strncmp(propertyName, base, n) != 0 || propertyName[n] != '|' ||
-        propertyName[n + 2] != '\0')
+        propertyName[n + 1] == '\0' || propertyName[n + 2] != '\0')
         return 0;
     switch (propertyName[n + 1]) {
     case '1':

@@ -4,6 +4,7 @@
 #include "engine/base/SGDictionary.h"
 #include "engine/base/SGLog.h"
 #include "engine/base/SGString.h"
+#include "engine/images/SGFontLayer.h"
 #include "engine/scene/SGNode.h"
 #include "engine/sprites/SGAnimationCache.h"
 #include "engine/sprites/SGSpriteFrame.h"
@@ -543,7 +544,9 @@ std::string SGNodeLoader::parsePropTypeText(SGNode*, SGNode*, SGBReader* reader)
 
 std::string SGNodeLoader::parsePropTypeFontTTF(SGNode*, SGNode*, SGBReader* reader)
 {
-    return reader->readCachedString();
+    const std::string name = reader->readCachedString();
+    // A family name is handed on as it is; a font file is a file the layout names.
+    return sgpLooksLikeFontFile(name) ? reader->contentPath(name) : name;
 }
 
 namespace {

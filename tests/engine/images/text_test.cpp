@@ -1,6 +1,10 @@
 // Text rendered into bitmaps: fonts, box sizes, placement and wrapping.
 #include <algorithm>
+#include <cstdlib>
 #include <string>
+#include <vector>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -180,4 +184,85 @@ TEST(TextRendering, MissingFontFallsBackAndEmptyTextFails)
     sg::sgpSetFallbackFontFamily(saved);
     // A failed rendering leaves the earlier bitmap.
     EXPECT_GT(img->getWidth(), 0);
+}
+
+namespace {
+
+// Every character 10 pixels wide; counts the characters measured.
+class CountingFont : public sg::sgFont
+{
+public:
+    float lineWidth(const std::u32string&, size_t begin, size_t end) override
+    {
+        measured += end - begin;
+        return 10.0f * static_cast<float>(end - begin);
+    }
+    float charWidth(const std::u32string&, size_t, size_t) override
+    {
+        ++measured;
+        return 10.0f;
+    }
+    float lineHeight() const override { return 12; }
+    float ascender() const override { return 10; }
+    void drawLine(const std::u32string&, size_t, size_t, float, float, unsigned char*, int,
+                  int) override
+    {
+    }
+    size_t measured = 0;
+};
+
+} // namespace
+
+// Wrapping measures each character a bounded number of times, however long the line: a
+// long label used to be measured again from its line's start for every character.
+TEST(TextRendering, WrappingMeasuresEachCharacterABoundedNumberOfTimes)
+{
+    for (const std::u32string& word : {std::u32string(U"abcdefgh "), std::u32string(U"x")}) {
+        std::u32string text;
+        while (text.size() < 20000)
+            text += word;
+        for (int width : {95, 20000}) {
+            CountingFont font;
+            const std::u32string wrapped = sg::sgpWrapText(font, text, width);
+            EXPECT_LE(font.measured, 3 * text.size()) << "width " << width;
+            // Only line breaks were added, and no line is wider than the box.
+            std::u32string plain;
+            size_t lineLength = 0;
+            for (size_t i = 0; i < wrapped.size(); ++i) {
+                if (wrapped.compare(i, 2, U"\r\n") == 0) {
+                    lineLength = 0;
+                    ++i;
+                    continue;
+                }
+                plain += wrapped[i];
+                ++lineLength;
+                ASSERT_LE(10 * static_cast<int>(lineLength), width) << "at " << i;
+            }
+            EXPECT_EQ(plain, text);
+        }
+    }
+}
+
+// A font file is a resource: a name that climbs out of the resource folders, or names a
+// file elsewhere, is not opened; the fallback family draws the text instead.
+TEST(TextRendering, FontFilesOutsideTheResourcesAreNotOpened)
+{
+    sg::SGFileUtils* files = sg::SGFileUtils::sharedFileUtils();
+    std::vector<std::string> saved = files->getSearchPaths();
+    char pattern[] = "/tmp/pibo-fonts-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    files->setSearchPaths({std::string(pattern) + "/"});
+    const std::string mono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+    ImageRef fallback;
+    ASSERT_TRUE(fallback->initWithString("iiii", 0, 0, SGImage::kAlignLeft, "Missing.ttf", 16));
+    for (const std::string& name : {mono, "../.." + mono}) {
+        ImageRef img;
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(img->initWithString("iiii", 0, 0, SGImage::kAlignLeft, name.c_str(), 16));
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(img->getWidth(), fallback->getWidth()) << name;
+        EXPECT_NE(log.find("leaves the resource folders"), std::string::npos) << name << log;
+    }
+    files->setSearchPaths(saved);
+    rmdir(pattern);
 }

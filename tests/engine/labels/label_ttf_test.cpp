@@ -1,5 +1,7 @@
+#include <cmath>
 #include <string>
 
+#include "engine/images/SGFontLayer.h"
 #include "engine/images/SGImage.h"
 #include "engine/labels/SGLabelTTF.h"
 #include "engine/textures/SGTextureCache.h"
@@ -199,4 +201,30 @@ TEST_F(LabelTTFTest, TextDefinitionsCarryTheLabelsSettings)
     label->setTextDefinition(&definition);
     EXPECT_EQ(label->getTexture()->getPixelsWide(), 70u);
     EXPECT_TRUE(label->getTextDefinition().m_dimensions.equals(SGSize(70, 40)));
+}
+
+// Sizes from a layout can be anything: the ones no text can be drawn at render nothing and
+// keep their number out of the int conversions (NaN and 1e30 used to become INT_MIN).
+TEST_F(LabelTTFTest, FontSizesAndBoxesNoTextFitsRenderNothing)
+{
+    const float nan = std::nanf("");
+    struct Case
+    {
+        float fontSize;
+        SGSize box;
+    };
+    const Case cases[] = {{nan, SGSize(0, 0)},  {1e30f, SGSize(0, 0)}, {-1e30f, SGSize(0, 0)},
+                          {INFINITY, SGSize(0, 0)}, {5000, SGSize(0, 0)}, {16, SGSize(nan, 20)},
+                          {16, SGSize(1e30f, 20)}, {16, SGSize(40, -1e30f)}};
+    for (const Case& c : cases) {
+        SGLabelTTF* label = SGLabelTTF::create("Hi", kFont, c.fontSize, c.box, 0);
+        ASSERT_NE(label, nullptr) << c.fontSize;
+        EXPECT_TRUE(label->getContentSize().equals(SGSize(0, 0)))
+            << c.fontSize << " " << c.box.width << "x" << c.box.height;
+        const int definitionSize = label->getTextDefinition().m_fontSize;
+        EXPECT_TRUE(definitionSize == 0 || definitionSize == 16) << c.fontSize << ": " << definitionSize;
+    }
+    // The largest size text is drawn at still renders.
+    SGLabelTTF* big = SGLabelTTF::create("i", kFont, float(sg::kSGMaxFontPixelSize));
+    EXPECT_GT(big->getContentSize().height, float(sg::kSGMaxFontPixelSize) / 2);
 }

@@ -1,12 +1,18 @@
 // The controls as layouts name them: the button's per-state properties and its handler
 // binding, and the nine-slice sprite's sizes and insets.
+#include <cstring>
 #include <string>
 #include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "engine/base/SGArray.h"
+#include "engine/base/SGDictionary.h"
 #include "engine/base/SGString.h"
+#include "engine/labels/SGLabelTTF.h"
 #include "engine/platform/SGConfiguration.h"
 #include "engine/sprites/SGSpriteFrameCache.h"
 #include "extensions/gui/SGControlButton.h"
@@ -222,4 +228,68 @@ TEST_F(ControlLoadersTest, AnEditBoxTakesItsTextAndSizeFromTheLayout)
     EXPECT_EQ(box->getContentSize().width, 120);
     auto* field = static_cast<SGEditBoxImplMac*>(box->getImpl())->getTextField();
     EXPECT_EQ(field->getFrame().size.width, 120) << "the field follows the box's size";
+}
+
+namespace {
+
+class ExposedButtonLoader : public SGControlButtonLoader
+{
+public:
+    using SGControlButtonLoader::onHandlePropTypeString;
+};
+
+} // namespace
+
+// A property named exactly "title|" is no state's title; telling so must not read past the
+// name's end, here the last byte before a page that cannot be read.
+TEST_F(ControlLoadersTest, TitleNameWithoutItsDigitIsReadNoFurtherThanItsEnd)
+{
+    const long page = sysconf(_SC_PAGESIZE);
+    void* pages = mmap(nullptr, std::size_t(2 * page), PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(pages, MAP_FAILED);
+    ASSERT_EQ(mprotect(static_cast<char*>(pages) + page, std::size_t(page), PROT_NONE), 0);
+    const char name[] = "title|";
+    char* atEnd = static_cast<char*>(pages) + page - sizeof name;
+    std::memcpy(atEnd, name, sizeof name);
+
+    auto* loader = new ExposedButtonLoader();
+    loader->autorelease();
+    SGControlButton* button = SGControlButton::create();
+    loader->onHandlePropTypeString(button, nullptr, atEnd, "Play", nullptr);
+    EXPECT_EQ(loader->getCustomProperties()->count(), 1u) << "kept as a custom property";
+    SGString* title = button->getTitleForState(SGControlStateNormal);
+    EXPECT_TRUE(title == nullptr || std::string(title->getCString()) != "Play");
+    munmap(pages, std::size_t(2 * page));
+}
+
+// Font names that name files are resource names: a label's font or a button's title font
+// that climbs out of the resource folders, or names a file elsewhere, is refused.
+TEST_F(ControlLoadersTest, FontFilesNamedByALayoutStayInsideTheResources)
+{
+    for (const std::string& font : {std::string("../../etc/fonts/evil.ttf"),
+                                    std::string("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")}) {
+        testing::internal::CaptureStdout();
+        SGNode* root = read(layouttest::document(node(
+            "SGNode", {},
+            {node("SGLabelTTF", {prop(layout::FontTTF, "fontName", Value::text(font)),
+                                 prop(layout::Text, "string", Value::text("Hi"))}),
+             node("SGControlButton", {prop(layout::String, "title|1", Value::text("Play")),
+                                      prop(layout::FontTTF, "titleTTF|1", Value::text(font))})})));
+        const std::string log = testing::internal::GetCapturedStdout();
+        ASSERT_NE(root, nullptr) << font;
+        auto* label = childAt<SGLabelTTF>(root, 0);
+        auto* button = childAt<SGControlButton>(root, 1);
+        ASSERT_NE(label, nullptr);
+        ASSERT_NE(button, nullptr);
+        EXPECT_STRNE(label->getFontName(), font.c_str());
+        EXPECT_STRNE(button->getTitleTTFForState(SGControlStateNormal), font.c_str());
+        EXPECT_NE(log.find("leaves the resource folders"), std::string::npos) << log;
+    }
+    // A family name is no file name and is kept as it is.
+    SGNode* root = read(layouttest::document(node(
+        "SGLabelTTF", {prop(layout::FontTTF, "fontName", Value::text("DejaVu Sans")),
+                       prop(layout::Text, "string", Value::text("Hi"))})));
+    ASSERT_NE(root, nullptr);
+    EXPECT_STREQ(static_cast<SGLabelTTF*>(root)->getFontName(), "DejaVu Sans");
 }
