@@ -334,7 +334,11 @@ void SGControlColourPicker::showHSV()
 void SGControlColourPicker::setColor(const sgColor3B& colour)
 {
     SGLayerRGBA::setColor(colour);
+    const double hue = m_hsv.h;
     m_hsv = SGControlUtils::HSVfromRGB(RGBA{colour.r / 255.0, colour.g / 255.0, colour.b / 255.0, 1});
+    // A colour without a hue (grey, white, black) leaves the ring where it was.
+    if (m_hsv.h < 0)
+        m_hsv.h = hue;
     if (m_huePicker)
         m_huePicker->setHue(float(m_hsv.h));
     if (m_colourPicker) {

@@ -120,10 +120,12 @@ void SGControlSlider::setMaximumValue(float value)
 
 void SGControlSlider::clampAllowedRange()
 {
-    // An allowed end left behind by a moved range would put touches outside it.
-    m_minimumAllowedValue = std::min(m_maximumValue, std::max(m_minimumValue, m_minimumAllowedValue));
-    m_maximumAllowedValue =
-        std::min(m_maximumValue, std::max(m_minimumAllowedValue, m_maximumAllowedValue));
+    // An allowed end left behind by a moved range would put touches outside it; it goes to
+    // its own end of the range, so the allowed range never collapses onto the other end.
+    if (m_minimumAllowedValue < m_minimumValue || m_minimumAllowedValue > m_maximumValue)
+        m_minimumAllowedValue = m_minimumValue;
+    if (m_maximumAllowedValue < m_minimumValue || m_maximumAllowedValue > m_maximumValue)
+        m_maximumAllowedValue = m_maximumValue;
 }
 
 void SGControlSlider::setEnabled(bool enabled)

@@ -32,6 +32,11 @@ HSV SGControlUtils::HSVfromRGB(RGBA value)
     }
     const double delta = max - min;
     out.s = delta / max;
+    // A grey has no hue, as black has none (0 / 0 below).
+    if (!(delta > 0.0)) {
+        out.h = -1.0;
+        return out;
+    }
     if (value.r >= max)
         out.h = (value.g - value.b) / delta;
     else if (value.g >= max)

@@ -10,6 +10,7 @@
 #include "engine/sprites/SGSpriteFrameCache.h"
 #include "engine/textures/SGTextureCache.h"
 #include "extensions/gui/SGControlColourPicker.h"
+#include "extensions/gui/SGControlUtils.h"
 #include "tests/extensions/gui/gui_test_support.h"
 #include "tools/content/ColourPickerArt.h"
 
@@ -84,6 +85,32 @@ TEST_F(ColourPickerTest, SettingRedMovesBothKnobsToIt)
     EXPECT_EQ(p->getColourPicker()->getSlider()->getPosition().y, 35);
     EXPECT_FLOAT_EQ(p->getColourPicker()->getSaturation(), 1);
     EXPECT_FLOAT_EQ(p->getColourPicker()->getBrightness(), 1);
+}
+
+// A grey has no hue (its conversion divided 0 by 0): the panel keeps the hue it had, so
+// the ring's knob stays where it was and the disc keeps its colour.
+TEST_F(ColourPickerTest, AGreyKeepsTheHueTheRingShows)
+{
+    const HSV grey = SGControlUtils::HSVfromRGB(RGBA{0.5, 0.5, 0.5, 1});
+    EXPECT_EQ(grey.h, -1) << "no hue, as for black";
+    EXPECT_EQ(grey.s, 0);
+    EXPECT_EQ(grey.v, 0.5);
+
+    SGControlColourPicker* p = panel();
+    ASSERT_NE(p, nullptr);
+    p->setColor(sgColor3B{0, 0, 255});
+    const SGPoint knob = p->getHuePicker()->getSlider()->getPosition();
+    for (sgColor3B colour : {sgColor3B{128, 128, 128}, sgColor3B{255, 255, 255}, sgColor3B{0, 0, 0}}) {
+        p->setColor(colour);
+        EXPECT_DOUBLE_EQ(p->getHSV().h, 240) << int(colour.r);
+        EXPECT_EQ(p->getHSV().s, 0);
+        EXPECT_FLOAT_EQ(p->getHuePicker()->getHue(), 240);
+        EXPECT_NEAR(p->getHuePicker()->getSlider()->getPosition().x, knob.x, 1e-3) << int(colour.r);
+        EXPECT_NEAR(p->getHuePicker()->getSlider()->getPosition().y, knob.y, 1e-3) << int(colour.r);
+        EXPECT_TRUE(same(p->getColourPicker()->getBackground()->getColor(), sgColor3B{0, 0, 255}));
+        // No saturation: the knob 60 right of full saturation's.
+        EXPECT_EQ(p->getColourPicker()->getSlider()->getPosition().x, 25) << int(colour.r);
+    }
 }
 
 TEST_F(ColourPickerTest, TheRingTakesTouchesStrictlyBetweenItsRadii)

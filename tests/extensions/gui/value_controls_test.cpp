@@ -162,6 +162,44 @@ TEST_F(SliderTest, AllowedRangeStaysInsideAMovedValueRange)
     }
 }
 
+// After a range end moves past the other, touches at the two ends of the bar still give
+// the two ends of the new range: the allowed range follows without collapsing.
+TEST_F(SliderTest, TouchesReachBothEndsOfAMovedRange)
+{
+    struct Case
+    {
+        bool minimum;
+        float value;
+        float lo, hi;
+    };
+    const Case cases[] = {{true, 5, 5, 6}, {false, -3, -4, -3}, {true, 0.25f, 0.25f, 1}};
+    for (const Case& c : cases) {
+        SGControlSlider* s = slider();
+        if (c.minimum)
+            s->setMinimumValue(c.value);
+        else
+            s->setMaximumValue(c.value);
+        press(101, 110);
+        EXPECT_NEAR(s->getValue(), c.lo + 0.01f * (c.hi - c.lo), 1e-5) << c.value;
+        move(300, 110);
+        EXPECT_FLOAT_EQ(s->getValue(), c.hi) << c.value << ": right of the bar";
+        move(20, 110);
+        EXPECT_FLOAT_EQ(s->getValue(), c.lo) << c.value << ": left of the bar";
+        release(20, 110);
+        scene->removeChild(s, true);
+    }
+    // An allowed range set inside the value range stays as it was set.
+    SGControlSlider* s = slider();
+    s->setMinimumAllowedValue(0.2f);
+    s->setMaximumAllowedValue(0.8f);
+    s->setMaximumValue(0.9f);
+    EXPECT_FLOAT_EQ(s->getMinimumAllowedValue(), 0.2f);
+    EXPECT_FLOAT_EQ(s->getMaximumAllowedValue(), 0.9f);
+    s->setMinimumValue(0.1f);
+    EXPECT_FLOAT_EQ(s->getMinimumAllowedValue(), 0.1f);
+    EXPECT_FLOAT_EQ(s->getMaximumAllowedValue(), 0.9f);
+}
+
 TEST_F(SliderTest, DisabledIsHalfTransparentAndIgnoresTouches)
 {
     SGControlSlider* s = slider();
