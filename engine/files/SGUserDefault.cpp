@@ -20,83 +20,96 @@ std::string s_legacyPath;
 
 using Value = SGUserDefaultStore::Value;
 
-// The legacy file's entry for the key, parsed into `document`; null when the
-// file is absent, unreadable, malformed or has no such entry. A file whose
-// root holds no entry is deleted.
-tinyxml2::XMLElement* getXMLNodeForKey(const char* key, tinyxml2::XMLDocument& document)
-{
-    if (!key)
-        return nullptr;
-    const std::string& path = SGUserDefault::getXMLFilePath();
-    std::FILE* probe = std::fopen(path.c_str(), "rb");
-    if (!probe)
-        return nullptr;
-    std::fclose(probe);
+} // namespace
 
-    std::uint64_t size = 0;
-    unsigned char* data = SGFileUtils::sharedFileUtils()->getFileData(path, "rb", &size);
-    if (!data) {
-        std::fprintf(stderr, "can not read xml file\n");
-        return nullptr;
-    }
-    const char* text = reinterpret_cast<const char*>(data);
-    tinyxml2::XMLError status = sgpXMLAttributesWithinLimit(text, std::size_t(size))
-                                    ? document.Parse(text, static_cast<std::size_t>(size))
-                                    : tinyxml2::XML_ERROR_PARSING;
-    delete[] data;
-    // A broken file is left alone, never saved back from a partial tree.
-    tinyxml2::XMLElement* root = status == tinyxml2::XML_SUCCESS ? document.RootElement() : nullptr;
-    if (!root) {
-        std::fprintf(stderr, "read root node error\n");
-        return nullptr;
-    }
-    tinyxml2::XMLElement* entry = root->FirstChildElement();
-    if (!entry) {
-        std::remove(path.c_str());
-        return nullptr;
-    }
-    for (; entry; entry = entry->NextSiblingElement())
-        if (std::strcmp(entry->Name(), key) == 0)
-            return entry;
-    return nullptr;
-}
-
-void deleteNode(tinyxml2::XMLDocument& document, tinyxml2::XMLElement* entry)
+// The legacy file, read once: its parsed document is kept while it has entries, and each
+// migrated entry is removed from the document and the file is saved from it.
+struct SGUserDefault::Legacy
 {
-    if (!entry)
-        return;
-    entry->Parent()->DeleteChild(entry);
-    tinyxml2::XMLPrinter printer(nullptr, false);
-    document.Print(&printer);
-    sgpWriteFileAtomically(SGUserDefault::getXMLFilePath(), printer.CStr(),
-                           std::size_t(printer.CStrSize() - 1));
-}
-
-void removeLegacyEntry(const char* key)
-{
+    bool read = false;
     tinyxml2::XMLDocument document;
-    deleteNode(document, getXMLNodeForKey(key, document));
-}
+    // Null when the file is absent, unreadable, malformed or spent.
+    tinyxml2::XMLElement* root = nullptr;
+
+    void load()
+    {
+        if (read)
+            return;
+        read = true;
+        const std::string& path = SGUserDefault::getXMLFilePath();
+        std::FILE* probe = std::fopen(path.c_str(), "rb");
+        if (!probe)
+            return;
+        std::fclose(probe);
+        std::uint64_t size = 0;
+        unsigned char* data = SGFileUtils::sharedFileUtils()->getFileData(path, "rb", &size);
+        if (!data) {
+            std::fprintf(stderr, "can not read xml file\n");
+            return;
+        }
+        const char* text = reinterpret_cast<const char*>(data);
+        tinyxml2::XMLError status = sgpXMLAttributesWithinLimit(text, std::size_t(size))
+                                        ? document.Parse(text, static_cast<std::size_t>(size))
+                                        : tinyxml2::XML_ERROR_PARSING;
+        delete[] data;
+        // A broken file is left alone, never saved back from a partial tree.
+        root = status == tinyxml2::XML_SUCCESS ? document.RootElement() : nullptr;
+        if (!root)
+            std::fprintf(stderr, "read root node error\n");
+    }
+
+    // The entry for the key; null when there is none. A file whose root holds no entry is
+    // deleted.
+    tinyxml2::XMLElement* entryFor(const char* key)
+    {
+        load();
+        if (!key || !root)
+            return nullptr;
+        tinyxml2::XMLElement* entry = root->FirstChildElement();
+        if (!entry) {
+            std::remove(SGUserDefault::getXMLFilePath().c_str());
+            root = nullptr;
+            return nullptr;
+        }
+        for (; entry; entry = entry->NextSiblingElement())
+            if (std::strcmp(entry->Name(), key) == 0)
+                return entry;
+        return nullptr;
+    }
+
+    void remove(tinyxml2::XMLElement* entry)
+    {
+        if (!entry)
+            return;
+        entry->Parent()->DeleteChild(entry);
+        tinyxml2::XMLPrinter printer(nullptr, false);
+        document.Print(&printer);
+        sgpWriteFileAtomically(SGUserDefault::getXMLFilePath(), printer.CStr(),
+                               std::size_t(printer.CStrSize() - 1));
+    }
+};
+
+namespace {
 
 // Shared by the getters: a legacy value moves into the store before it is
 // answered; otherwise the store answers. The entry leaves the legacy file only
 // once the store holds the value on disk, so neither a crash in between nor a
 // failed write loses it.
 template <typename Convert>
-const Value* lookUp(const char* key, SGUserDefaultStore& store, Value& migrated, Convert convert)
+const Value* lookUp(const char* key, SGUserDefault::Legacy& legacy, SGUserDefaultStore& store,
+                    Value& migrated, Convert convert)
 {
     if (!key)
         return nullptr;
-    tinyxml2::XMLDocument document;
-    tinyxml2::XMLElement* entry = getXMLNodeForKey(key, document);
+    tinyxml2::XMLElement* entry = legacy.entryFor(key);
     if (entry && entry->FirstChild()) {
         migrated = convert(entry->FirstChild()->Value());
         store.set(key, migrated);
         if (store.flush())
-            deleteNode(document, entry);
+            legacy.remove(entry);
         return &migrated;
     }
-    deleteNode(document, entry);
+    legacy.remove(entry);
     return store.find(key);
 }
 
@@ -122,7 +135,8 @@ const std::string& SGUserDefault::getXMLFilePath()
     return s_legacyPath;
 }
 
-SGUserDefault::SGUserDefault() : m_store(new SGUserDefaultStore(SGUserDefaultStore::defaultPath()))
+SGUserDefault::SGUserDefault()
+    : m_store(new SGUserDefaultStore(SGUserDefaultStore::defaultPath())), m_legacy(new Legacy())
 {}
 
 SGUserDefault::~SGUserDefault()
@@ -138,7 +152,7 @@ bool SGUserDefault::getBoolForKey(const char* key)
 bool SGUserDefault::getBoolForKey(const char* key, bool defaultValue)
 {
     Value migrated;
-    const Value* v = lookUp(key, *m_store, migrated, [](const char* text) {
+    const Value* v = lookUp(key, *m_legacy, *m_store, migrated, [](const char* text) {
         return Value::fromBool(std::strcmp(text, "true") == 0);
     });
     return v ? v->toBool() : defaultValue;
@@ -152,7 +166,7 @@ int SGUserDefault::getIntegerForKey(const char* key)
 int SGUserDefault::getIntegerForKey(const char* key, int defaultValue)
 {
     Value migrated;
-    const Value* v = lookUp(key, *m_store, migrated,
+    const Value* v = lookUp(key, *m_legacy, *m_store, migrated,
                             [](const char* text) { return Value::fromInteger(std::atoi(text)); });
     return v ? v->toInt() : defaultValue;
 }
@@ -165,7 +179,7 @@ float SGUserDefault::getFloatForKey(const char* key)
 float SGUserDefault::getFloatForKey(const char* key, float defaultValue)
 {
     Value migrated;
-    const Value* v = lookUp(key, *m_store, migrated, [](const char* text) {
+    const Value* v = lookUp(key, *m_legacy, *m_store, migrated, [](const char* text) {
         return Value::fromReal(static_cast<float>(std::atof(text)));
     });
     return v ? static_cast<float>(v->toDouble()) : defaultValue;
@@ -179,7 +193,7 @@ double SGUserDefault::getDoubleForKey(const char* key)
 double SGUserDefault::getDoubleForKey(const char* key, double defaultValue)
 {
     Value migrated;
-    const Value* v = lookUp(key, *m_store, migrated,
+    const Value* v = lookUp(key, *m_legacy, *m_store, migrated,
                             [](const char* text) { return Value::fromReal(std::atof(text)); });
     return v ? v->toDouble() : defaultValue;
 }
@@ -193,7 +207,7 @@ std::string SGUserDefault::getStringForKey(const char* key, const std::string& d
 {
     Value migrated;
     const Value* v =
-        lookUp(key, *m_store, migrated, [](const char* text) { return Value::fromString(text); });
+        lookUp(key, *m_legacy, *m_store, migrated, [](const char* text) { return Value::fromString(text); });
     return v ? v->toString() : defaultValue;
 }
 
@@ -201,7 +215,7 @@ void SGUserDefault::setBoolForKey(const char* key, bool value)
 {
     if (!key)
         return;
-    removeLegacyEntry(key);
+    m_legacy->remove(m_legacy->entryFor(key));
     m_store->set(key, Value::fromBool(value));
 }
 
@@ -209,7 +223,7 @@ void SGUserDefault::setIntegerForKey(const char* key, int value)
 {
     if (!key)
         return;
-    removeLegacyEntry(key);
+    m_legacy->remove(m_legacy->entryFor(key));
     m_store->set(key, Value::fromInteger(value));
 }
 
@@ -217,7 +231,7 @@ void SGUserDefault::setFloatForKey(const char* key, float value)
 {
     if (!key)
         return;
-    removeLegacyEntry(key);
+    m_legacy->remove(m_legacy->entryFor(key));
     m_store->set(key, Value::fromReal(value));
 }
 
@@ -225,7 +239,7 @@ void SGUserDefault::setDoubleForKey(const char* key, double value)
 {
     if (!key)
         return;
-    removeLegacyEntry(key);
+    m_legacy->remove(m_legacy->entryFor(key));
     m_store->set(key, Value::fromReal(value));
 }
 
@@ -233,7 +247,7 @@ void SGUserDefault::setStringForKey(const char* key, const std::string& value)
 {
     if (!key)
         return;
-    removeLegacyEntry(key);
+    m_legacy->remove(m_legacy->entryFor(key));
     m_store->set(key, Value::fromString(value));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 namespace sg {
@@ -10,7 +11,7 @@ class SGUserDefaultStore;
 // program's own store (SGUserDefaultStore) and reach the disk on flush.
 // Values still held in the legacy "UserDefault.xml" of the caches folder move
 // into the store the first time their key is read or written; the legacy file
-// is deleted once it holds no entry.
+// is read once per instance and deleted once it holds no entry.
 class SGUserDefault
 {
 public:
@@ -41,12 +42,16 @@ public:
 
     void flush();
 
+    struct Legacy;
+
 private:
     SGUserDefault();
     SGUserDefault(const SGUserDefault&) = delete;
     SGUserDefault& operator=(const SGUserDefault&) = delete;
 
     SGUserDefaultStore* m_store;
+    // Read on the first access of any key, not again.
+    std::unique_ptr<Legacy> m_legacy;
 };
 
 } // namespace sg

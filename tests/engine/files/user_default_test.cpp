@@ -176,3 +176,25 @@ TEST_F(UserDefaultTest, ABrokenLegacyFileIsLeftAlone)
               std::string::npos);
     EXPECT_EQ(readFile(legacyPath()), "<userDefaultRoot><a>1</a>");
 }
+
+// The legacy file is read on the first access and not opened again: every read of saved
+// progress used to parse it anew. Here a file that appears later is not seen, and one
+// that goes away later still gives the entries read at first.
+TEST_F(UserDefaultTest, TheLegacyFileIsReadOnce)
+{
+    writeLegacy("<a>1</a><b>2</b>");
+    EXPECT_EQ(defaults()->getIntegerForKey("a"), 1);
+    // Changed behind the store's back: the entries read at first stay the ones it knows.
+    writeLegacy("<b>9</b><c>3</c>");
+    EXPECT_EQ(defaults()->getIntegerForKey("c", -1), -1);
+    EXPECT_EQ(defaults()->getIntegerForKey("b"), 2);
+    EXPECT_EQ(defaults()->getIntegerForKey("b"), 2);
+    EXPECT_EQ(defaults()->getIntegerForKey("a"), 1);
+
+    // No legacy file at the first access: one made afterwards is not read.
+    SGUserDefault* again = restart();
+    std::filesystem::remove(legacyPath());
+    EXPECT_EQ(again->getIntegerForKey("d", -1), -1);
+    writeLegacy("<d>4</d>");
+    EXPECT_EQ(again->getIntegerForKey("d", -1), -1);
+}
