@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 #include <tinyxml2.h>
 
@@ -30,6 +32,8 @@ struct SGUserDefault::Legacy
     tinyxml2::XMLDocument document;
     // Null when the file is absent, unreadable, malformed or spent.
     tinyxml2::XMLElement* root = nullptr;
+    // The first entry of each name, so a look-up does not walk the whole file.
+    std::unordered_map<std::string, tinyxml2::XMLElement*> entries;
 
     void load()
     {
@@ -54,8 +58,12 @@ struct SGUserDefault::Legacy
         delete[] data;
         // A broken file is left alone, never saved back from a partial tree.
         root = status == tinyxml2::XML_SUCCESS ? document.RootElement() : nullptr;
-        if (!root)
+        if (!root) {
             std::fprintf(stderr, "read root node error\n");
+            return;
+        }
+        for (tinyxml2::XMLElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement())
+            entries.emplace(e->Name(), e);
     }
 
     // The entry for the key; null when there is none. A file whose root holds no entry is
@@ -71,16 +79,20 @@ struct SGUserDefault::Legacy
             root = nullptr;
             return nullptr;
         }
-        for (; entry; entry = entry->NextSiblingElement())
-            if (std::strcmp(entry->Name(), key) == 0)
-                return entry;
-        return nullptr;
+        auto found = entries.find(key);
+        return found == entries.end() ? nullptr : found->second;
     }
 
     void remove(tinyxml2::XMLElement* entry)
     {
         if (!entry)
             return;
+        // A later entry of the same name is the next one found.
+        tinyxml2::XMLElement* next = entry->NextSiblingElement(entry->Name());
+        if (next)
+            entries[entry->Name()] = next;
+        else
+            entries.erase(entry->Name());
         entry->Parent()->DeleteChild(entry);
         tinyxml2::XMLPrinter printer(nullptr, false);
         document.Print(&printer);

@@ -203,6 +203,13 @@ void SGUserDefaultStore::load()
         setAside();
         return;
     }
+    // The store writes its keys in order, so each key read back belongs at the end: the
+    // hint makes that insertion constant time instead of a search down the tree. A key
+    // out of order (or twice) still lands in its place, the later value winning.
+    auto put = [this](const char* key, Value value) {
+        auto at = m_values.emplace_hint(m_values.end(), key, Value());
+        at->second = std::move(value);
+    };
     const char* key = nullptr;
     for (const tinyxml2::XMLElement* e = dict->FirstChildElement(); e;
          e = e->NextSiblingElement()) {
@@ -215,16 +222,16 @@ void SGUserDefaultStore::load()
             continue;
         const char* text = e->GetText() ? e->GetText() : "";
         if (std::strcmp(name, "true") == 0 || std::strcmp(name, "false") == 0) {
-            m_values[key] = Value::fromBool(name[0] == 't');
+            put(key, Value::fromBool(name[0] == 't'));
         } else if (std::strcmp(name, "integer") == 0) {
             long long v = 0;
             const char* end = text + std::strlen(text);
             if (std::from_chars(text, end, v).ec == std::errc())
-                m_values[key] = Value::fromInteger(v);
+                put(key, Value::fromInteger(v));
         } else if (std::strcmp(name, "real") == 0) {
-            m_values[key] = Value::fromReal(std::strtod(text, nullptr));
+            put(key, Value::fromReal(std::strtod(text, nullptr)));
         } else if (std::strcmp(name, "string") == 0) {
-            m_values[key] = Value::fromString(text);
+            put(key, Value::fromString(text));
         }
         key = nullptr;
     }
