@@ -1,6 +1,9 @@
 #include "tools/layout-compiler/LayoutCompiler.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -13,12 +16,40 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// Where an error is: the file, the node and the property, as far as they are known.
+// Deepest node tree a source may describe; the reader refuses deeper ones anyway.
+const int kMaxNodeDepth = 64;
+
+// A JSON pointer step: "~" and "/" inside a key are escaped.
+std::string pointerStep(const std::string& key)
+{
+    std::string step = "/";
+    for (char c : key) {
+        if (c == '~')
+            step += "~0";
+        else if (c == '/')
+            step += "~1";
+        else
+            step += c;
+    }
+    return step;
+}
+
+// Where an error is: the file, the node and the property, as far as they are known, and
+// the JSON path of the value at fault.
 struct Place
 {
     std::string file;
     std::string node;
     std::string property;
+    std::string pointer;
+
+    Place at(const std::string& key) const
+    {
+        Place inner = *this;
+        inner.pointer += pointerStep(key);
+        return inner;
+    }
+    Place at(std::size_t index) const { return at(std::to_string(index)); }
 
     [[noreturn]] void fail(const std::string& message) const
     {
@@ -27,15 +58,47 @@ struct Place
             text += ": node '" + node + "'";
         if (!property.empty())
             text += ": property '" + property + "'";
-        throw CompileError(text + ": " + message);
+        text += ": " + message;
+        if (!pointer.empty())
+            text += " (at " + pointer + ")";
+        throw CompileError(text);
     }
 };
+
+// The member of an object, or null when the object has none; the source is known to be
+// an object.
+const Json& member(const Json& object, const char* key)
+{
+    static const Json none;
+    auto it = object.find(key);
+    return it == object.end() ? none : *it;
+}
+
+// Fails unless the value is an object.
+void needObject(const Place& at, const Json& v, const char* what)
+{
+    if (!v.is_object())
+        at.fail(std::string(what) + " must be an object, not " + v.dump());
+}
+
+// Fails unless the value is a list; null (absent) counts as an empty one.
+void needList(const Place& at, const Json& v, const char* what)
+{
+    if (!v.is_null() && !v.is_array())
+        at.fail(std::string(what) + " must be a list, not " + v.dump());
+}
 
 int lookup(const Place& at, const Json& value, const std::map<std::string, int>& names,
            const char* what)
 {
-    if (value.is_number_integer())
+    if (value.is_number_integer()) {
+        const bool fits = value.is_number_unsigned()
+                              ? value.get<std::uint64_t>() <= std::uint64_t(INT_MAX)
+                              : value.get<std::int64_t>() >= INT_MIN && value.get<std::int64_t>() <= INT_MAX;
+        if (!fits)
+            at.fail(std::string("a ") + what + " number must fit in 32 bits, not " + value.dump());
         return value.get<int>();
+    }
     if (value.is_string()) {
         auto it = names.find(value.get<std::string>());
         if (it != names.end())
@@ -188,6 +251,11 @@ int integer(const Place& at, const Json& v, const char* what)
 {
     if (!v.is_number_integer())
         at.fail(std::string(what) + " must be a whole number, not " + v.dump());
+    const bool fits = v.is_number_unsigned()
+                          ? v.get<std::uint64_t>() <= std::uint64_t(INT_MAX)
+                          : v.get<std::int64_t>() >= INT_MIN && v.get<std::int64_t>() <= INT_MAX;
+    if (!fits)
+        at.fail(std::string(what) + " must fit in 32 bits, not " + v.dump());
     return v.get<int>();
 }
 
@@ -210,8 +278,8 @@ void pair(const Place& at, const Json& v, float* x, float* y, const char* what)
 {
     if (!v.is_array() || v.size() < 2)
         at.fail(std::string(what) + " must be [x, y], not " + v.dump());
-    *x = number(at, v[0], what);
-    *y = number(at, v[1], what);
+    *x = number(at.at(0), v[0], what);
+    *y = number(at.at(1), v[1], what);
 }
 
 Value color3(const Place& at, const Json& v)
@@ -219,15 +287,17 @@ Value color3(const Place& at, const Json& v)
     if (v.is_string()) {
         const std::string s = v.get<std::string>();
         if (s.size() == 7 && s[0] == '#') {
+            if (s.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)
+                at.fail("a colour \"#rrggbb\" takes six hexadecimal digits, not " + v.dump());
             const unsigned long rgb = std::stoul(s.substr(1), nullptr, 16);
             return Value::color3(int((rgb >> 16) & 255), int((rgb >> 8) & 255), int(rgb & 255));
         }
     }
     if (!v.is_array() || v.size() != 3)
         at.fail("a colour must be [r, g, b] or \"#rrggbb\", not " + v.dump());
-    Value value = Value::color3(integer(at, v[0], "a colour channel"),
-                                integer(at, v[1], "a colour channel"),
-                                integer(at, v[2], "a colour channel"));
+    Value value = Value::color3(integer(at.at(0), v[0], "a colour channel"),
+                                integer(at.at(1), v[1], "a colour channel"),
+                                integer(at.at(2), v[2], "a colour channel"));
     for (int c : value.i) {
         if (c < 0 || c > 255)
             at.fail("a colour channel must be 0 to 255, not " + std::to_string(c));
@@ -359,14 +429,16 @@ Property property(const Place& at, const std::string& className, const std::stri
     Json value = source;
     int type = -1;
     if (source.is_object() && source.contains("type")) {
-        const std::string typeName = text(at, source["type"], "the type");
+        const std::string typeName = text(at.at("type"), source["type"], "the type");
         type = propTypeFromName(typeName);
         if (type < 0)
             at.fail("unknown property type '" + typeName + "'");
         if (!source.contains("value"))
             at.fail("a typed property needs a \"value\"");
         value = source["value"];
-        p.platform = source.contains("platform") ? integer(at, source["platform"], "the platform") : 0;
+        p.platform = source.contains("platform")
+                         ? integer(at.at("platform"), source["platform"], "the platform")
+                         : 0;
     } else {
         type = typeByName(className, name);
         if (type < 0) {
@@ -384,7 +456,8 @@ Property property(const Place& at, const std::string& className, const std::stri
         }
     }
     p.type = type;
-    p.value = propertyValue(at, type, value);
+    p.value = propertyValue(source.is_object() && source.contains("type") ? at.at("value") : at,
+                            type, value);
     return p;
 }
 
@@ -422,30 +495,78 @@ struct Context
     std::map<std::string, int> timelineIds;
 };
 
-Node node(const Context& context, const Json& source, const std::string& path)
+AnimatedProperty animatedProperty(const Place& at, const std::string& className,
+                                  const std::string& name, const Json& source)
 {
-    Place at{context.file, path, ""};
+    AnimatedProperty animated;
+    animated.name = name;
+    const Json* keyframes = &source;
+    int type = typeByName(className, name);
+    Place keyframesAt = at;
+    if (source.is_object()) {
+        type = propTypeFromName(text(at.at("type"), member(source, "type"), "the type"));
+        keyframes = &member(source, "keyframes");
+        keyframesAt = at.at("keyframes");
+    }
+    if (type < 0)
+        at.fail("cannot tell the type of this animated property");
+    if (!keyframes->is_array())
+        keyframesAt.fail("keyframes must be a list");
+    animated.type = type;
+    float lastTime = -1;
+    for (std::size_t i = 0; i < keyframes->size(); ++i) {
+        const Json& k = (*keyframes)[i];
+        const Place keyAt = keyframesAt.at(i);
+        needObject(keyAt, k, "a keyframe");
+        Keyframe keyframe;
+        keyframe.time = number(keyAt.at("time"), member(k, "time"), "a keyframe time");
+        if (keyframe.time < lastTime)
+            keyAt.fail("keyframes must be in time order");
+        lastTime = keyframe.time;
+        const Json& easing = member(k, "easing");
+        keyframe.easing = easing.is_null() ? 1 : lookup(keyAt.at("easing"), easing, kEasings, "easing");
+        if (keyframe.easing < 0 || keyframe.easing > 13)
+            keyAt.at("easing").fail("an easing number must be 0 to 13");
+        if (k.contains("option"))
+            keyframe.easingOption = number(keyAt.at("option"), k["option"], "the easing option");
+        if (!k.contains("value"))
+            keyAt.fail("a keyframe needs a \"value\"");
+        keyframe.value = keyframeValue(keyAt.at("value"), type, k["value"]);
+        animated.keyframes.push_back(keyframe);
+    }
+    return animated;
+}
+
+Node node(const Context& context, const Json& source, const std::string& path,
+          const std::string& pointer, int depth)
+{
+    Place at{context.file, path, "", pointer};
+    if (depth > kMaxNodeDepth)
+        at.fail("nodes nested deeper than " + std::to_string(kMaxNodeDepth) + " levels");
     if (!source.is_object())
         at.fail("a node must be an object");
     Node n;
     if (!source.contains("class"))
         at.fail("a node needs a \"class\"");
-    n.className = text(at, source["class"], "the class");
+    n.className = text(at.at("class"), source["class"], "the class");
     if (source.contains("member")) {
-        n.memberName = text(at, source["member"], "the member name");
-        n.memberType = lookup(at, source.value("memberOf", Json("root")), kTargets, "member target");
+        n.memberName = text(at.at("member"), source["member"], "the member name");
+        const Json& of = member(source, "memberOf");
+        n.memberType = of.is_null() ? 1 : lookup(at.at("memberOf"), of, kTargets, "member target");
     }
     if (source.contains("controller"))
-        n.controllerName = text(at, source["controller"], "the controller");
+        n.controllerName = text(at.at("controller"), source["controller"], "the controller");
 
     for (const char* key : {"properties", "extraProperties"}) {
         if (!source.contains(key))
             continue;
         const Json& properties = source[key];
+        const Place listAt = at.at(key);
         if (!properties.is_object())
-            at.fail(std::string("\"") + key + "\" must be an object of name: value");
+            listAt.fail(std::string("\"") + key + "\" must be an object of name: value");
         for (auto it = properties.begin(); it != properties.end(); ++it) {
-            Place propertyAt{context.file, path, it.key()};
+            Place propertyAt = listAt.at(it.key());
+            propertyAt.property = it.key();
             Property p = property(propertyAt, n.className, it.key(), it.value());
             (std::string(key) == "properties" ? n.properties : n.extraProperties).push_back(p);
         }
@@ -453,47 +574,22 @@ Node node(const Context& context, const Json& source, const std::string& path)
 
     if (source.contains("animations")) {
         const Json& animations = source["animations"];
+        const Place animationsAt = at.at("animations");
         if (!animations.is_object())
-            at.fail("\"animations\" must be an object of timeline name: properties");
+            animationsAt.fail("\"animations\" must be an object of timeline name: properties");
         for (auto t = animations.begin(); t != animations.end(); ++t) {
             auto id = context.timelineIds.find(t.key());
             if (id == context.timelineIds.end())
                 at.fail("no timeline named '" + t.key() + "'");
+            const Place timelineAt = animationsAt.at(t.key());
+            if (!t.value().is_object())
+                timelineAt.fail("a timeline's animations must be an object of property: keyframes");
             NodeTimeline timeline;
             timeline.sequenceId = id->second;
             for (auto p = t.value().begin(); p != t.value().end(); ++p) {
-                Place propertyAt{context.file, path, p.key()};
-                AnimatedProperty animated;
-                animated.name = p.key();
-                Json keyframes = p.value();
-                int type = typeByName(n.className, p.key());
-                if (keyframes.is_object()) {
-                    type = propTypeFromName(text(propertyAt, keyframes.value("type", Json("")), "the type"));
-                    keyframes = keyframes.value("keyframes", Json::array());
-                }
-                if (type < 0)
-                    propertyAt.fail("cannot tell the type of this animated property");
-                if (!keyframes.is_array())
-                    propertyAt.fail("keyframes must be a list");
-                animated.type = type;
-                float lastTime = -1;
-                for (const Json& k : keyframes) {
-                    Keyframe keyframe;
-                    keyframe.time = number(propertyAt, k.value("time", Json()), "a keyframe time");
-                    if (keyframe.time < lastTime)
-                        propertyAt.fail("keyframes must be in time order");
-                    lastTime = keyframe.time;
-                    keyframe.easing = lookup(propertyAt, k.value("easing", Json("linear")), kEasings, "easing");
-                    if (keyframe.easing < 0 || keyframe.easing > 13)
-                        propertyAt.fail("an easing number must be 0 to 13");
-                    if (k.contains("option"))
-                        keyframe.easingOption = number(propertyAt, k["option"], "the easing option");
-                    if (!k.contains("value"))
-                        propertyAt.fail("a keyframe needs a \"value\"");
-                    keyframe.value = keyframeValue(propertyAt, type, k["value"]);
-                    animated.keyframes.push_back(keyframe);
-                }
-                timeline.properties.push_back(animated);
+                Place propertyAt = timelineAt.at(p.key());
+                propertyAt.property = p.key();
+                timeline.properties.push_back(animatedProperty(propertyAt, n.className, p.key(), p.value()));
             }
             n.timelines.push_back(timeline);
         }
@@ -501,8 +597,9 @@ Node node(const Context& context, const Json& source, const std::string& path)
 
     if (source.contains("children")) {
         const Json& children = source["children"];
+        const Place childrenAt = at.at("children");
         if (!children.is_array())
-            at.fail("\"children\" must be a list");
+            childrenAt.fail("\"children\" must be a list");
         for (std::size_t i = 0; i < children.size(); ++i) {
             const Json& child = children[i];
             std::string label = std::to_string(i) + ":" +
@@ -511,71 +608,89 @@ Node node(const Context& context, const Json& source, const std::string& path)
                                      : std::string("?"));
             if (child.is_object() && child.contains("member") && child["member"].is_string())
                 label += "(" + child["member"].get<std::string>() + ")";
-            n.children.push_back(node(context, child, path + "/" + label));
+            n.children.push_back(
+                node(context, child, path + "/" + label, childrenAt.at(i).pointer, depth + 1));
         }
     }
     return n;
 }
 
-} // namespace
-
-Document compileSource(const std::string& source, const std::string& fileName)
+Sequence sequence(const Place& fileAt, const Json& t, std::size_t index, int* nextId)
 {
-    Place at{fileName, "", ""};
-    Json json;
-    try {
-        json = Json::parse(source);
-    } catch (const Json::parse_error& error) {
-        at.fail(std::string("not valid JSON: ") + error.what());
+    const Place entryAt = fileAt.at("timelines").at(index);
+    needObject(entryAt, t, "a timeline");
+    Sequence sequence;
+    sequence.name = text(entryAt.at("name"), member(t, "name"), "a timeline name");
+    Place timelineAt = entryAt;
+    timelineAt.property = "timeline " + sequence.name;
+    sequence.id = t.contains("id") ? integer(timelineAt.at("id"), t["id"], "the timeline id") : *nextId;
+    if (sequence.id < 0)
+        timelineAt.at("id").fail("a timeline id must not be negative");
+    // The next free id follows the largest one; the largest int has none after it.
+    if (sequence.id == INT_MAX)
+        timelineAt.at("id").fail("a timeline id must be below " + std::to_string(INT_MAX));
+    *nextId = std::max(*nextId, sequence.id + 1);
+    sequence.duration = number(timelineAt.at("duration"), member(t, "duration"), "the duration");
+    const Json& callbacks = member(t, "callbacks");
+    needList(timelineAt.at("callbacks"), callbacks, "\"callbacks\"");
+    for (std::size_t i = 0; i < callbacks.size(); ++i) {
+        const Place at = timelineAt.at("callbacks").at(i);
+        const Json& c = callbacks[i];
+        needObject(at, c, "a callback");
+        CallbackKeyframe callback;
+        callback.time = number(at.at("time"), member(c, "time"), "a callback time");
+        callback.name = text(at.at("selector"), member(c, "selector"), "a callback selector");
+        const Json& target = member(c, "target");
+        callback.targetType = target.is_null() ? 1 : lookup(at.at("target"), target, kTargets, "target");
+        sequence.callbacks.push_back(callback);
     }
+    const Json& sounds = member(t, "sounds");
+    needList(timelineAt.at("sounds"), sounds, "\"sounds\"");
+    for (std::size_t i = 0; i < sounds.size(); ++i) {
+        const Place at = timelineAt.at("sounds").at(i);
+        const Json& s = sounds[i];
+        needObject(at, s, "a sound");
+        SoundKeyframe sound;
+        sound.time = number(at.at("time"), member(s, "time"), "a sound time");
+        sound.file = text(at.at("file"), member(s, "file"), "a sound file");
+        sound.pitch = s.contains("pitch") ? number(at.at("pitch"), s["pitch"], "the pitch") : 1.0f;
+        sound.pan = s.contains("pan") ? number(at.at("pan"), s["pan"], "the pan") : 0.0f;
+        sound.gain = s.contains("gain") ? number(at.at("gain"), s["gain"], "the gain") : 1.0f;
+        sequence.sounds.push_back(sound);
+    }
+    return sequence;
+}
+
+Document compile(const Json& json, const std::string& fileName)
+{
+    Place at{fileName, "", "", ""};
     if (!json.is_object())
         at.fail("a layout source must be an object");
 
     Context context;
     context.file = fileName;
     Document document;
-    document.scriptControlled = json.value("scriptControlled", false);
+    const Json& scripted = member(json, "scriptControlled");
+    document.scriptControlled =
+        !scripted.is_null() && boolean(at.at("scriptControlled"), scripted, "\"scriptControlled\"");
     context.scriptControlled = document.scriptControlled;
 
-    const Json timelines = json.value("timelines", Json::array());
-    if (!timelines.is_array())
-        at.fail("\"timelines\" must be a list");
+    const Json& timelines = member(json, "timelines");
+    needList(at.at("timelines"), timelines, "\"timelines\"");
     int nextId = 0;
-    for (const Json& t : timelines) {
-        Sequence sequence;
-        sequence.name = text(at, t.value("name", Json()), "a timeline name");
-        Place timelineAt{fileName, "", "timeline " + sequence.name};
-        sequence.id = t.contains("id") ? integer(timelineAt, t["id"], "the timeline id") : nextId;
-        if (sequence.id < 0)
-            timelineAt.fail("a timeline id must not be negative");
-        nextId = std::max(nextId, sequence.id + 1);
-        sequence.duration = number(timelineAt, t.value("duration", Json()), "the duration");
-        if (context.timelineIds.count(sequence.name))
-            timelineAt.fail("two timelines have this name");
-        context.timelineIds[sequence.name] = sequence.id;
-        for (const Json& c : t.value("callbacks", Json::array())) {
-            CallbackKeyframe callback;
-            callback.time = number(timelineAt, c.value("time", Json()), "a callback time");
-            callback.name = text(timelineAt, c.value("selector", Json()), "a callback selector");
-            callback.targetType = lookup(timelineAt, c.value("target", Json("root")), kTargets, "target");
-            sequence.callbacks.push_back(callback);
-        }
-        for (const Json& s : t.value("sounds", Json::array())) {
-            SoundKeyframe sound;
-            sound.time = number(timelineAt, s.value("time", Json()), "a sound time");
-            sound.file = text(timelineAt, s.value("file", Json()), "a sound file");
-            sound.pitch = s.contains("pitch") ? number(timelineAt, s["pitch"], "the pitch") : 1.0f;
-            sound.pan = s.contains("pan") ? number(timelineAt, s["pan"], "the pan") : 0.0f;
-            sound.gain = s.contains("gain") ? number(timelineAt, s["gain"], "the gain") : 1.0f;
-            sequence.sounds.push_back(sound);
-        }
-        document.sequences.push_back(sequence);
+    for (std::size_t i = 0; i < timelines.size(); ++i) {
+        Sequence s = sequence(at, timelines[i], i, &nextId);
+        if (context.timelineIds.count(s.name))
+            at.at("timelines").at(i).at("name").fail("two timelines have the name '" + s.name + "'");
+        context.timelineIds[s.name] = s.id;
+        document.sequences.push_back(s);
     }
     // Chains name timelines, so they resolve once all are known.
     for (std::size_t i = 0; i < timelines.size(); ++i) {
         if (!timelines[i].contains("chain"))
             continue;
-        Place timelineAt{fileName, "", "timeline " + document.sequences[i].name};
+        Place timelineAt = at.at("timelines").at(i).at("chain");
+        timelineAt.property = "timeline " + document.sequences[i].name;
         const std::string chain = text(timelineAt, timelines[i]["chain"], "the chained timeline");
         auto id = context.timelineIds.find(chain);
         if (id == context.timelineIds.end())
@@ -583,7 +698,7 @@ Document compileSource(const std::string& source, const std::string& fileName)
         document.sequences[i].chainedId = id->second;
     }
     if (json.contains("autoPlay")) {
-        const std::string name = text(at, json["autoPlay"], "the auto-play timeline");
+        const std::string name = text(at.at("autoPlay"), json["autoPlay"], "the auto-play timeline");
         auto id = context.timelineIds.find(name);
         if (id == context.timelineIds.end())
             at.fail("no timeline named '" + name + "' to play automatically");
@@ -592,8 +707,28 @@ Document compileSource(const std::string& source, const std::string& fileName)
 
     if (!json.contains("root"))
         at.fail("a layout source needs a \"root\" node");
-    document.root = node(context, json["root"], "root");
+    document.root = node(context, json["root"], "root", "/root", 0);
     return document;
+}
+
+} // namespace
+
+Document compileSource(const std::string& source, const std::string& fileName)
+{
+    Place at{fileName, "", "", ""};
+    Json json;
+    try {
+        // Depth is checked by the compiler itself, which stops at the node cap.
+        json = Json::parse(source);
+    } catch (const Json::parse_error& error) {
+        at.fail(std::string("not valid JSON: ") + error.what());
+    }
+    try {
+        return compile(json, fileName);
+    } catch (const Json::exception& error) {
+        // Every value is checked before it is used; this names what slipped through.
+        at.fail(std::string("unexpected JSON: ") + error.what());
+    }
 }
 
 std::vector<std::uint8_t> compileToBytes(const std::string& source, const std::string& fileName)

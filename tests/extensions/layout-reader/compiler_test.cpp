@@ -116,3 +116,67 @@ TEST_F(CompilerTest, ErrorsNameTheFileTheNodeAndTheProperty)
         }
     }
 }
+
+// Sources that are valid JSON but not a layout: each gives the compiler's own error naming
+// the file and the JSON path of the value at fault, never another exception (the tool
+// died on these with an uncaught one).
+TEST_F(CompilerTest, EveryBadValueIsReportedWithItsPath)
+{
+    struct Case
+    {
+        std::string source;
+        const char* path;
+    };
+    const std::string node = R"({"class": "SGNode"})";
+    const std::string timed = R"("timelines": [{"name": "a", "duration": 1}], )";
+    std::string deep = node;
+    for (int i = 0; i < 10000; ++i)
+        deep = R"({"class": "SGNode", "children": [)" + deep + "]}";
+    std::string deepPath = "/root";
+    for (int i = 0; i < 65; ++i)
+        deepPath += "/children/0";
+    const Case cases[] = {
+        {R"({"root": {"class": "SGNode", "properties": {"color": "#zzzzzz"}}})", "/root/properties/color"},
+        {R"({"root": {"class": "SGLayerColor", "properties": {"color": "#12345g"}}})", "/root/properties/color"},
+        {R"({"scriptControlled": "yes", "root": )" + node + "}", "/scriptControlled"},
+        {R"({"scriptControlled": 1, "root": )" + node + "}", "/scriptControlled"},
+        {R"({"timelines": [7], "root": )" + node + "}", "/timelines/0"},
+        {R"({"timelines": {"a": 1}, "root": )" + node + "}", "/timelines"},
+        {R"({"timelines": [{"name": "a", "duration": 1, "callbacks": [3]}], "root": )" + node + "}",
+         "/timelines/0/callbacks/0"},
+        {R"({"timelines": [{"name": "a", "duration": 1, "callbacks": {"time": 1}}], "root": )" + node + "}",
+         "/timelines/0/callbacks"},
+        {R"({"timelines": [{"name": "a", "duration": 1, "sounds": "pop.wav"}], "root": )" + node + "}",
+         "/timelines/0/sounds"},
+        {R"({"timelines": [{"name": "a", "duration": 1, "sounds": [[1]]}], "root": )" + node + "}",
+         "/timelines/0/sounds/0"},
+        {"{" + timed + R"("root": {"class": "SGNode", "animations": {"a": {"rotation": [5]}}}})",
+         "/root/animations/a/rotation/0"},
+        {"{" + timed + R"("root": {"class": "SGNode", "animations": {"a": {"rotation": {"type": "Degrees", "keyframes": [null]}}}}})",
+         "/root/animations/a/rotation/keyframes/0"},
+        {"{" + timed + R"("root": {"class": "SGNode", "animations": {"a": [1, 2]}}})", "/root/animations/a"},
+        {"{" + timed + R"("root": {"class": "SGNode", "animations": {"a": 3}}})", "/root/animations/a"},
+        {R"({"timelines": [{"name": "a", "duration": 1, "id": 2147483647}], "root": )" + node + "}",
+         "/timelines/0/id"},
+        {R"({"timelines": [{"name": "a", "duration": 1, "id": 4294967296}], "root": )" + node + "}",
+         "/timelines/0/id"},
+        {R"({"root": {"class": "SGNode", "properties": {"tag": 99999999999}}})", "/root/properties/tag"},
+        {R"({"root": {"class": "SGNode", "children": [{"class": "SGNode", "properties": {"position": [1, "x"]}}]}})",
+         "/root/children/0/properties/position/1"},
+        {R"({"root": )" + deep + "}", deepPath.c_str()},
+    };
+    for (const Case& c : cases) {
+        try {
+            layout::compileToBytes(c.source, "menu.json");
+            ADD_FAILURE() << "no error for " << c.source.substr(0, 200);
+        } catch (const layout::CompileError& error) {
+            const std::string message = error.what();
+            EXPECT_EQ(message.find("menu.json: "), 0u) << message;
+            EXPECT_NE(message.find(std::string("(at ") + c.path + ")"), std::string::npos)
+                << "got: " << message.substr(0, 400) << "\nwanted the path " << c.path;
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << "not the compiler's error: " << error.what() << " for "
+                          << c.source.substr(0, 200);
+        }
+    }
+}

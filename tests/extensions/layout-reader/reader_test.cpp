@@ -495,6 +495,23 @@ TEST_F(ReaderTest, NodeTreesDeeperThanTheCapAreRefused)
 // read rather than wrap onto a small, valid value (2^32 onto string 0, 2^32 - 1 onto -1).
 TEST_F(ReaderTest, PackedIntegersPastThirtyTwoBitsAreRefused)
 {
+    // One node "SGNode" with nothing in it, with the auto-play id and the class name's
+    // index given as packed codes.
+    auto file = [](std::uint64_t autoPlayCode, std::uint64_t classCode) {
+        layout::BitWriter w;
+        for (char ch : std::string("ibsg"))
+            w.putByte(std::uint8_t(ch));
+        w.putUnsigned(5);
+        w.putBool(false);
+        w.putUnsigned(1);
+        w.putUTF8("SGNode");
+        w.putUnsigned(0); // no timelines
+        w.putCode(autoPlayCode);
+        w.putCode(classCode);
+        for (int i = 0; i < 5; ++i)
+            w.putUnsigned(0); // member, animated timelines, properties (two counts), children
+        return w.bytes();
+    };
     const std::uint64_t two32 = std::uint64_t(1) << 32;
     struct Case
     {
@@ -507,45 +524,15 @@ TEST_F(ReaderTest, PackedIntegersPastThirtyTwoBitsAreRefused)
         {"class index 2^32 + 1", two32 + 2, 2},
         {"class index 2^31", (std::uint64_t(1) << 31) + 1, 2},
         {"auto-play id 2^32 - 1", 1, 2 * (two32 - 1) + 1},
-        {"auto-play id 2^31", 1, (std::uint64_t(1) << 32) + 1},
+        {"auto-play id 2^31", 1, two32 + 1},
         {"auto-play id -(2^31 + 1)", 1, 2 * ((std::uint64_t(1) << 31) + 1)},
     };
     for (const Case& c : cases) {
-        layout::BitWriter w;
-        for (char ch : std::string("ibsg"))
-            w.putByte(std::uint8_t(ch));
-        w.putUnsigned(5);
-        w.putBool(false);
-        w.putUnsigned(1);
-        w.putUTF8("SGNode");
-        w.putUnsigned(0);          // no timelines
-        w.putCode(c.autoPlayCode); // auto-play id
-        w.putCode(c.classCode);    // class name
-        w.putUnsigned(0);          // no member
-        w.putUnsigned(0);          // no animated timelines
-        w.putUnsigned(0);
-        w.putUnsigned(0); // no properties
-        w.putUnsigned(0); // no children
         std::string log;
-        EXPECT_EQ(readLogged(w.bytes(), &log), nullptr) << c.what;
+        EXPECT_EQ(readLogged(file(c.autoPlayCode, c.classCode), &log), nullptr) << c.what;
         EXPECT_NE(log.find("SGBReader: invalid layout data"), std::string::npos) << c.what << log;
     }
-    // The largest values that fit are still read.
-    layout::BitWriter w;
-    for (char ch : std::string("ibsg"))
-        w.putByte(std::uint8_t(ch));
-    w.putUnsigned(5);
-    w.putBool(false);
-    w.putUnsigned(1);
-    w.putUTF8("SGNode");
-    w.putUnsigned(0);
-    w.putSigned(INT32_MIN + 1);
-    w.putUnsigned(0);
-    w.putUnsigned(0);
-    w.putUnsigned(0);
-    w.putUnsigned(0);
-    w.putUnsigned(0);
-    w.putUnsigned(0);
-    ASSERT_NE(read(w.bytes()), nullptr);
+    // The largest values that fit are still read: -(2^31 - 1) is the code 2^32 - 2.
+    ASSERT_NE(read(file(two32 - 2, 1)), nullptr);
     EXPECT_EQ(lastReader->getAnimationManager()->getAutoPlaySequenceId(), INT32_MIN + 1);
 }
