@@ -1,13 +1,15 @@
 // One of the world's stages, as the build wrote it, played to its goal by the stage bot in
 // a 960 x 640 window and drawn every frame:
 //
-//   stage-bench [--stage 101..104] [--shot FILE.png] [--shot-frame N]
+//   stage-bench [--stage 101..104] [--shot FILE.png] [--shot-frame N] [--quality low|medium|high]
 //
 // Reports the milliseconds per frame, mean and 99th percentile, of the whole frame and of
 // its parts: the physics step, the game update (the hero's motion, the nodes following
 // their bodies, the scheduler with animations and the camera) and drawing (the scene's
 // visit, finished on the GPU); and the draw calls per frame. --shot saves frame N (300 by
-// default). The save data goes to a temporary folder, not the player's.
+// default). --quality draws with the art of that display quality (low by default), as the
+// game does once the player has chosen it. The save data goes to a temporary folder, not
+// the player's.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -67,6 +69,9 @@ int main(int argc, char** argv)
     int stage = stages::kFirst;
     std::string shot;
     int shotFrame = 300;
+    // The display qualities' art: its folder and its pixels per point.
+    std::string qualityFolder;
+    float qualityScale = 1;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--stage") == 0 && i + 1 < argc) {
             stage = std::atoi(argv[++i]);
@@ -74,8 +79,15 @@ int main(int argc, char** argv)
             shot = argv[++i];
         } else if (std::strcmp(argv[i], "--shot-frame") == 0 && i + 1 < argc) {
             shotFrame = std::atoi(argv[++i]);
+        } else if (std::strcmp(argv[i], "--quality") == 0 && i + 1 < argc &&
+                   (std::strcmp(argv[i + 1], "low") == 0 || std::strcmp(argv[i + 1], "medium") == 0 ||
+                    std::strcmp(argv[i + 1], "high") == 0)) {
+            ++i;
+            qualityFolder = std::strcmp(argv[i], "low") == 0 ? "" : std::strcmp(argv[i], "medium") == 0 ? "hd" : "ipadhd";
+            qualityScale = qualityFolder.empty() ? 1.0f : qualityFolder == "hd" ? 2.0f : 4.0f;
         } else {
-            std::fprintf(stderr, "usage: stage-bench [--stage 101..104] [--shot FILE.png] [--shot-frame N]\n");
+            std::fprintf(stderr, "usage: stage-bench [--stage 101..104] [--shot FILE.png] [--shot-frame N] "
+                                 "[--quality low|medium|high]\n");
             return 2;
         }
     }
@@ -102,6 +114,10 @@ int main(int argc, char** argv)
     director->setOpenGLView(view);
     view->setDesignResolutionSize(480, 320, sg::kResolutionShowAll);
     const std::string resources = PIBO_RESOURCES_DIR;
+    if (!qualityFolder.empty()) {
+        director->setContentScaleFactor(qualityScale);
+        sg::SGFileUtils::sharedFileUtils()->addSearchPath(resources + "/" + qualityFolder + "/");
+    }
     sg::SGFileUtils::sharedFileUtils()->addSearchPath(resources + "/Levels/");
     sg::SGFileUtils::sharedFileUtils()->addSearchPath(resources + "/UI/");
 
