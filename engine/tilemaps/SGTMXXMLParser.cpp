@@ -589,8 +589,8 @@ void SGTMXMapInfo::endData()
     m_bInData = false;
     m_bStoringCharacters = false;
     const bool base64 = (m_nLayerAttribs & SGTMXLayerAttribBase64) != 0;
-    const bool knownCompression = m_sDataCompression.empty() || m_sDataCompression == "gzip" ||
-                                  m_sDataCompression == "zlib";
+    const bool knownCompression =
+        m_sDataCompression.empty() || m_sDataCompression == "gzip" || m_sDataCompression == "zlib";
     // Chunks place pieces of a layer anywhere; read as one run they would be garbage.
     if (base64 && knownCompression && !m_bDataHasChunks)
         decodeLayerData();

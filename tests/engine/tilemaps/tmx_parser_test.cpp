@@ -503,10 +503,10 @@ TEST_F(TMXParser, WhatIsNotReadIsNamedInOneLogLine)
     EXPECT_EQ(text(tileProps, "solid"), "1");
 
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
-    for (const char* part : {"orientation \"staggered\"", "layer \"ground\" (csv encoding)",
-                             "layer \"xmlish\" (xml encoding)",
-                             "layer \"endless\" (chunks of an infinite map)",
-                             "layer \"squeezed\" (zstd compression)", "base64"})
+    for (const char* part :
+         {"orientation \"staggered\"", "layer \"ground\" (csv encoding)",
+          "layer \"xmlish\" (xml encoding)", "layer \"endless\" (chunks of an infinite map)",
+          "layer \"squeezed\" (zstd compression)", "base64"})
         EXPECT_NE(log.find(part), std::string::npos) << part << " in " << log;
     EXPECT_EQ(log.find("fine"), std::string::npos) << log;
 
