@@ -184,6 +184,31 @@ TEST_F(LevelNodeTest, AStageWithoutAHeroOrWithAnUnsafeFileIsRefusedAndLeadsBackT
     }
 }
 
+// A refused stage deletes its world: every main layer of the document, and every body
+// below them (beziers' too), must go first, not only the last layer's sprites.
+TEST_F(LevelNodeTest, ARefusedStageWithSeveralMainLayersLeavesNoBodyBehind)
+{
+    LVDictBuilder doc = LVLevelWriter::document(480, 320);
+    LVDictBuilder one = LVLevelWriter::layer("one");
+    one.append(LVKey::Children, item("a1", 200, false));
+    LVDictBuilder two = LVLevelWriter::layer("two");
+    two.append(LVKey::Children, item("a2", 220, false));
+    two.append(LVKey::Children,
+               LVLevelWriter::bezier("hill", {{{0, 300}, {0, 300}, {480, 300}, {480, 300}}}, true, 0));
+    doc.append(LVKey::NodesInfo, one);
+    doc.append(LVKey::NodesInfo, two);
+    stage("level.plist", {});
+    ASSERT_TRUE(doc.get()->writeToFile((folder / "level.plist").c_str()));
+
+    testing::internal::CaptureStdout();
+    sg::SGRef<quenza::QZLevelNode> node(quenza::QZLevelNode::create());
+    const std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_NE(log.find("no hero"), std::string::npos) << log;
+    EXPECT_EQ(node->getWorld(), nullptr);
+    EXPECT_EQ(node->getChildrenCount(), 0u) << "both main layers left with the loader";
+    node->cleanup();
+}
+
 } // namespace
 
 namespace {
