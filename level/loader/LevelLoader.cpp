@@ -51,6 +51,25 @@ template <typename Visit> void forEachObject(SGArray* array, Visit&& visit)
     }
 }
 
+// The node entries of the array and of every entry's "Children", at any depth; counting
+// stops past the cap.
+unsigned int countNodes(SGArray* entries)
+{
+    unsigned int count = 0;
+    std::vector<SGArray*> pending{entries};
+    while (!pending.empty() && count <= LevelLoader::kMaxNodes) {
+        SGArray* array = pending.back();
+        pending.pop_back();
+        forEachObject(array, [&](SGObject* object) {
+            if (auto* entry = dynamic_cast<SGDictionary*>(object)) {
+                ++count;
+                pending.push_back(LVDictionaryArrayForKey(entry, "Children"));
+            }
+        });
+    }
+    return count;
+}
+
 // Every body held by a node at any depth below the root goes, whatever the node's kind, so
 // nothing below keeps a body once the world is gone.
 void removeBodiesBelow(sg::SGNode* root)
@@ -216,6 +235,13 @@ void LevelLoader::addObjectsToWorld(b2World* world, sg::SGLayer* layer)
 
 void LevelLoader::createAllNodes()
 {
+    const unsigned int nodes = countNodes(m_nodesInfo);
+    if (nodes > kMaxNodes) {
+        sg::SGLog("LevelLoader ERROR: the document holds %u nodes, more than %u; no node is "
+                  "built",
+                  nodes, kMaxNodes);
+        return;
+    }
     forEachObject(m_nodesInfo, [&](SGObject* object) {
         auto* entry = dynamic_cast<SGDictionary*>(object);
         if (!entry || LVDictionaryStringForKey(entry, "NodeType") != "LVLayer") {

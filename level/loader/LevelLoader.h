@@ -38,6 +38,10 @@ typedef void (sg::SGObject::*LVContactCallback)(sg::SGObject*);
 class LevelLoader : public sg::SGObject
 {
 public:
+    // Nodes one document may hold at most, all layers, batches and sprites together, far
+    // past any stage's (about 160): a document with more builds nothing, with a log line.
+    static constexpr unsigned int kMaxNodes = 4096;
+
     explicit LevelLoader(const char* levelFile);
     // Reads an already parsed document (tests, tools and the fuzz target build documents
     // in memory); a null document reads nothing.

@@ -30,7 +30,10 @@ public:
     // hostile document would only cost time and memory. Refused past them, with a log line.
     static constexpr int kMaxBodies = 2048;
     static constexpr int kMaxMovingBodies = 256; // dynamic and kinematic
-    static constexpr int kMaxFixtures = 16384;   // counted as broad-phase proxies
+    // Counted as broad-phase proxies. Box2D pairs every new proxy with every one it
+    // overlaps before it filters the pairs, so fixtures piled in one place cost their
+    // square in time and memory at the next step.
+    static constexpr int kMaxFixtures = 4096;
     static constexpr int kMaxJoints = 512;
 
     // User data.

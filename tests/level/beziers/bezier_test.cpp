@@ -73,8 +73,11 @@ TEST_F(BezierTest, CurvesAndTilePolygonsStopAtTheirCaps)
     LVDictBuilder entry = LVLevelWriter::bezier("long", curves, false, 0);
     LVArrayBuilder tiles;
     for (unsigned int i = 0; i < LVBezier::kMaxTilePolygons + 10; ++i) {
+        // Side by side: piled up, Box2D would pair each with every other.
+        const float x = float(i % 64) * 8;
+        const float y = float(i / 64) * 8;
         LVArrayBuilder triangle;
-        triangle.addPoint(0, 100).addPoint(100, 100).addPoint(50, 50);
+        triangle.addPoint(x, y + 6).addPoint(x + 6, y + 6).addPoint(x + 3, y);
         tiles.add(triangle);
     }
     LVArrayBuilder huge;
@@ -90,8 +93,8 @@ TEST_F(BezierTest, CurvesAndTilePolygonsStopAtTheirCaps)
     // Each curve gives 25 path points.
     EXPECT_EQ(bezier->pathPoints().size(), 25u * LVBezier::kMaxCurves);
     EXPECT_EQ(bezier->tileTriangles().size(), LVBezier::kMaxTilePolygons);
-    EXPECT_NE(printed.find("only the first 128 are read"), std::string::npos) << printed;
-    EXPECT_NE(printed.find("tile polygons past 2048"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("only the first 64 are read"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("tile polygons past 512"), std::string::npos) << printed;
     step();
 
     LVDictBuilder wide = LVLevelWriter::bezier("wide", {curve({0, 10}, {50, 10})}, false, 0);

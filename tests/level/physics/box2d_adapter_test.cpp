@@ -50,7 +50,7 @@ TEST(Box2DAdapter, CountsStopAtTheirCaps)
              def.shape = &circle;
              return LVBox2D::createFixture(body, def) != nullptr;
          },
-         "at most 16384 fixtures"},
+         "at most 4096 fixtures"},
         {"joints", LVBox2D::kMaxJoints,
          [](b2World& w) {
              if (!w.GetBodyList()) {
