@@ -235,11 +235,9 @@ void LevelLoader::addObjectsToWorld(b2World* world, sg::SGLayer* layer)
 
 void LevelLoader::createAllNodes()
 {
-    const unsigned int nodes = countNodes(m_nodesInfo);
-    if (nodes > kMaxNodes) {
-        sg::SGLog("LevelLoader ERROR: the document holds %u nodes, more than %u; no node is "
-                  "built",
-                  nodes, kMaxNodes);
+    if (countNodes(m_nodesInfo) > kMaxNodes) {
+        sg::SGLog("LevelLoader ERROR: the document holds more than %u nodes; no node is built",
+                  kMaxNodes);
         return;
     }
     forEachObject(m_nodesInfo, [&](SGObject* object) {

@@ -534,4 +534,22 @@ TEST_F(LoaderTest, EveryMainLayerGivesUpItsBodiesWithTheLoader)
     EXPECT_EQ(LVSettings::sharedInstance()->mainLayers()->count(), 0u);
 }
 
+// A document of more nodes than any level holds builds nothing; the sprites nested in
+// batches count too.
+TEST_F(LoaderTest, ADocumentOfTooManyNodesBuildsNothing)
+{
+    sg::SGArray* sprites = sg::SGArray::create();
+    // The layer, the batch and the sprites: one past the cap.
+    for (unsigned int i = 0; i + 1 < LevelLoader::kMaxNodes; ++i) {
+        sprites->addObject(spriteEntry("s" + std::to_string(i), sheet).get());
+    }
+    Dict main = layerEntry("main", array({leveldoc::batchEntry("tiles", sheet, sprites)}));
+    testing::internal::CaptureStdout();
+    load(leveldoc::document(array({main})));
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find("the document holds more than 4096 nodes"), std::string::npos) << printed;
+    EXPECT_EQ(loader->mainLayer(), nullptr);
+    EXPECT_EQ(holder->getChildrenCount(), 0u);
+}
+
 } // namespace
