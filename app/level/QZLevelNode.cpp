@@ -87,6 +87,8 @@ void QZLevelNode::clear()
         _loader = nullptr;
     }
     if (_world != nullptr) {
+        // Sprites the frame still holds, out of the level, keep their bodies until then.
+        LevelLoader::removeBodiesOfWorld(_world);
         if (LVSettings::sharedInstance()->activeBox2dWorld() == _world) {
             LVSettings::sharedInstance()->setActiveBox2dWorld(nullptr);
         }

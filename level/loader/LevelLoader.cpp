@@ -20,6 +20,7 @@
 #include "level/nodes/LVLayer.h"
 #include "level/nodes/LVNode.h"
 #include "level/parallax/LVParallaxNode.h"
+#include "level/physics/LVBox2D.h"
 #include "level/sheets/SPDocumentLoader.h"
 #include "level/sprites/LVCustomSpriteMgr.h"
 #include "level/sprites/LVPathNode.h"
@@ -70,6 +71,18 @@ unsigned int countNodes(SGArray* entries)
     return count;
 }
 
+// The level object lets go of its body, whatever its kind.
+void removeBodyOf(SGObject* object)
+{
+    if (auto* sprite = dynamic_cast<LVSprite*>(object)) {
+        sprite->removeBodyFromWorld();
+    } else if (auto* bezier = dynamic_cast<LVBezier*>(object)) {
+        bezier->removeBodyFromWorld();
+    } else if (auto* plain = dynamic_cast<LVNode*>(object)) {
+        plain->removeBodyFromWorld();
+    }
+}
+
 // Every body held by a node at any depth below the root goes, whatever the node's kind, so
 // nothing below keeps a body once the world is gone.
 void removeBodiesBelow(sg::SGNode* root)
@@ -78,13 +91,7 @@ void removeBodiesBelow(sg::SGNode* root)
     while (!pending.empty()) {
         sg::SGNode* node = pending.back();
         pending.pop_back();
-        if (auto* sprite = dynamic_cast<LVSprite*>(node)) {
-            sprite->removeBodyFromWorld();
-        } else if (auto* bezier = dynamic_cast<LVBezier*>(node)) {
-            bezier->removeBodyFromWorld();
-        } else if (auto* plain = dynamic_cast<LVNode*>(node)) {
-            plain->removeBodyFromWorld();
-        }
+        removeBodyOf(node);
         forEachObject(node->getChildren(),
                       [&](SGObject* child) { pending.push_back(static_cast<sg::SGNode*>(child)); });
     }
@@ -746,6 +753,21 @@ void LevelLoader::removeMainLayer()
         removeBodiesBelow(layer);
         layer->removeAllChildrenWithCleanup(true);
         layer->removeFromParentAndCleanup(true);
+    }
+}
+
+void LevelLoader::removeBodiesOfWorld(b2World* world)
+{
+    if (!world || world->IsLocked()) {
+        return;
+    }
+    std::vector<b2Body*> bodies;
+    for (b2Body* body = world->GetBodyList(); body; body = body->GetNext()) {
+        bodies.push_back(body);
+    }
+    // Each owner destroys only its own body (and the joints on it), so the others stay.
+    for (b2Body* body : bodies) {
+        removeBodyOf(LVBox2D::userData(body));
     }
 }
 

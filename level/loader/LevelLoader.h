@@ -149,6 +149,11 @@ public:
     void removeAllParallaxes(bool removeSprites);
     void removeMainLayer();
     void removeAllPhysics();
+    // For a world about to be deleted: every level object that still holds one of its
+    // bodies (a sprite removed from the level but held until the frame ends, for one) lets
+    // go of it, and the body is destroyed. A body's user data is always a live object:
+    // level objects clear it or destroy the body when they go.
+    static void removeBodiesOfWorld(b2World* world);
 
     // Gravity and world boundaries (LevelLoaderBoundaries.cpp).
     void applyLevelGravity(b2World* world);

@@ -24,6 +24,7 @@
 #include "game/user/user.h"
 #include "level/loader/LevelLoader.h"
 #include "level/physics/LVBox2D.h"
+#include "level/sprites/LVSprite.h"
 #include "support/platform_test_support.h"
 #include "tools/png-file/PngFile.h"
 
@@ -207,6 +208,26 @@ TEST_F(LevelNodeTest, ARefusedStageWithSeveralMainLayersLeavesNoBodyBehind)
     EXPECT_EQ(node->getWorld(), nullptr);
     EXPECT_EQ(node->getChildrenCount(), 0u) << "both main layers left with the loader";
     node->cleanup();
+}
+
+// A sprite taken out of the level but still held (by the frame's pool, say) keeps its body
+// until the world goes: the runner takes it from it before deleting the world.
+TEST_F(LevelNodeTest, ASpriteOutOfTheLevelGivesUpItsBodyBeforeTheWorldGoes)
+{
+    stage("level.plist", {heroEntry(60, 100), item("a1", 200, false)});
+    sg::SGRef<quenza::QZLevelNode> node(quenza::QZLevelNode::create());
+    ASSERT_NE(node->getCharacter(), nullptr);
+    sg::SGRef<LVSprite> held(node->getLoader()->spriteWithUniqueName("a1"));
+    ASSERT_NE(held.get(), nullptr);
+    ASSERT_NE(held->getBody(), nullptr);
+    held->removeSelf();
+    ASSERT_EQ(held->getParent(), nullptr);
+    node->cleanup();
+    node = nullptr;
+    // The pool lets go of the runner, which deletes its world.
+    sg::SGPoolManager::sharedPoolManager()->pop();
+    sg::SGPoolManager::sharedPoolManager()->push();
+    EXPECT_EQ(held->getBody(), nullptr) << "the world is gone";
 }
 
 } // namespace
