@@ -2,8 +2,6 @@
 // world boundaries and gravity are built into a world, stepped a few times with sprites
 // following their bodies, paused, resumed, queried and torn down. Sprites draw from one
 // texture, cached under the name the seeds use, over an off-screen GL context.
-#include <SDL.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -16,7 +14,6 @@
 #include "engine/files/SGPropertyList.h"
 #include "engine/images/SGImage.h"
 #include "engine/layers/SGLayer.h"
-#include "engine/platform/SGConfiguration.h"
 #include "engine/scene/SGDirector.h"
 #include "engine/textures/SGTextureCache.h"
 #include "level/base/LVSettings.h"
@@ -24,39 +21,17 @@
 #include "level/parallax/LVParallaxNode.h"
 #include "level/physics/LVBox2D.h"
 #include "level/sprites/LVSprite.h"
+#include "tests/fuzz/fuzz_gl.h"
+#include "tests/support/backend_test_support.h"
 
 namespace {
 
-class FuzzWindow : public sg::SGDirectorBackend
-{
-public:
-    bool isOpenGLReady() override { return false; }
-    sg::SGSize getDesignResolutionSize() override { return sg::SGSize(480, 320); }
-    sg::SGSize getVisibleSize() override { return getDesignResolutionSize(); }
-    sg::SGPoint getVisibleOrigin() override { return sg::SGPoint(); }
-    void setViewPortInPoints(float, float, float, float) override {}
-    void setTouchDelegate(sg::EGLTouchDelegate*) override {}
-    void swapBuffers() override {}
-    void end() override { delete this; }
-    void setAlphaBlending(bool) override {}
-    void setDepthTest(bool) override {}
-    void setClearColor(float, float, float, float) override {}
-    void clearBuffers() override {}
-};
-
 bool setUp()
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("LP_NUM_THREADS", "0", 0);
-    sg::SGDirector::sharedDirector()->setOpenGLView(new FuzzWindow());
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    sg::SGDirector::sharedDirector()->setOpenGLView(new pibo::test::FakeBackend());
+    if (!fuzz::openGL()) {
         return false;
     }
-    SDL_Window* window = SDL_CreateWindow("fuzz", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!window || !SDL_GL_CreateContext(window)) {
-        return false;
-    }
-    sg::SGConfiguration::sharedConfiguration()->gatherGPUInfo();
     // The one sheet image the seeds name, without a file behind it.
     std::vector<unsigned char> pixels(64 * 64 * 4, 0xff);
     auto* image = new sg::SGImage();

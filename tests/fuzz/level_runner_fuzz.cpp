@@ -5,8 +5,6 @@
 // victory: the hero's win notification and the result recorded as the finish panel does.
 // Saved progress goes to a private folder. The art the stages name is one texture, cached
 // under those names.
-#include <SDL.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -21,7 +19,6 @@
 #include "engine/base/SGString.h"
 #include "engine/files/SGFileUtils.h"
 #include "engine/images/SGImage.h"
-#include "engine/platform/SGConfiguration.h"
 #include "engine/scene/SGDirector.h"
 #include "engine/textures/SGTextureCache.h"
 #include "game/commons/GameNotifications.h"
@@ -34,25 +31,10 @@
 #include "level/sprites/LVSprite.h"
 #include "engine/base/SGRef.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/fuzz/fuzz_gl.h"
+#include "tests/support/backend_test_support.h"
 
 namespace {
-
-class FuzzWindow : public sg::SGDirectorBackend
-{
-public:
-    bool isOpenGLReady() override { return false; }
-    sg::SGSize getDesignResolutionSize() override { return sg::SGSize(480, 320); }
-    sg::SGSize getVisibleSize() override { return getDesignResolutionSize(); }
-    sg::SGPoint getVisibleOrigin() override { return sg::SGPoint(); }
-    void setViewPortInPoints(float, float, float, float) override {}
-    void setTouchDelegate(sg::EGLTouchDelegate*) override {}
-    void swapBuffers() override {}
-    void end() override { delete this; }
-    void setAlphaBlending(bool) override {}
-    void setDepthTest(bool) override {}
-    void setClearColor(float, float, float, float) override {}
-    void clearBuffers() override {}
-};
 
 struct Runner
 {
@@ -63,8 +45,6 @@ struct Runner
 
 Runner* setUp()
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("LP_NUM_THREADS", "0", 0);
     auto* runner = new Runner();
     if (!runner->folder.ok()) {
         return nullptr;
@@ -73,15 +53,10 @@ Runner* setUp()
     setenv("HOME", runner->folder.path("").c_str(), 1);
     setenv("XDG_DATA_HOME", runner->folder.path("").c_str(), 1);
     setenv("XDG_CONFIG_HOME", runner->folder.path("").c_str(), 1);
-    sg::SGDirector::sharedDirector()->setOpenGLView(new FuzzWindow());
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    sg::SGDirector::sharedDirector()->setOpenGLView(new pibo::test::FakeBackend());
+    if (!fuzz::openGL()) {
         return nullptr;
     }
-    SDL_Window* window = SDL_CreateWindow("fuzz", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!window || !SDL_GL_CreateContext(window)) {
-        return nullptr;
-    }
-    sg::SGConfiguration::sharedConfiguration()->gatherGPUInfo();
     sg::SGDirector::sharedDirector()->setAnimationInterval(1.0 / 60);
     std::vector<unsigned char> pixels(64 * 64 * 4, 0xff);
     for (const char* name : {"fuzz-sheet.png", "objects.png", "character.png"}) {
