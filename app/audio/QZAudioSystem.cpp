@@ -1,21 +1,24 @@
 #include "app/audio/QZAudioSystem.h"
 
+#include <cmath>
+
 #include "engine/base/SGDictionary.h"
 #include "engine/base/SGLog.h"
 #include "engine/files/SGFileUtils.h"
 #include "engine/platform/SGApplication.h"
+#include "extensions/layout-reader/SGBActions.h"
 
 namespace quenza {
 
 QZAudioSystem::QZAudioSystem()
 {
-    FMOD::Studio::System* studio = nullptr;
-    FMOD::System* lowLevel = nullptr;
+    soundrt::Studio::System* studio = nullptr;
+    soundrt::System* lowLevel = nullptr;
     unsigned int length = 0;
     int count = 0;
-    FMOD_OUTPUTTYPE output = FMOD_OUTPUTTYPE_AUTODETECT;
+    SOUNDRT_OUTPUTTYPE output = SOUNDRT_OUTPUTTYPE_AUTODETECT;
     const bool started =
-        qzAudioCheck(FMOD::Studio::System::create(&studio, FMOD_VERSION), "create") &&
+        qzAudioCheck(soundrt::Studio::System::create(&studio, SOUNDRT_VERSION), "create") &&
         qzAudioCheck(studio->getLowLevelSystem(&lowLevel), "getLowLevelSystem") &&
         qzAudioCheck(lowLevel->getDSPBufferSize(&length, &count), "getDSPBufferSize") &&
         qzAudioCheck(lowLevel->getOutput(&output), "getOutput") &&
@@ -37,10 +40,15 @@ QZAudioSystem::QZAudioSystem()
         }
     }
     _ids = new sg::SGDictionary();
+    // A layout's sound keyframes play through this runtime, on the effects bus.
+    sg::extension::SGBSoundEffect::setPlayer([this](const std::string& file) {
+        playSoundEffect(file);
+    });
 }
 
 QZAudioSystem::~QZAudioSystem()
 {
+    sg::extension::SGBSoundEffect::setPlayer(nullptr);
     if (_ids != nullptr) {
         _ids->release();
         _ids = nullptr;
@@ -57,13 +65,13 @@ QZAudioSystem* QZAudioSystem::instance()
     return dynamic_cast<QZAudioSystem*>(sg::SGApplication::sharedApplication());
 }
 
-FMOD::Studio::Bank* QZAudioSystem::loadBank(const std::string& file, unsigned int flags)
+soundrt::Studio::Bank* QZAudioSystem::loadBank(const std::string& file, unsigned int flags)
 {
     if (_studioSystem == nullptr) {
         return nullptr;
     }
     const std::string path = sg::SGFileUtils::sharedFileUtils()->fullPathForFilename(file);
-    FMOD::Studio::Bank* bank = nullptr;
+    soundrt::Studio::Bank* bank = nullptr;
     if (!qzAudioCheck(_studioSystem->loadBankFile(path.c_str(), flags, &bank), "loadBankFile")) {
         sg::SGLog("audio: no bank \"%s\"", file.c_str());
         return nullptr;
@@ -111,10 +119,11 @@ QZAudioEventInstance* QZAudioSystem::createEventInstance(const std::string& path
 
 std::ostream& QZAudioSystem::writeStatistics(std::ostream& out, QZAudioSystem& system)
 {
-    float dsp = 0, stream = 0, geometry = 0, update = 0, total = 0;
+    const float none = std::nanf("");
+    float dsp = none, stream = none, geometry = none, update = none, total = none;
     int sounds = 0, playing = 0;
     if (system._system != nullptr) {
-        FMOD::SoundGroup* group = nullptr;
+        soundrt::SoundGroup* group = nullptr;
         qzAudioCheck(system._system->getCPUUsage(&dsp, &stream, &geometry, &update, &total),
                      "getCPUUsage");
         if (qzAudioCheck(system._system->getMasterSoundGroup(&group), "getMasterSoundGroup")) {
@@ -122,14 +131,54 @@ std::ostream& QZAudioSystem::writeStatistics(std::ostream& out, QZAudioSystem& s
             qzAudioCheck(group->getNumPlaying(&playing), "getNumPlaying");
         }
     }
+    auto usage = [&out](const char* name, float value) {
+        out << name;
+        if (std::isnan(value)) {
+            out << "unavailable";
+        } else {
+            out << value;
+        }
+        out << "\n";
+    };
     out << "sounds: " << sounds << "\n"
-        << "playing: " << playing << "\n"
-        << "dspUsage: " << dsp << "\n"
-        << "streamUsage: " << stream << "\n"
-        << "geometryUsage: " << geometry << "\n"
-        << "updateUsage: " << update << "\n"
-        << "studioUsage: " << total << "\n";
+        << "playing: " << playing << "\n";
+    usage("dspUsage: ", dsp);
+    usage("streamUsage: ", stream);
+    usage("geometryUsage: ", geometry);
+    usage("updateUsage: ", update);
+    usage("studioUsage: ", total);
     return out;
+}
+
+void QZAudioSystem::setListenerPosition(float x, float y, float z)
+{
+    if (_studioSystem == nullptr) {
+        return;
+    }
+    SOUNDRT_3D_ATTRIBUTES listener = {};
+    qzAudioCheck(_studioSystem->getListenerAttributes(0, &listener), "getListenerAttributes");
+    listener.position = SOUNDRT_VECTOR{x, y, z};
+    qzAudioCheck(_studioSystem->setListenerAttributes(0, &listener), "setListenerAttributes");
+}
+
+bool QZAudioSystem::playSoundEffect(const std::string& file)
+{
+    if (_studioSystem == nullptr || file.empty()) {
+        return false;
+    }
+    sg::SGFileUtils* files = sg::SGFileUtils::sharedFileUtils();
+    const std::string name = files->contentPathFromRelativeFile(file, "a layout timeline");
+    if (name.empty()) {
+        return false;
+    }
+    const std::string path = files->fullPathForFilename(name);
+    soundrt::Studio::EventDescription* description = nullptr;
+    if (!qzAudioCheck(_studioSystem->getFileEvent(path.c_str(), "bus:/bruitage", &description),
+                      "getFileEvent")) {
+        return false;
+    }
+    // Made without stopOnRelease: the sound plays to its end once the wrapper goes.
+    return QZAudioEventInstance::create(description, true, false) != nullptr;
 }
 
 } // namespace quenza

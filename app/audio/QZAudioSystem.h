@@ -28,7 +28,7 @@ public:
     static QZAudioSystem* instance();
 
     // The bank found through the file utilities' search order; null on failure.
-    FMOD::Studio::Bank* loadBank(const std::string& file, unsigned int flags);
+    soundrt::Studio::Bank* loadBank(const std::string& file, unsigned int flags);
     void update();
     // Null when the path is not known; nothing that failed is kept.
     QZAudioID* getID(const std::string& fullPath);
@@ -38,15 +38,22 @@ public:
     // A new autoreleased instance of the event; null for an unknown event.
     QZAudioEventInstance* createEventInstance(const std::string& path, bool start,
                                               bool stopOnRelease);
+    // The CPU figures the runtime cannot measure read "unavailable".
     static std::ostream& writeStatistics(std::ostream& out, QZAudioSystem& system);
+
+    // Where positioned sounds are heard from, in their coordinates (metres).
+    void setListenerPosition(float x, float y, float z);
+    // Plays a sound file of the resources once on the effects bus (the layout
+    // timelines' sound keyframes); false when it is not played.
+    bool playSoundEffect(const std::string& file);
 
     // False when the runtime did not start.
     bool isRunning() const { return _studioSystem != nullptr; }
-    FMOD::Studio::System* getStudioSystem() { return _studioSystem; }
+    soundrt::Studio::System* getStudioSystem() { return _studioSystem; }
 
 protected:
-    FMOD::Studio::System* _studioSystem = nullptr;
-    FMOD::System* _system = nullptr;
+    soundrt::Studio::System* _studioSystem = nullptr;
+    soundrt::System* _system = nullptr;
     sg::SGDictionary* _ids = nullptr;
 };
 

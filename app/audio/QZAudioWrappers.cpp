@@ -6,12 +6,12 @@
 
 namespace quenza {
 
-bool qzAudioCheck(FMOD_RESULT result, const char* operation)
+bool qzAudioCheck(SOUNDRT_RESULT result, const char* operation)
 {
-    if (result == FMOD_OK) {
+    if (result == SOUNDRT_OK) {
         return true;
     }
-    sg::SGLog("audio: %s failed: %s", operation, FMOD_ErrorString(result));
+    sg::SGLog("audio: %s failed: %s", operation, SOUNDRT_ErrorString(result));
     return false;
 }
 
@@ -33,20 +33,20 @@ T* made(T* object, Init init)
 
 // ---------------------------------------------------------------- mixer
 
-QZAudioMixer* QZAudioMixer::create(FMOD::Studio::System* system, const FMOD_GUID& id, bool load)
+QZAudioMixer* QZAudioMixer::create(soundrt::Studio::System* system, const SOUNDRT_GUID& id, bool load)
 {
     return made(new QZAudioMixer(),
                 [&](QZAudioMixer* m) { return m->initWithID(system, id, load); });
 }
 
-bool QZAudioMixer::initWithID(FMOD::Studio::System* system, const FMOD_GUID& id, bool load)
+bool QZAudioMixer::initWithID(soundrt::Studio::System* system, const SOUNDRT_GUID& id, bool load)
 {
     if (_strip != nullptr || system == nullptr) {
         return false;
     }
-    FMOD::Studio::MixerStrip* strip = nullptr;
-    if (!qzAudioCheck(system->getMixerStrip(&id, load ? FMOD_STUDIO_LOAD_BEGIN_NOW
-                                                       : FMOD_STUDIO_LOAD_PROHIBITED,
+    soundrt::Studio::MixerStrip* strip = nullptr;
+    if (!qzAudioCheck(system->getMixerStrip(&id, load ? SOUNDRT_STUDIO_LOAD_BEGIN_NOW
+                                                       : SOUNDRT_STUDIO_LOAD_PROHIBITED,
                                             &strip),
                       "getMixerStrip") ||
         strip == nullptr) {
@@ -82,22 +82,22 @@ bool QZAudioMixer::isPaused()
 
 // ---------------------------------------------------------------- events
 
-QZAudioEventDescription* QZAudioEventDescription::create(FMOD::Studio::System* system,
-                                                         const FMOD_GUID& id, bool load)
+QZAudioEventDescription* QZAudioEventDescription::create(soundrt::Studio::System* system,
+                                                         const SOUNDRT_GUID& id, bool load)
 {
     return made(new QZAudioEventDescription(),
                 [&](QZAudioEventDescription* d) { return d->initWithID(system, id, load); });
 }
 
-bool QZAudioEventDescription::initWithID(FMOD::Studio::System* system, const FMOD_GUID& id,
+bool QZAudioEventDescription::initWithID(soundrt::Studio::System* system, const SOUNDRT_GUID& id,
                                          bool load)
 {
     if (_description != nullptr || system == nullptr) {
         return false;
     }
-    FMOD::Studio::EventDescription* description = nullptr;
-    if (!qzAudioCheck(system->getEvent(&id, load ? FMOD_STUDIO_LOAD_BEGIN_NOW
-                                                  : FMOD_STUDIO_LOAD_PROHIBITED,
+    soundrt::Studio::EventDescription* description = nullptr;
+    if (!qzAudioCheck(system->getEvent(&id, load ? SOUNDRT_STUDIO_LOAD_BEGIN_NOW
+                                                  : SOUNDRT_STUDIO_LOAD_PROHIBITED,
                                        &description),
                       "getEvent") ||
         description == nullptr) {
@@ -114,7 +114,7 @@ QZAudioEventInstance* QZAudioEventDescription::createInstance(bool start, bool s
 
 // ---------------------------------------------------------------- instances
 
-QZAudioEventInstance* QZAudioEventInstance::create(FMOD::Studio::EventDescription* description,
+QZAudioEventInstance* QZAudioEventInstance::create(soundrt::Studio::EventDescription* description,
                                                    bool start, bool stopOnRelease)
 {
     return made(new QZAudioEventInstance(), [&](QZAudioEventInstance* i) {
@@ -122,7 +122,7 @@ QZAudioEventInstance* QZAudioEventInstance::create(FMOD::Studio::EventDescriptio
     });
 }
 
-bool QZAudioEventInstance::initWithDescription(FMOD::Studio::EventDescription* description,
+bool QZAudioEventInstance::initWithDescription(soundrt::Studio::EventDescription* description,
                                                bool start, bool stopOnRelease)
 {
     if (_instance != nullptr) {
@@ -133,7 +133,7 @@ bool QZAudioEventInstance::initWithDescription(FMOD::Studio::EventDescription* d
     if (description == nullptr) {
         return false;
     }
-    FMOD::Studio::EventInstance* instance = nullptr;
+    soundrt::Studio::EventInstance* instance = nullptr;
     if (!qzAudioCheck(description->createInstance(&instance), "createInstance") ||
         instance == nullptr) {
         return false;
@@ -152,7 +152,7 @@ bool QZAudioEventInstance::initWithDescription(FMOD::Studio::EventDescription* d
 QZAudioEventInstance::~QZAudioEventInstance()
 {
     if (_instance != nullptr && _stopOnRelease) {
-        qzAudioCheck(_instance->stop(FMOD_STUDIO_STOP_IMMEDIATE), "stop");
+        qzAudioCheck(_instance->stop(SOUNDRT_STUDIO_STOP_IMMEDIATE), "stop");
     }
     if (_parameters != nullptr) {
         _parameters->release();
@@ -169,8 +169,8 @@ void QZAudioEventInstance::start()
 
 void QZAudioEventInstance::stop(bool allowFadeOut)
 {
-    qzAudioCheck(_instance->stop(allowFadeOut ? FMOD_STUDIO_STOP_ALLOWFADEOUT
-                                              : FMOD_STUDIO_STOP_IMMEDIATE),
+    qzAudioCheck(_instance->stop(allowFadeOut ? SOUNDRT_STUDIO_STOP_ALLOWFADEOUT
+                                              : SOUNDRT_STUDIO_STOP_IMMEDIATE),
                  "stop");
 }
 
@@ -200,15 +200,15 @@ float QZAudioEventInstance::getPitch()
 
 void QZAudioEventInstance::setPosition(float x, float y, float z)
 {
-    _attributes.position = FMOD_VECTOR{x, y, z};
+    _attributes.position = SOUNDRT_VECTOR{x, y, z};
     qzAudioCheck(_instance->set3DAttributes(&_attributes), "set3DAttributes");
 }
 
 bool QZAudioEventInstance::isPlaying()
 {
-    FMOD_STUDIO_PLAYBACK_STATE state = FMOD_STUDIO_PLAYBACK_STOPPED;
+    SOUNDRT_STUDIO_PLAYBACK_STATE state = SOUNDRT_STUDIO_PLAYBACK_STOPPED;
     qzAudioCheck(_instance->getPlaybackState(&state), "getPlaybackState");
-    return state == FMOD_STUDIO_PLAYBACK_PLAYING;
+    return state == SOUNDRT_STUDIO_PLAYBACK_PLAYING;
 }
 
 QZAudioEventInstanceParameter* QZAudioEventInstance::getParameter(const std::string& name)
@@ -226,21 +226,21 @@ QZAudioEventInstanceParameter* QZAudioEventInstance::getParameter(const std::str
 // ---------------------------------------------------------------- parameters
 
 QZAudioEventInstanceParameter* QZAudioEventInstanceParameter::create(
-    FMOD::Studio::EventInstance* instance, const std::string& name)
+    soundrt::Studio::EventInstance* instance, const std::string& name)
 {
     return made(new QZAudioEventInstanceParameter(),
                 [&](QZAudioEventInstanceParameter* p) { return p->initWithInstance(instance, name); });
 }
 
-bool QZAudioEventInstanceParameter::initWithInstance(FMOD::Studio::EventInstance* instance,
+bool QZAudioEventInstanceParameter::initWithInstance(soundrt::Studio::EventInstance* instance,
                                                      const std::string& name)
 {
     if (_parameter != nullptr || instance == nullptr) {
         return false;
     }
-    FMOD::Studio::ParameterInstance* parameter = nullptr;
+    soundrt::Studio::ParameterInstance* parameter = nullptr;
     // An event without the parameter is an answer, not a failure: no log line.
-    if (instance->getParameter(name.c_str(), &parameter) != FMOD_OK || parameter == nullptr) {
+    if (instance->getParameter(name.c_str(), &parameter) != SOUNDRT_OK || parameter == nullptr) {
         return false;
     }
     if (!qzAudioCheck(parameter->getDescription(&_description), "getDescription")) {
@@ -275,16 +275,16 @@ float QZAudioEventInstanceParameter::getNormalizedValue()
 
 // ---------------------------------------------------------------- ids
 
-QZAudioID* QZAudioID::create(FMOD::Studio::System* system, const std::string& path)
+QZAudioID* QZAudioID::create(soundrt::Studio::System* system, const std::string& path)
 {
     return made(new QZAudioID(), [&](QZAudioID* id) {
         if (system == nullptr) {
             return false;
         }
         id->_system = system;
-        id->_guid = new FMOD_GUID();
+        id->_guid = new SOUNDRT_GUID();
         // An unknown path is an answer, not a failure: no log line.
-        return system->lookupID(path.c_str(), id->_guid) == FMOD_OK;
+        return system->lookupID(path.c_str(), id->_guid) == SOUNDRT_OK;
     });
 }
 

@@ -6,7 +6,7 @@
 // cannot be had. A failing call is logged with its operation and goes on.
 #include <string>
 
-#include "app/audio/fmod/FMODStudio.h"
+#include "app/audio/soundrt/SoundStudio.h"
 #include "engine/base/SGObject.h"
 
 namespace sg {
@@ -15,16 +15,16 @@ class SGDictionary;
 
 namespace quenza {
 
-// Logs "audio: <operation> failed: <reason>" unless the result is FMOD_OK.
-bool qzAudioCheck(FMOD_RESULT result, const char* operation);
+// Logs "audio: <operation> failed: <reason>" unless the result is SOUNDRT_OK.
+bool qzAudioCheck(SOUNDRT_RESULT result, const char* operation);
 
 class QZAudioMixer : public sg::SGObject
 {
 public:
-    static QZAudioMixer* create(FMOD::Studio::System* system, const FMOD_GUID& id, bool load);
+    static QZAudioMixer* create(soundrt::Studio::System* system, const SOUNDRT_GUID& id, bool load);
 
-    virtual FMOD::Studio::MixerStrip* getMixerStrip() { return _strip; }
-    virtual bool initWithID(FMOD::Studio::System* system, const FMOD_GUID& id, bool load);
+    virtual soundrt::Studio::MixerStrip* getMixerStrip() { return _strip; }
+    virtual bool initWithID(soundrt::Studio::System* system, const SOUNDRT_GUID& id, bool load);
 
     void setVolume(float volume);
     float getVolume();
@@ -32,7 +32,7 @@ public:
     bool isPaused();
 
 private:
-    FMOD::Studio::MixerStrip* _strip = nullptr;
+    soundrt::Studio::MixerStrip* _strip = nullptr;
 };
 
 class QZAudioEventInstance;
@@ -40,31 +40,31 @@ class QZAudioEventInstance;
 class QZAudioEventDescription : public sg::SGObject
 {
 public:
-    static QZAudioEventDescription* create(FMOD::Studio::System* system, const FMOD_GUID& id,
+    static QZAudioEventDescription* create(soundrt::Studio::System* system, const SOUNDRT_GUID& id,
                                            bool load);
 
-    virtual FMOD::Studio::EventDescription* getEventDescription() { return _description; }
-    virtual bool initWithID(FMOD::Studio::System* system, const FMOD_GUID& id, bool load);
+    virtual soundrt::Studio::EventDescription* getEventDescription() { return _description; }
+    virtual bool initWithID(soundrt::Studio::System* system, const SOUNDRT_GUID& id, bool load);
 
     // A new autoreleased instance; null when none can be made.
     QZAudioEventInstance* createInstance(bool start, bool stopOnRelease);
 
 private:
-    FMOD::Studio::EventDescription* _description = nullptr;
+    soundrt::Studio::EventDescription* _description = nullptr;
 };
 
 class QZAudioEventInstanceParameter : public sg::SGObject
 {
 public:
-    static QZAudioEventInstanceParameter* create(FMOD::Studio::EventInstance* instance,
+    static QZAudioEventInstanceParameter* create(soundrt::Studio::EventInstance* instance,
                                                  const std::string& name);
 
-    virtual FMOD::Studio::ParameterInstance* getParameterInstance() { return _parameter; }
-    virtual const FMOD_STUDIO_PARAMETER_DESCRIPTION& getParameterDescription()
+    virtual soundrt::Studio::ParameterInstance* getParameterInstance() { return _parameter; }
+    virtual const SOUNDRT_STUDIO_PARAMETER_DESCRIPTION& getParameterDescription()
     {
         return _description;
     }
-    virtual bool initWithInstance(FMOD::Studio::EventInstance* instance, const std::string& name);
+    virtual bool initWithInstance(soundrt::Studio::EventInstance* instance, const std::string& name);
 
     void setValue(float value);
     float getValue();
@@ -73,21 +73,21 @@ public:
     float getNormalizedValue();
 
 private:
-    FMOD::Studio::ParameterInstance* _parameter = nullptr;
-    FMOD_STUDIO_PARAMETER_DESCRIPTION _description = {nullptr, 0.0f, 0.0f, 0};
+    soundrt::Studio::ParameterInstance* _parameter = nullptr;
+    SOUNDRT_STUDIO_PARAMETER_DESCRIPTION _description = {nullptr, 0.0f, 0.0f, 0};
 };
 
 class QZAudioEventInstance : public sg::SGObject
 {
 public:
-    static QZAudioEventInstance* create(FMOD::Studio::EventDescription* description, bool start,
+    static QZAudioEventInstance* create(soundrt::Studio::EventDescription* description, bool start,
                                         bool stopOnRelease);
     // Stops the sound first when made with stopOnRelease; a sound made
     // without it plays to its end.
     ~QZAudioEventInstance() override;
 
-    virtual FMOD::Studio::EventInstance* getEventInstance() { return _instance; }
-    virtual bool initWithDescription(FMOD::Studio::EventDescription* description, bool start,
+    virtual soundrt::Studio::EventInstance* getEventInstance() { return _instance; }
+    virtual bool initWithDescription(soundrt::Studio::EventDescription* description, bool start,
                                      bool stopOnRelease);
 
     void start();
@@ -98,17 +98,17 @@ public:
     float getPitch();
     // Only the position of the 3D attributes changes.
     void setPosition(float x, float y, float z);
-    const FMOD_3D_ATTRIBUTES& getAttributes() const { return _attributes; }
+    const SOUNDRT_3D_ATTRIBUTES& getAttributes() const { return _attributes; }
     bool isPlaying();
     // Cached by name; null for a name the event does not have.
     QZAudioEventInstanceParameter* getParameter(const std::string& name);
 
 private:
-    FMOD::Studio::EventInstance* _instance = nullptr;
+    soundrt::Studio::EventInstance* _instance = nullptr;
     bool _start = false;
     bool _stopOnRelease = false;
     sg::SGDictionary* _parameters = nullptr;
-    FMOD_3D_ATTRIBUTES _attributes = {};
+    SOUNDRT_3D_ATTRIBUTES _attributes = {};
 };
 
 // One path's id, with the event and bus wrappers made from it on demand.
@@ -116,17 +116,17 @@ class QZAudioID : public sg::SGObject
 {
 public:
     // Null when there is no system or the path is not known.
-    static QZAudioID* create(FMOD::Studio::System* system, const std::string& path);
+    static QZAudioID* create(soundrt::Studio::System* system, const std::string& path);
     ~QZAudioID() override;
 
-    virtual FMOD::Studio::System* getSystem() { return _system; }
-    virtual const FMOD_GUID* getGUID() { return _guid; }
+    virtual soundrt::Studio::System* getSystem() { return _system; }
+    virtual const SOUNDRT_GUID* getGUID() { return _guid; }
     virtual QZAudioEventDescription* getEvent();
     virtual QZAudioMixer* getMixer();
 
 private:
-    FMOD::Studio::System* _system = nullptr;
-    FMOD_GUID* _guid = nullptr;
+    soundrt::Studio::System* _system = nullptr;
+    SOUNDRT_GUID* _guid = nullptr;
     QZAudioEventDescription* _event = nullptr;
     QZAudioMixer* _mixer = nullptr;
 };

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/audio/QZAudioNode.h"
+#include "app/audio/QZAudioSystem.h"
 #include "app/level/QZControllerNode.h"
 #include "app/level/QZFinishNode.h"
 #include "app/level/QZLevelNode.h"
@@ -23,6 +24,7 @@
 #include "extensions/gui/SGControlButton.h"
 #include "game/commons/GameNotifications.h"
 #include "game/commons/context.h"
+#include "game/character/character.h"
 #include "game/commons/pad.h"
 #include "game/user/user.h"
 #include "level/loader/LevelLoader.h"
@@ -130,6 +132,13 @@ void QZLevelLayer::onMoleculeCollected()
 void QZLevelLayer::update(float dt)
 {
     sg::SGLayer::update(dt);
+    // The level is heard from where the hero is, in the positional sounds' coordinates.
+    pibo::sprites::character* hero = getNodeLevel() ? getNodeLevel()->getCharacter() : nullptr;
+    QZAudioSystem* audio = QZAudioSystem::instance();
+    if (hero != nullptr && audio != nullptr) {
+        const b2Vec2 heard = hero->getSoundPosition();
+        audio->setListenerPosition(heard.x, 0.0f, heard.y);
+    }
     pibo::context* play = pibo::context::instance();
     if (play == nullptr) {
         return;

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/audio/QZAudioSystem.h"
-#include "app/audio/fmod/FMODBank.h"
+#include "app/audio/soundrt/SoundBank.h"
 #include "engine/base/SGAutoreleasePool.h"
 #include "engine/files/SGFileUtils.h"
 #include "engine/files/SGPlatformFolders.h"
@@ -45,12 +45,12 @@ int main(int argc, char** argv)
     sg::SGFileUtils::sharedFileUtils()->setSearchPaths({folder});
     quenza::QZAudioSystem audio;
     if (paths.empty()) {
-        FMOD::BankContents contents;
-        if (FMOD::readBankFile(folder + "/Master Bank.bank", contents) != FMOD_OK) {
+        soundrt::BankContents contents;
+        if (soundrt::readBankFile(folder + "/Master Bank.bank", contents) != SOUNDRT_OK) {
             std::fprintf(stderr, "audio-player: no bank in %s\n", folder.c_str());
             return 1;
         }
-        for (const FMOD::BankEvent& event : contents.events) {
+        for (const soundrt::BankEvent& event : contents.events) {
             paths.push_back(event.path.substr(event.path.find(':') + 1));
         }
     }

@@ -120,37 +120,54 @@ Samples stageMusic(const std::vector<int>& chords, double beat, double gain, int
 
 struct Event
 {
+    Event(const char* path, const char* bus, bool loop, const char* parameters,
+          std::function<Samples()> make, const char* extra = nullptr,
+          std::function<Samples()> fast = nullptr)
+        : path(path), bus(bus), loop(loop), parameters(parameters), make(std::move(make)),
+          extra(extra), fast(std::move(fast))
+    {
+    }
     const char* path; // without "event:"
     const char* bus;  // without "bus:"
     bool loop;
     const char* parameters; // property-list text, or null
     std::function<Samples()> make;
+    const char* extra;             // more keys of the event, property-list text, or null
+    std::function<Samples()> fast; // a second layer, heard as the "Speed" rises
 };
+
+// How far the level's positioned sounds carry: the game lets them go at 15 m.
+const char* kCarries = "<key>distance</key><dict><key>model</key><string>linear</string>"
+                       "<key>minimum</key><real>2</real><key>maximum</key><real>15</real></dict>";
+
+const char* kMusicFade = "<key>fadeOut</key><real>1</real>";
 
 std::vector<Event> events()
 {
+    // Each atom of a level a little higher, the last an octave above the first.
     const char* pitch = "<key>Atompitch</key><dict><key>minimum</key><real>0</real>"
-                        "<key>maximum</key><real>1</real></dict>";
+                        "<key>maximum</key><real>1</real><key>effect</key><string>pitch</string>"
+                        "<key>from</key><real>1</real><key>to</key><real>2</real></dict>";
     return {
         {"/Music/Background_story", "/background", true, nullptr,
-         [] { return music({0, -4, 3, -2}, 0.25, 0.5); }},
+         [] { return music({0, -4, 3, -2}, 0.25, 0.5); }, kMusicFade},
         {"/Music/Background_home", "/background", true, nullptr,
-         [] { return music({0, 5, 7, 5}, 0.2, 0.5); }},
+         [] { return music({0, 5, 7, 5}, 0.2, 0.5); }, kMusicFade},
         {"/Music/Background_win", "/background", true, nullptr,
-         [] { return music({3, 8, 10, 15}, 0.15, 0.5); }},
+         [] { return music({3, 8, 10, 15}, 0.15, 0.5); }, kMusicFade},
         {"/Music/Background_end", "/background", true, nullptr,
-         [] { return music({-5, 0, -7, -2}, 0.3, 0.45); }},
+         [] { return music({-5, 0, -7, -2}, 0.3, 0.45); }, kMusicFade},
         {"/Music/Background_final", "/background", true, nullptr,
-         [] { return music({0, 7, 3, 10}, 0.22, 0.5); }},
+         [] { return music({0, 7, 3, 10}, 0.22, 0.5); }, kMusicFade},
         // The stages' own music, one tune each.
         {"/Music/Background_stage1", "/background", true, nullptr,
-         [] { return stageMusic({0, 5, 7, 0}, 0.2, 0.45, 0); }},
+         [] { return stageMusic({0, 5, 7, 0}, 0.2, 0.45, 0); }, kMusicFade},
         {"/Music/Background_stage2", "/background", true, nullptr,
-         [] { return stageMusic({2, 7, 9, 5}, 0.18, 0.45, 2); }},
+         [] { return stageMusic({2, 7, 9, 5}, 0.18, 0.45, 2); }, kMusicFade},
         {"/Music/Background_stage3", "/background", true, nullptr,
-         [] { return stageMusic({-3, 2, -5, 0}, 0.22, 0.45, -2); }},
+         [] { return stageMusic({-3, 2, -5, 0}, 0.22, 0.45, -2); }, kMusicFade},
         {"/Music/Background_stage4", "/background", true, nullptr,
-         [] { return stageMusic({0, 8, 3, 10}, 0.16, 0.45, 5); }},
+         [] { return stageMusic({0, 8, 3, 10}, 0.16, 0.45, 5); }, kMusicFade},
         {"/General/molecule", "/bruitage", false, nullptr,
          [] {
              Samples s = silence(0.45);
@@ -291,7 +308,7 @@ std::vector<Event> events()
                  tone(s, 0.25 * i, 0.1, 2400, 2200, 0.08, 40);
              }
              return s;
-         }},
+         }, kCarries},
         {"/Level/jetpack_on", "/bruitage", false, nullptr,
          [] {
              Samples s = silence(0.5);
@@ -324,15 +341,29 @@ std::vector<Event> events()
              tone(s, 0.0, 0.35, 160, 110, 0.4, 6, true);
              return s;
          }},
+        // The fan: louder with "Volume", and from a slow hum to a fast whirr with "Speed".
         {"/Level/fan", "/Reverb", true,
-         "<key>Volume</key><dict><key>minimum</key><real>0</real><key>maximum</key><real>10</real></dict>"
-         "<key>Speed</key><dict><key>minimum</key><real>0</real><key>maximum</key><real>10</real></dict>",
+         "<key>Volume</key><dict><key>minimum</key><real>0</real><key>maximum</key><real>10</real>"
+         "<key>effect</key><string>volume</string><key>from</key><real>0.2</real>"
+         "<key>to</key><real>1</real></dict>"
+         "<key>Speed</key><dict><key>minimum</key><real>0</real><key>maximum</key><real>10</real>"
+         "<key>effect</key><string>crossfade</string></dict>",
          [] {
              Samples s = silence(1.0);
              Noise n;
-             noise(s, 0.0, 1.0, 0.35, 0, 0.1, n);
-             for (int i = 0; i < 8; ++i) {
-                 tone(s, 0.125 * i, 0.1, 140, 140, 0.2, 30);
+             noise(s, 0.0, 1.0, 0.3, 0, 0.05, n);
+             for (int i = 0; i < 4; ++i) {
+                 tone(s, 0.25 * i, 0.2, 110, 110, 0.25, 15);
+             }
+             return s;
+         },
+         kCarries,
+         [] {
+             Samples s = silence(1.0);
+             Noise n;
+             noise(s, 0.0, 1.0, 0.35, 0, 0.2, n);
+             for (int i = 0; i < 16; ++i) {
+                 tone(s, 0.0625 * i, 0.05, 220, 220, 0.2, 40);
              }
              return s;
          }},
@@ -349,7 +380,7 @@ std::vector<Event> events()
              Noise n;
              noise(s, 0.0, 2.0, 0.5, 0, 0.02, n);
              return s;
-         }},
+         }, "<key>fadeOut</key><real>0.4</real>"},
     };
 }
 
@@ -438,14 +469,24 @@ int main(int argc, char** argv)
     bank += "  </array>\n  <key>events</key>\n  <dict>\n";
     for (const Event& event : events()) {
         const std::string file = std::string("audio") + event.path + ".wav";
-        if (!write(folder + "/" + file, wav(event.make()))) {
+        const std::string fast = std::string("audio") + event.path + "_fast.wav";
+        if (!write(folder + "/" + file, wav(event.make())) ||
+            (event.fast && !write(folder + "/" + fast, wav(event.fast())))) {
             std::fprintf(stderr, "make-sounds: cannot write %s/%s\n", folder.c_str(), file.c_str());
             return 1;
         }
         bank += std::string("    <key>event:") + event.path + "</key>\n    <dict>\n" +
-                "      <key>bus</key><string>bus:" + event.bus + "</string>\n" +
-                "      <key>sound</key><string>" + file + "</string>\n" +
-                "      <key>loop</key>" + (event.loop ? "<true/>" : "<false/>") + "\n";
+                "      <key>bus</key><string>bus:" + event.bus + "</string>\n";
+        if (event.fast) {
+            bank += "      <key>layers</key><array><string>" + file + "</string><string>" + fast +
+                    "</string></array>\n";
+        } else {
+            bank += "      <key>sound</key><string>" + file + "</string>\n";
+        }
+        bank += std::string("      <key>loop</key>") + (event.loop ? "<true/>" : "<false/>") + "\n";
+        if (event.extra != nullptr) {
+            bank += std::string("      ") + event.extra + "\n";
+        }
         if (event.parameters != nullptr) {
             bank += std::string("      <key>parameters</key><dict>") + event.parameters +
                     "</dict>\n";

@@ -185,7 +185,7 @@ TEST_F(AudioNodeTest, DestroyingANodeStopsItsSoundsButNotTheMusic)
 TEST_F(AudioNodeTest, TheNodesUpdateLetsTheRuntimeFreeFinishedSounds)
 {
     sg::SGRef<QZAudioNode> node(QZAudioNode::create());
-    FMOD::Studio::System* runtime = app->getStudioSystem();
+    soundrt::Studio::System* runtime = app->getStudioSystem();
     node->playGeneralSound(4);
     pibotest::drain(); // nobody holds the one-shot any more
     EXPECT_EQ(runtime->instanceCount(), 1);

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/audio/QZAudioSystem.h"
-#include "app/audio/fmod/FMODBank.h"
+#include "app/audio/soundrt/SoundBank.h"
 #include "support/pool_support.h"
 #include "audio_test_support.h"
 
@@ -90,7 +90,9 @@ TEST(AudioSystemTest, ShortSoundsEndAndStartingAgainRestarts)
     click->start();
     EXPECT_TRUE(click->isPlaying());
     click->stop(true);
-    EXPECT_FALSE(click->isPlaying());
+    EXPECT_TRUE(click->isPlaying()) << "fading out";
+    click->stop(false);
+    EXPECT_FALSE(click->isPlaying()) << "cut";
     pibotest::drain();
 }
 
@@ -115,10 +117,10 @@ TEST(AudioSystemTest, SetPositionChangesOnlyThePosition)
     audiotest::Application app;
     QZAudioEventInstance* fan = app->createEventInstance("/Sprites/fan", false, true);
     ASSERT_NE(fan, nullptr);
-    const FMOD_3D_ATTRIBUTES before = fan->getAttributes();
+    const SOUNDRT_3D_ATTRIBUTES before = fan->getAttributes();
     fan->setPosition(1.0f, 2.0f, 3.0f);
-    FMOD_3D_ATTRIBUTES inside = {};
-    ASSERT_EQ(fan->getEventInstance()->get3DAttributes(&inside), FMOD_OK);
+    SOUNDRT_3D_ATTRIBUTES inside = {};
+    ASSERT_EQ(fan->getEventInstance()->get3DAttributes(&inside), SOUNDRT_OK);
     EXPECT_FLOAT_EQ(inside.position.x, 1.0f);
     EXPECT_FLOAT_EQ(inside.position.z, 3.0f);
     EXPECT_FLOAT_EQ(inside.forward.z, before.forward.z);
@@ -149,11 +151,11 @@ TEST(AudioSystemTest, WithoutASoundDeviceEventsStillPlayAndEnd)
         const std::string log = testing::internal::GetCapturedStdout();
         EXPECT_NE(log.find("running silent"), std::string::npos) << log;
         ASSERT_TRUE(app->isRunning());
-        FMOD::System* lowLevel = nullptr;
-        ASSERT_EQ(app->getStudioSystem()->getLowLevelSystem(&lowLevel), FMOD_OK);
-        FMOD_OUTPUTTYPE output = FMOD_OUTPUTTYPE_AUTODETECT;
+        soundrt::System* lowLevel = nullptr;
+        ASSERT_EQ(app->getStudioSystem()->getLowLevelSystem(&lowLevel), SOUNDRT_OK);
+        SOUNDRT_OUTPUTTYPE output = SOUNDRT_OUTPUTTYPE_AUTODETECT;
         lowLevel->getOutput(&output);
-        EXPECT_EQ(output, FMOD_OUTPUTTYPE_NOSOUND);
+        EXPECT_EQ(output, SOUNDRT_OUTPUTTYPE_NOSOUND);
 
         QZAudioEventInstance* click = app->createEventInstance("/General/click", true, true);
         QZAudioEventInstance* music = app->createEventInstance("/Music/Background_home", true, true);
@@ -176,12 +178,12 @@ TEST(AudioSystemTest, WithoutASoundDeviceEventsStillPlayAndEnd)
 TEST(AudioBankTest, RefusesForeignFilesAndSoundsOutsideItsFolder)
 {
     testsupport::TempFolder folder;
-    FMOD::BankContents contents;
-    EXPECT_EQ(FMOD::readBankFile(folder / "none.bank", contents), FMOD_ERR_FILE_NOTFOUND);
+    soundrt::BankContents contents;
+    EXPECT_EQ(soundrt::readBankFile(folder / "none.bank", contents), SOUNDRT_ERR_FILE_NOTFOUND);
     testsupport::writeFile(folder / "other.bank",
                            "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>format</key>"
                            "<string>something</string></dict></plist>");
-    EXPECT_EQ(FMOD::readBankFile(folder / "other.bank", contents), FMOD_ERR_FILE_BAD);
+    EXPECT_EQ(soundrt::readBankFile(folder / "other.bank", contents), SOUNDRT_ERR_FILE_BAD);
 
     testsupport::writeFile(
         folder / "sub/ours.bank",
@@ -193,12 +195,12 @@ TEST(AudioBankTest, RefusesForeignFilesAndSoundsOutsideItsFolder)
             "<key>loop</key><true/></dict>"
             "</dict></dict></plist>");
     testing::internal::CaptureStdout();
-    ASSERT_EQ(FMOD::readBankFile(folder / "sub/ours.bank", contents), FMOD_OK);
+    ASSERT_EQ(soundrt::readBankFile(folder / "sub/ours.bank", contents), SOUNDRT_OK);
     const std::string log = testing::internal::GetCapturedStdout();
     ASSERT_EQ(contents.events.size(), 3u);
-    EXPECT_EQ(contents.events[0].sound, "");
-    EXPECT_EQ(contents.events[1].sound, "");
-    EXPECT_EQ(contents.events[2].sound, folder / "sub/s/c.wav");
+    EXPECT_TRUE(contents.events[0].layers.empty());
+    EXPECT_TRUE(contents.events[1].layers.empty());
+    EXPECT_EQ(contents.events[2].layers, std::vector<std::string>{folder / "sub/s/c.wav"});
     EXPECT_TRUE(contents.events[2].loop);
     EXPECT_EQ(contents.events[2].bus, "bus:/");
     EXPECT_NE(log.find("outside the bank's folder"), std::string::npos);
@@ -206,8 +208,8 @@ TEST(AudioBankTest, RefusesForeignFilesAndSoundsOutsideItsFolder)
 
 TEST(AudioBankTest, AStudioSystemForAnotherVersionIsRefused)
 {
-    FMOD::Studio::System* system = nullptr;
-    EXPECT_EQ(FMOD::Studio::System::create(&system, 0x20000), FMOD_ERR_HEADER_MISMATCH);
+    soundrt::Studio::System* system = nullptr;
+    EXPECT_EQ(soundrt::Studio::System::create(&system, 0x20000), SOUNDRT_ERR_HEADER_MISMATCH);
     EXPECT_EQ(system, nullptr);
 }
 

@@ -2,6 +2,7 @@
 
 // Tiny banks and WAV files made by the tests, and an application object that
 // loads them from a temporary resource folder.
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <sstream>
@@ -16,8 +17,9 @@
 
 namespace audiotest {
 
-// A mono 16-bit sine tone of the given length.
-inline std::string wav(unsigned int milliseconds)
+// A mono 16-bit WAV of the given length: a sawtooth, or a sine of the
+// frequency (Hz) at half the full scale.
+inline std::string wav(unsigned int milliseconds, double frequency = 0)
 {
     const std::uint32_t rate = 22050;
     const std::uint32_t frames = rate * milliseconds / 1000;
@@ -42,7 +44,9 @@ inline std::string wav(unsigned int milliseconds)
     bytes += "data";
     u32(frames * 2);
     for (std::uint32_t i = 0; i < frames; ++i) {
-        u16(static_cast<std::uint16_t>(static_cast<std::int16_t>((i % 50) * 200 - 5000)));
+        const double sine = 16384.0 * std::sin(6.283185307179586 * frequency * i / rate);
+        u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(
+            frequency > 0 ? sine : (i % 50) * 200.0 - 5000)));
     }
     return bytes;
 }
@@ -54,6 +58,9 @@ struct Event
     unsigned int milliseconds;
     bool loop;
     std::string parameters;  // property-list text of the "parameters" dictionary body
+    double frequency = 0;    // a sine of that frequency instead of the sawtooth
+    std::string extra = std::string(); // more keys of the event, property-list text
+    double secondFrequency = 0; // a second layer, a sine of that frequency
 };
 
 inline std::string header()
@@ -75,10 +82,18 @@ inline void writeBanks(const std::string& folder, const std::vector<Event>& even
     bank += "</array><key>events</key><dict>";
     for (const Event& e : events) {
         std::string file = "audio" + e.path + ".wav";
-        testsupport::writeFile(folder + "/" + file, wav(e.milliseconds));
+        testsupport::writeFile(folder + "/" + file, wav(e.milliseconds, e.frequency));
         bank += "<key>event:" + e.path + "</key><dict><key>bus</key><string>bus:" + e.bus +
-                "</string><key>sound</key><string>" + file + "</string><key>loop</key>" +
-                (e.loop ? "<true/>" : "<false/>");
+                "</string>";
+        if (e.secondFrequency > 0) {
+            const std::string second = "audio" + e.path + "_2.wav";
+            testsupport::writeFile(folder + "/" + second, wav(e.milliseconds, e.secondFrequency));
+            bank += "<key>layers</key><array><string>" + file + "</string><string>" + second +
+                    "</string></array>";
+        } else {
+            bank += "<key>sound</key><string>" + file + "</string>";
+        }
+        bank += std::string("<key>loop</key>") + (e.loop ? "<true/>" : "<false/>") + e.extra;
         if (!e.parameters.empty()) {
             bank += "<key>parameters</key><dict>" + e.parameters + "</dict>";
         }
@@ -125,11 +140,13 @@ inline std::vector<Event> gameEvents()
 class Application
 {
 public:
-    explicit Application(bool withBanks = true)
+    explicit Application(bool withBanks = true, const std::vector<Event>& more = {})
     {
         sg::SGUserDefault::purgeSharedUserDefault();
         if (withBanks) {
-            writeBanks(m_root.path(), gameEvents(), gameBuses());
+            std::vector<Event> events = gameEvents();
+            events.insert(events.end(), more.begin(), more.end());
+            writeBanks(m_root.path(), events, gameBuses());
         }
         sg::SGFileUtils::sharedFileUtils()->setSearchPaths({m_root.path()});
         pibo::application::environment where;

@@ -1,7 +1,8 @@
-#include "app/audio/fmod/FMODBank.h"
+#include "app/audio/soundrt/SoundBank.h"
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstdlib>
 
 #include "engine/base/SGArray.h"
@@ -10,7 +11,7 @@
 #include "engine/base/SGString.h"
 #include "engine/files/SGPropertyList.h"
 
-namespace FMOD {
+namespace soundrt {
 
 namespace {
 
@@ -30,6 +31,17 @@ std::vector<std::string> texts(sg::SGDictionary* dictionary, const char* key)
         }
     }
     return result;
+}
+
+// A finite number from the text, or the fallback.
+float number(sg::SGDictionary* dictionary, const char* key, float fallback)
+{
+    const std::string value = text(dictionary, key);
+    if (value.empty()) {
+        return fallback;
+    }
+    const float parsed = std::strtof(value.c_str(), nullptr);
+    return std::isfinite(parsed) ? parsed : fallback;
 }
 
 bool staysInside(const std::string& relative)
@@ -53,17 +65,17 @@ bool staysInside(const std::string& relative)
 
 } // namespace
 
-FMOD_RESULT readBankFile(const std::string& path, BankContents& contents)
+SOUNDRT_RESULT readBankFile(const std::string& path, BankContents& contents)
 {
     struct stat info = {};
     if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        return FMOD_ERR_FILE_NOTFOUND;
+        return SOUNDRT_ERR_FILE_NOTFOUND;
     }
     sg::SGDictionary* root = sg::sgpReadPropertyListDictionary(path);
     const bool ours = text(root, "format") == "pibo-bank" && text(root, "version") == "1";
     if (!ours) {
         root->release();
-        return FMOD_ERR_FILE_BAD;
+        return SOUNDRT_ERR_FILE_BAD;
     }
     const std::string folder = path.substr(0, path.rfind('/') + 1);
     contents.strings = texts(root, "strings");
@@ -81,14 +93,30 @@ FMOD_RESULT readBankFile(const std::string& path, BankContents& contents)
             if (event.bus.empty()) {
                 event.bus = "bus:/";
             }
-            const std::string sound = text(entry, "sound");
-            if (staysInside(sound)) {
-                event.sound = folder + sound;
-            } else if (!sound.empty()) {
-                sg::SGLog("audio: %s: the sound %s lies outside the bank's folder", path.c_str(),
-                          sound.c_str());
+            std::vector<std::string> sounds = texts(entry, "layers");
+            if (sounds.empty() && !text(entry, "sound").empty()) {
+                sounds.push_back(text(entry, "sound"));
+            }
+            for (const std::string& sound : sounds) {
+                if (staysInside(sound)) {
+                    event.layers.push_back(folder + sound);
+                } else {
+                    sg::SGLog("audio: %s: the sound %s lies outside the bank's folder",
+                              path.c_str(), sound.c_str());
+                }
             }
             event.loop = text(entry, "loop") == "1";
+            event.volume = std::fmax(0.0f, number(entry, "volume", 1.0f));
+            const float pitch = number(entry, "pitch", 1.0f);
+            event.pitch = pitch > 0.0f ? pitch : 1.0f;
+            event.fadeOut = std::fmin(10.0f, std::fmax(0.0f, number(entry, "fadeOut", 0.1f)));
+            if (auto* distance = dynamic_cast<sg::SGDictionary*>(entry->objectForKey("distance"))) {
+                event.distance = text(distance, "model") == "inverse" ? BankEvent::kInverse
+                                                                       : BankEvent::kLinear;
+                event.minimumDistance = std::fmax(0.01f, number(distance, "minimum", 2.0f));
+                event.maximumDistance =
+                    std::fmax(event.minimumDistance, number(distance, "maximum", 15.0f));
+            }
             auto* parameters = dynamic_cast<sg::SGDictionary*>(entry->objectForKey("parameters"));
             if (parameters != nullptr && parameters->getDictType() == sg::SGDictionary::kSGDictStr) {
                 for (sg::SGDictElement* p : *parameters) {
@@ -96,10 +124,23 @@ FMOD_RESULT readBankFile(const std::string& path, BankContents& contents)
                     BankEvent::Parameter parameter;
                     parameter.name = p->getStrKey();
                     if (range != nullptr) {
-                        parameter.minimum = std::strtof(text(range, "minimum").c_str(), nullptr);
-                        const std::string maximum = text(range, "maximum");
-                        parameter.maximum =
-                            maximum.empty() ? 1.0f : std::strtof(maximum.c_str(), nullptr);
+                        parameter.minimum = number(range, "minimum", 0.0f);
+                        parameter.maximum = number(range, "maximum", 1.0f);
+                        const std::string effect = text(range, "effect");
+                        if (effect == "volume") {
+                            parameter.effect = BankEvent::kVolume;
+                            parameter.from = std::fmax(0.0f, number(range, "from", 0.0f));
+                            parameter.to = std::fmax(0.0f, number(range, "to", 1.0f));
+                        } else if (effect == "pitch") {
+                            parameter.effect = BankEvent::kPitch;
+                            parameter.from = number(range, "from", 1.0f);
+                            parameter.to = number(range, "to", 2.0f);
+                            if (!(parameter.from > 0.0f) || !(parameter.to > 0.0f)) {
+                                parameter.from = parameter.to = 1.0f;
+                            }
+                        } else if (effect == "crossfade") {
+                            parameter.effect = BankEvent::kCrossfade;
+                        }
                     }
                     event.parameters.push_back(parameter);
                 }
@@ -108,7 +149,7 @@ FMOD_RESULT readBankFile(const std::string& path, BankContents& contents)
         }
     }
     root->release();
-    return FMOD_OK;
+    return SOUNDRT_OK;
 }
 
-} // namespace FMOD
+} // namespace soundrt
