@@ -67,27 +67,30 @@ bool finite(const SOUNDRT_VECTOR& v)
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
+// The getters' answer: the value into the caller's variable.
+template <typename T, typename V>
+SOUNDRT_RESULT give(T* into, const V& value)
+{
+    if (into == nullptr) {
+        return SOUNDRT_ERR_INVALID_PARAM;
+    }
+    *into = value;
+    return SOUNDRT_OK;
+}
+
 const SOUNDRT_3D_ATTRIBUTES kAtOrigin = {{0, 0, 0}, {0, 0, 0}, {0, 0, 1}, {0, 1, 0}};
 
 } // namespace
 
 SOUNDRT_RESULT SoundGroup::getNumSounds(int* count)
 {
-    if (count == nullptr) {
-        return SOUNDRT_ERR_INVALID_PARAM;
-    }
-    *count = m_system.m_studio != nullptr ? static_cast<int>(m_system.m_studio->m_clips.size())
-                                          : 0;
-    return SOUNDRT_OK;
+    return give(count, m_system.m_studio != nullptr ? static_cast<int>(m_system.m_studio->m_clips.size())
+                                          : 0);
 }
 
 SOUNDRT_RESULT SoundGroup::getNumPlaying(int* count)
 {
-    if (count == nullptr) {
-        return SOUNDRT_ERR_INVALID_PARAM;
-    }
-    *count = m_system.m_studio != nullptr ? m_system.m_studio->playingCount() : 0;
-    return SOUNDRT_OK;
+    return give(count, m_system.m_studio != nullptr ? m_system.m_studio->playingCount() : 0);
 }
 
 // ---------------------------------------------------------------- low level
@@ -132,11 +135,7 @@ SOUNDRT_RESULT System::setDSPBufferSize(unsigned int length, int count)
 
 SOUNDRT_RESULT System::getOutput(SOUNDRT_OUTPUTTYPE* output)
 {
-    if (output == nullptr) {
-        return SOUNDRT_ERR_INVALID_PARAM;
-    }
-    *output = m_outputType;
-    return SOUNDRT_OK;
+    return give(output, m_outputType);
 }
 
 SOUNDRT_RESULT System::setOutput(SOUNDRT_OUTPUTTYPE output)
@@ -181,11 +180,7 @@ SOUNDRT_RESULT System::getCPUUsage(float* dsp, float* stream, float* geometry, f
 
 SOUNDRT_RESULT System::getMasterSoundGroup(SoundGroup** group)
 {
-    if (group == nullptr) {
-        return SOUNDRT_ERR_INVALID_PARAM;
-    }
-    *group = m_group.get();
-    return SOUNDRT_OK;
+    return give(group, m_group.get());
 }
 
 SOUNDRT_RESULT System::render(float* out, int frames)
@@ -234,11 +229,7 @@ SOUNDRT_RESULT MixerStrip::setFaderLevel(float level)
 
 SOUNDRT_RESULT MixerStrip::getFaderLevel(float* level)
 {
-    if (level == nullptr) {
-        return SOUNDRT_ERR_INVALID_PARAM;
-    }
-    *level = m_fader;
-    return SOUNDRT_OK;
+    return give(level, m_fader);
 }
 
 SOUNDRT_RESULT MixerStrip::setPaused(bool paused)
@@ -250,11 +241,7 @@ SOUNDRT_RESULT MixerStrip::setPaused(bool paused)
 
 SOUNDRT_RESULT MixerStrip::getPaused(bool* paused)
 {
-    if (paused == nullptr) {
-        return SOUNDRT_ERR_INVALID_PARAM;
-    }
-    *paused = m_paused;
-    return SOUNDRT_OK;
+    return give(paused, m_paused);
 }
 
 // ---------------------------------------------------------------- parameters
@@ -293,11 +280,7 @@ SOUNDRT_RESULT ParameterInstance::setValue(float value)
 
 SOUNDRT_RESULT ParameterInstance::getValue(float* value)
 {
-    if (value == nullptr) {
-        return SOUNDRT_ERR_INVALID_PARAM;
-    }
-    *value = m_value;
-    return SOUNDRT_OK;
+    return give(value, m_value);
 }
 
 float ParameterInstance::position() const
@@ -320,11 +303,7 @@ SOUNDRT_RESULT EventDescription::createInstance(EventInstance** instance)
 
 SOUNDRT_RESULT EventDescription::getPath(std::string* path)
 {
-    if (path == nullptr) {
-        return SOUNDRT_ERR_INVALID_PARAM;
-    }
-    *path = m_event.path;
-    return SOUNDRT_OK;
+    return give(path, m_event.path);
 }
 
 EventInstance::EventInstance(EventDescription& description)
@@ -483,11 +462,7 @@ SOUNDRT_RESULT EventInstance::setVolume(float volume)
 
 SOUNDRT_RESULT EventInstance::getVolume(float* volume)
 {
-    if (volume == nullptr) {
-        return SOUNDRT_ERR_INVALID_PARAM;
-    }
-    *volume = m_volume;
-    return SOUNDRT_OK;
+    return give(volume, m_volume);
 }
 
 SOUNDRT_RESULT EventInstance::setPitch(float pitch)
@@ -503,20 +478,12 @@ SOUNDRT_RESULT EventInstance::setPitch(float pitch)
 
 SOUNDRT_RESULT EventInstance::getPitch(float* pitch)
 {
-    if (pitch == nullptr) {
-        return SOUNDRT_ERR_INVALID_PARAM;
-    }
-    *pitch = m_pitch;
-    return SOUNDRT_OK;
+    return give(pitch, m_pitch);
 }
 
 SOUNDRT_RESULT EventInstance::get3DAttributes(SOUNDRT_3D_ATTRIBUTES* attributes)
 {
-    if (attributes == nullptr) {
-        return SOUNDRT_ERR_INVALID_PARAM;
-    }
-    *attributes = m_attributes;
-    return SOUNDRT_OK;
+    return give(attributes, m_attributes);
 }
 
 SOUNDRT_RESULT EventInstance::set3DAttributes(const SOUNDRT_3D_ATTRIBUTES* attributes)
@@ -546,11 +513,7 @@ SOUNDRT_RESULT EventInstance::getParameter(const char* name, ParameterInstance**
 
 SOUNDRT_RESULT EventInstance::getDescription(EventDescription** description)
 {
-    if (description == nullptr) {
-        return SOUNDRT_ERR_INVALID_PARAM;
-    }
-    *description = &m_description;
-    return SOUNDRT_OK;
+    return give(description, &m_description);
 }
 
 // ---------------------------------------------------------------- system
@@ -583,11 +546,7 @@ SOUNDRT_RESULT System::create(System** system, unsigned int headerVersion)
 
 SOUNDRT_RESULT System::getLowLevelSystem(soundrt::System** system)
 {
-    if (system == nullptr) {
-        return SOUNDRT_ERR_INVALID_PARAM;
-    }
-    *system = m_lowLevel.get();
-    return SOUNDRT_OK;
+    return give(system, m_lowLevel.get());
 }
 
 SOUNDRT_RESULT System::initialize(int maxChannels, unsigned int, unsigned int, void*)
