@@ -13,6 +13,7 @@ const float kGainStep = 1.0f - std::exp(-1.0f / (0.004f * kMixRate));
 const float kPitchStep = 1.0f - std::exp(-1.0f / (0.010f * kMixRate));
 // The shortest stop: a cut without a click.
 const int kCutFrames = 64;
+const float kKnee = 0.9f;
 
 // The clip's frame at a fractional position: left and right (a mono clip gives both).
 inline void sampleAt(const Clip& clip, double position, bool loop, float& left, float& right)
@@ -145,7 +146,14 @@ void Mixer::render(std::int16_t* out, int frames)
     m_scratch.resize(static_cast<size_t>(2 * frames));
     render(m_scratch.data(), frames);
     for (int i = 0; i < 2 * frames; ++i) {
-        const float v = std::max(-1.0f, std::min(1.0f, m_scratch[static_cast<size_t>(i)]));
+        float v = m_scratch[static_cast<size_t>(i)];
+        // Loud moments (music, a checkpoint and the steps at once) bend into full
+        // scale instead of clipping: untouched below 0.9.
+        const float magnitude = std::fabs(v);
+        if (magnitude > kKnee) {
+            v = std::copysign(kKnee + (1.0f - kKnee) * std::tanh((magnitude - kKnee) / (1.0f - kKnee)),
+                              v);
+        }
         out[i] = static_cast<std::int16_t>(std::lround(v * 32767.0f));
     }
 }
