@@ -21,6 +21,7 @@
 #include "app/gamecenter/QZLeaderboard.h"
 #include "app/level/QZLevelLayer.h"
 #include "app/level/QZLevelNode.h"
+#include "app/menus/QZStageNode.h"
 #include "app/menus/QZStagesLayer.h"
 #include "app/scenes/QZActions.h"
 #include "app/screens/QZLabelTTF.h"
@@ -333,6 +334,22 @@ TEST(Playthrough, ScreensAndALevelFollowTheWindowsShape)
     player.tap(SDL_SCANCODE_RETURN); // Play
     ASSERT_TRUE(player.waitFor("QZStagesLayer"));
     EXPECT_TRUE(saveScreenshot("22-stages-16x10"));
+    // Every stage entry's card lies inside the window, at 16:10 and in a tall window.
+    for (const std::pair<int, int>& shape : {std::make_pair(1024, 640), std::make_pair(400, 700)}) {
+        resizeWindow(player, shape.first, shape.second);
+        quenza::QZStagesLayer* stages = runningScreenOf<quenza::QZStagesLayer>();
+        ASSERT_NE(stages, nullptr);
+        for (int i = 0; i < 4; ++i) {
+            sg::SGNode* card = stages->getNodeStage(i);
+            ASSERT_NE(card, nullptr);
+            ASSERT_NE(card->getChildren(), nullptr);
+            auto* frame = static_cast<sg::SGNode*>(card->getChildren()->objectAtIndex(0));
+            EXPECT_TRUE(insideWindow(onWindow(frame)))
+                << "stage " << i << " at " << shape.first << "x" << shape.second;
+        }
+    }
+    EXPECT_TRUE(saveScreenshot("22-stages-tall"));
+    resizeWindow(player, 1024, 640);
     player.tap(SDL_SCANCODE_RETURN);
     ASSERT_TRUE(player.waitFor("QZLoadingLayer"));
     for (int i = 0; i < 600 && runningScreen() == "QZLoadingLayer"; ++i) {
