@@ -30,6 +30,24 @@ void QZLabelTTF::setKey(const std::string& key)
     setString(_text.c_str());
 }
 
+namespace {
+
+// Reads the digits of a width or precision at i; false when they say more than a label
+// shows.
+bool fieldWithinLimit(const std::string& text, std::size_t& i)
+{
+    long value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > long(QZLabelTTF::kMaxFieldWidth)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 bool QZLabelTTF::conversionsMatch(const std::string& text, const std::vector<char>& kinds)
 {
     std::size_t next = 0;
@@ -41,12 +59,17 @@ bool QZLabelTTF::conversionsMatch(const std::string& text, const std::vector<cha
         if (i < text.size() && text[i] == '%') {
             continue;
         }
-        // Flags, width and precision; a '*' would take a value nobody passes.
+        // Flags, width and precision; a '*' would take a value nobody passes. A width or
+        // precision past what the label can show would only pad toward 2^31 characters.
         while (i < text.size() && std::strchr("-+ #0", text[i]) != nullptr) ++i;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+        if (!fieldWithinLimit(text, i)) {
+            return false;
+        }
         if (i < text.size() && text[i] == '.') {
             ++i;
-            while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+            if (!fieldWithinLimit(text, i)) {
+                return false;
+            }
         }
         int longs = 0;
         while (i < text.size() && text[i] == 'l' && longs < 2) {

@@ -49,7 +49,9 @@ public:
     }
 
     // Whether the printf-style text takes exactly these values, in order:
-    // 'i' int, 'l' long, 'L' long long, 'd' double, 's' string.
+    // 'i' int, 'l' long, 'L' long long, 'd' double, 's' string. Widths and
+    // precisions above kMaxFieldWidth do not match.
+    static const int kMaxFieldWidth = 1023;
     static bool conversionsMatch(const std::string& text, const std::vector<char>& kinds);
 
     // The font every game label uses.

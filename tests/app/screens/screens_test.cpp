@@ -99,6 +99,13 @@ TEST_F(ScreensTest, FormatsFillValuesAgainAndAgainAndRefuseMismatchedTexts)
         {"%d", {}, false},
         {"plain", {'i'}, false},
         {"%", {'i'}, false},
+        // Widths and precisions no label shows: vsnprintf would pad toward 2^31.
+        {"%999999999d", {'i'}, false},
+        {"%.999999999f", {'d'}, false},
+        {"%-99999999999999999999s", {'s'}, false},
+        {"%1024d", {'i'}, false},
+        {"%1023d", {'i'}, true},
+        {"%5.1023f", {'d'}, true},
     };
     for (const Match& m : table) {
         EXPECT_EQ(QZLabelTTF::conversionsMatch(m.text, m.kinds), m.ok) << m.text;
