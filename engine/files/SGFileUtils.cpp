@@ -180,10 +180,37 @@ std::string SGFileUtils::getNewFilename(const std::string& fileName)
     if (m_pFilenameLookupDict) {
         SGString* replacement =
             dynamic_cast<SGString*>(m_pFilenameLookupDict->objectForKey(fileName));
-        if (replacement && replacement->length() > 0)
-            return replacement->getCString();
+        if (replacement && replacement->length() > 0) {
+            // The table is a content file too: what it names stays in the resource folders.
+            const std::string target = replacement->getCString();
+            if (!insideResources(lexicallyNormal(target), std::string())) {
+                SGLog("SGFileUtils: \"%s\" named in the file-name lookup for \"%s\" leaves the "
+                      "resource folders, not used",
+                      target.c_str(), fileName.c_str());
+                return fileName;
+            }
+            return target;
+        }
     }
     return fileName;
+}
+
+bool SGFileUtils::insideResources(const std::string& path, const std::string& folder)
+{
+    if (!isAbsolutePath(path)) {
+        // Found through the search paths, below each of them unless it climbs out.
+        return !path.empty() && path != ".." && path.compare(0, 3, "../") != 0;
+    }
+    if (!folder.empty() && isAbsolutePath(folder) && isInside(path, lexicallyNormal(folder)))
+        return true;
+    const std::string root = getResourceRootFolder();
+    for (const std::string& searchPath : m_searchPathArray) {
+        if (isAbsolutePath(searchPath) ? isInside(path, lexicallyNormal(searchPath))
+                                       : !root.empty() &&
+                                             isInside(path, lexicallyNormal(root + "/" + searchPath)))
+            return true;
+    }
+    return false;
 }
 
 std::string SGFileUtils::getPathForFilename(const std::string& fileName,
@@ -245,23 +272,7 @@ std::string SGFileUtils::contentPathFromRelativeFile(const std::string& name,
         slash == std::string::npos ? std::string() : contentFile.substr(0, slash + 1);
     std::string path = lexicallyNormal(isAbsolutePath(newName) ? newName : folder + newName);
 
-    bool inside = false;
-    if (!isAbsolutePath(path)) {
-        // Found through the search paths, below each of them unless it climbs out.
-        inside = !path.empty() && path != ".." && path.compare(0, 3, "../") != 0;
-    } else {
-        inside =
-            !folder.empty() && isAbsolutePath(folder) && isInside(path, lexicallyNormal(folder));
-        const std::string root = getResourceRootFolder();
-        for (std::size_t i = 0; !inside && i < m_searchPathArray.size(); ++i) {
-            const std::string& searchPath = m_searchPathArray[i];
-            if (isAbsolutePath(searchPath))
-                inside = isInside(path, lexicallyNormal(searchPath));
-            else if (!root.empty())
-                inside = isInside(path, lexicallyNormal(root + "/" + searchPath));
-        }
-    }
-    if (!inside) {
+    if (!insideResources(path, folder)) {
         SGLog("SGFileUtils: \"%s\" named in %s leaves the resource folders, refused", name.c_str(),
               contentFile.empty() ? "a content file" : contentFile.c_str());
         return std::string();

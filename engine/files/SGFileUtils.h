@@ -84,7 +84,12 @@ public:
 
     virtual bool init();
     // The lookup dictionary's non-empty replacement for the name, else the name.
+    // The name the lookup dictionary gives for the name (the name itself without an
+    // entry); an entry that leaves the resource folders is not used (logged).
     virtual std::string getNewFilename(const std::string& fileName);
+    // Whether a normalised path stays inside the resource folders: a relative one below
+    // the search paths, an absolute one inside the folder (when given) or a search path.
+    bool insideResources(const std::string& path, const std::string& folder);
     virtual std::string getPathForFilename(const std::string& fileName,
                                            const std::string& resolutionDirectory,
                                            const std::string& searchPath);

@@ -189,6 +189,39 @@ TEST_F(FileUtilsTest, LookupDictionaryRenamesRequestsAndOnlyVersionOneLoads)
     EXPECT_EQ(files()->fullPathForFilename("asked.png"), "asked.png");
 }
 
+// The lookup table names files as a content file does: a target that climbs out of the
+// resource folders or names a file elsewhere is not followed; the name asked for is used.
+TEST_F(FileUtilsTest, LookupTargetsOutsideTheResourcesAreNotFollowed)
+{
+    TempFolder folder;
+    TempFolder outside;
+    writeFile(folder / "res/inside.png", "i");
+    writeFile(folder / "secret.png", "s");
+    writeFile(outside / "secret.png", "s");
+    sg::SGDictionary* table = sg::SGDictionary::create();
+    table->setObject(sg::SGString::create("../secret.png"), "climbs.png");
+    table->setObject(sg::SGString::create("sub/../../secret.png"), "climbs-late.png");
+    table->setObject(sg::SGString::create(outside / "secret.png"), "absolute.png");
+    table->setObject(sg::SGString::create("inside.png"), "renamed.png");
+    table->setObject(sg::SGString::create(folder / "res/inside.png"), "absolute-inside.png");
+    files()->setSearchPaths({folder / "res"});
+    files()->setFilenameLookupDictionary(table);
+
+    testing::internal::CaptureStdout();
+    for (const char* name : {"climbs.png", "climbs-late.png", "absolute.png"}) {
+        EXPECT_EQ(files()->fullPathForFilename(name), name) << name << ": not found, not followed";
+        EXPECT_EQ(files()->contentPathFromRelativeFile(name, "sheet.plist"), name) << name;
+        EXPECT_EQ(std::string(files()->fullPathFromRelativeFile(name, "sheets/a.plist")),
+                  std::string("sheets/") + name)
+            << name;
+    }
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("leaves the resource folders"), std::string::npos) << log;
+    EXPECT_EQ(files()->fullPathForFilename("renamed.png"), folder / "res/inside.png");
+    EXPECT_EQ(files()->getNewFilename("absolute-inside.png"), folder / "res/inside.png");
+    files()->setFilenameLookupDictionary(nullptr);
+}
+
 TEST_F(FileUtilsTest, ReadsWholeFilesAndFailsWithSizeZero)
 {
     TempFolder folder;
