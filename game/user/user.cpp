@@ -196,6 +196,74 @@ void user::resetCheckpoint()
     setCheckpoint(getStage(), 0);
 }
 
+namespace {
+
+std::string checkpointTimeKey(unsigned int stage, unsigned int checkpoint)
+{
+    return user::stageKey(stage, "checkpointTime") + "." + std::to_string(checkpoint);
+}
+
+} // namespace
+
+unsigned int user::getCheckpointTime(const unsigned int& stage, unsigned int checkpoint) const
+{
+    return static_cast<unsigned int>(
+        store()->getIntegerForKey(checkpointTimeKey(stage, checkpoint).c_str(), 0));
+}
+
+void user::setCheckpointTime(const unsigned int& stage, unsigned int checkpoint, unsigned int time)
+{
+    store()->setIntegerForKey(checkpointTimeKey(stage, checkpoint).c_str(), static_cast<int>(time));
+    store()->flush();
+}
+
+bool user::recordCheckpointTime(unsigned int checkpoint, unsigned int time)
+{
+    const unsigned int stage = getStage();
+    const unsigned int saved = getCheckpointTime(stage, checkpoint);
+    if (saved != 0 && time >= saved) {
+        return false;
+    }
+    setCheckpointTime(stage, checkpoint, time);
+    return true;
+}
+
+bool user::isSoundSwitchedOff() const
+{
+    return !getSetting("music") || !getSetting("effects");
+}
+
+float user::writeBackFloat(const std::string& key, float defaultValue, bool flush)
+{
+    const float value = store()->getFloatForKey(key.c_str(), defaultValue);
+    store()->setFloatForKey(key.c_str(), value);
+    if (flush) {
+        store()->flush();
+    }
+    return value;
+}
+
+int user::writeBackInteger(const std::string& key, int defaultValue, bool flush)
+{
+    const int value = store()->getIntegerForKey(key.c_str(), defaultValue);
+    store()->setIntegerForKey(key.c_str(), value);
+    if (flush) {
+        store()->flush();
+    }
+    return value;
+}
+
+std::string user::writeBackString(const std::string& key, const std::string& defaultValue,
+                                  bool flush)
+{
+    const std::string value = store()->getStringForKey(key.c_str(), defaultValue);
+    store()->setStringForKey(key.c_str(), value);
+    if (flush) {
+        store()->flush();
+    }
+    return value;
+}
+
 unsigned int user::recordResult(int atoms, int atomsTotal, int time, int target, int molecules,
                                 int moleculesTotal, bool* newRecord)
 {

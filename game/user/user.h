@@ -105,6 +105,24 @@ public:
     bool recordCheckpoint(const unsigned int& checkpoint);
     void resetCheckpoint();
 
+    // The best time in whole seconds at which a checkpoint of a stage was reached, under
+    // "stage.<id>.checkpointTime.<checkpoint>"; 0 when none was saved. A reset leaves
+    // these keys alone.
+    unsigned int getCheckpointTime(const unsigned int& stage, unsigned int checkpoint) const;
+    void setCheckpointTime(const unsigned int& stage, unsigned int checkpoint, unsigned int time);
+    // Saves the time for the checkpoint of the current stage when it beats the saved one
+    // (or none is saved); true when it was saved.
+    bool recordCheckpointTime(unsigned int checkpoint, unsigned int time);
+
+    // Whether the music or the effects are switched off.
+    bool isSoundSwitchedOff() const;
+
+    // Reads a key of the store with a default, writes what was read back under the key
+    // (so an absent key now holds its default) and flushes when asked; the value read.
+    float writeBackFloat(const std::string& key, float defaultValue, bool flush);
+    int writeBackInteger(const std::string& key, int defaultValue, bool flush);
+    std::string writeBackString(const std::string& key, const std::string& defaultValue, bool flush);
+
     // Scores a finished run of the current stage and keeps what it beat. The
     // stage's new values reach the disk together, so a crash leaves either
     // the run's whole result or none of it.

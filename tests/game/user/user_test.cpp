@@ -119,6 +119,57 @@ TEST(UserTest, RecordCheckpointKeepsTheHighest)
     EXPECT_EQ(progress.getCheckpoint(102), 0u);
 }
 
+// Checkpoint times keep the best time per checkpoint of the current stage and survive a
+// reset; the sound query is true while either setting is off.
+TEST(UserTest, CheckpointTimesKeepTheBestAndTheSoundQuerySeesEitherSetting)
+{
+    Fixture fixture(usertest::catalogueText(kTwoWorlds));
+    user progress;
+    progress.setStage(102);
+    EXPECT_EQ(progress.getCheckpointTime(102, 1), 0u) << "none saved";
+    EXPECT_TRUE(progress.recordCheckpointTime(1, 40));
+    EXPECT_FALSE(progress.recordCheckpointTime(1, 40));
+    EXPECT_FALSE(progress.recordCheckpointTime(1, 55));
+    EXPECT_TRUE(progress.recordCheckpointTime(1, 31));
+    EXPECT_TRUE(progress.recordCheckpointTime(2, 70));
+    EXPECT_EQ(progress.getCheckpointTime(102, 1), 31u);
+    EXPECT_EQ(progress.getCheckpointTime(102, 2), 70u);
+    EXPECT_EQ(progress.getCheckpointTime(101, 1), 0u) << "another stage's";
+    EXPECT_EQ(defaults()->getIntegerForKey("stage.102.checkpointTime.1", -1), 31);
+    progress.reset();
+    EXPECT_EQ(progress.getCheckpointTime(102, 1), 31u) << "a reset leaves them";
+
+    EXPECT_FALSE(progress.isSoundSwitchedOff());
+    progress.setSetting("effects", false);
+    EXPECT_TRUE(progress.isSoundSwitchedOff());
+    progress.setSetting("effects", true);
+    progress.setSetting("music", false);
+    EXPECT_TRUE(progress.isSoundSwitchedOff());
+    progress.setSetting("music", true);
+    EXPECT_FALSE(progress.isSoundSwitchedOff());
+}
+
+// The write-back functions answer the stored value or the default, and leave the key
+// holding what they answered.
+TEST(UserTest, WriteBackFunctionsStoreWhatTheyRead)
+{
+    Fixture fixture(usertest::catalogueText(kTwoWorlds));
+    user progress;
+    EXPECT_EQ(progress.writeBackInteger("volume", 7, true), 7);
+    EXPECT_EQ(defaults()->getIntegerForKey("volume", -1), 7) << "the default is now stored";
+    defaults()->setIntegerForKey("volume", 3);
+    EXPECT_EQ(progress.writeBackInteger("volume", 7, false), 3);
+    EXPECT_FLOAT_EQ(progress.writeBackFloat("gain", 0.5f, true), 0.5f);
+    EXPECT_FLOAT_EQ(defaults()->getFloatForKey("gain", -1), 0.5f);
+    EXPECT_EQ(progress.writeBackString("name", "Pibo", true), "Pibo");
+    defaults()->setStringForKey("name", "Hero");
+    EXPECT_EQ(progress.writeBackString("name", "Pibo", true), "Hero");
+    // Flushed: a new run of the store reads them.
+    sg::SGUserDefault::purgeSharedUserDefault();
+    EXPECT_EQ(defaults()->getIntegerForKey("volume", -1), 3);
+    EXPECT_EQ(defaults()->getStringForKey("name", ""), "Hero");
+}
+
 struct Walk : user::visitor
 {
     void onStage(const user::stage_record& r) override
