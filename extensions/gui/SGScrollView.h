@@ -48,6 +48,11 @@ public:
     void setZoomScale(float scale, bool animated);
     void setZoomScaleInDuration(float scale, float dt);
     float getZoomScale();
+    // The limits of the zoom scale, both 1 until set.
+    void setMinScale(float scale) { m_fMinScale = scale; }
+    float getMinScale() const { return m_fMinScale; }
+    void setMaxScale(float scale) { m_fMaxScale = scale; }
+    float getMaxScale() const { return m_fMaxScale; }
     SGPoint minContainerOffset();
     SGPoint maxContainerOffset();
     bool isNodeVisible(SGNode* node);

@@ -1,5 +1,6 @@
 // The scroll view: dragging past the threshold, inertia and spring-back, clamping, zoom
 // limits and nested clipping.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -178,4 +179,86 @@ TEST_F(ScrollViewTest, NestedViewsClipToTheIntersectionAndRestoreTheOuterScissor
         EXPECT_EQ(at(100, 100), spritetest::kClear) << "outside the outer view, " << innerX;
         EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST)) << "the outer view leaves no scissor on";
     }
+}
+
+// An animated scroll moves the content over a short time, telling the delegate on the way,
+// and stops where it was sent.
+TEST_F(ScrollViewTest, AnimatedScrollGetsThereOverTimeAndTellsOnTheWay)
+{
+    SGScrollView* view = makeView(SGSize(300, 300));
+    Listener listener;
+    view->setDelegate(&listener);
+    view->setContentOffset(SGPoint(-120, -60), true);
+    EXPECT_EQ(view->getContentOffset().x, 0) << "nothing moves before the first frame";
+    frames(4);
+    const SGPoint halfway = view->getContentOffset();
+    EXPECT_LT(halfway.x, 0);
+    EXPECT_GT(halfway.x, -120);
+    EXPECT_NEAR(halfway.y, halfway.x / 2, 0.5) << "along the straight line to the end";
+    const std::size_t told = listener.events.size();
+    EXPECT_GE(told, 3u) << "each frame of the way";
+    frames(10);
+    EXPECT_FLOAT_EQ(view->getContentOffset().x, -120);
+    EXPECT_FLOAT_EQ(view->getContentOffset().y, -60);
+    const std::size_t atEnd = listener.events.size();
+    frames(5);
+    EXPECT_EQ(listener.events.size(), atEnd) << "it stops telling once there";
+    view->setDelegate(nullptr);
+}
+
+// An animated zoom reaches its scale over time and keeps the point under the view's centre
+// in place.
+TEST_F(ScrollViewTest, AnimatedZoomKeepsTheCentreWhereItIs)
+{
+    SGScrollView* view = makeView(SGSize(300, 300));
+    view->setMinScale(0.5f);
+    view->setMaxScale(3);
+    view->setContentOffset(SGPoint(-100, -100));
+    SGNode* container = view->getContainer();
+    const SGPoint centre = view->convertToWorldSpace(SGPoint(50, 50));
+    const SGPoint under = container->convertToNodeSpace(centre);
+    Listener listener;
+    view->setDelegate(&listener);
+    view->setZoomScale(2, true);
+    frames(4);
+    EXPECT_GT(view->getZoomScale(), 1);
+    EXPECT_LT(view->getZoomScale(), 2);
+    frames(10);
+    EXPECT_FLOAT_EQ(view->getZoomScale(), 2);
+    const SGPoint after = container->convertToWorldSpace(under);
+    EXPECT_NEAR(after.x, centre.x, 0.01);
+    EXPECT_NEAR(after.y, centre.y, 0.01);
+    EXPECT_NE(std::find(listener.events.begin(), listener.events.end(), "zoom"), listener.events.end());
+    view->setDelegate(nullptr);
+}
+
+// A node is visible while its box meets the part of the content the view shows, at the
+// current offset and zoom.
+TEST_F(ScrollViewTest, NodesAreVisibleWhileTheirBoxMeetsTheViewedPart)
+{
+    SGScrollView* view = makeView(SGSize(400, 400));
+    auto box = [&](float x, float y) {
+        SGNode* n = SGNode::create();
+        n->setContentSize(SGSize(20, 20));
+        n->setPosition(SGPoint(x, y));
+        view->addChild(n);
+        return n;
+    };
+    SGNode* near = box(10, 10);
+    SGNode* far = box(250, 250);
+    SGNode* edge = box(95, 10);
+    EXPECT_TRUE(view->isNodeVisible(near));
+    EXPECT_TRUE(view->isNodeVisible(edge)) << "partly inside";
+    EXPECT_FALSE(view->isNodeVisible(far));
+    view->setContentOffset(SGPoint(-200, -200));
+    EXPECT_FALSE(view->isNodeVisible(near));
+    EXPECT_TRUE(view->isNodeVisible(far));
+    // Zoomed out to a half, from the origin, the view shows 200 x 200 of the content.
+    view->setContentOffset(SGPoint(0, 0));
+    view->setMinScale(0.5f);
+    view->setZoomScale(0.5f);
+    view->setContentOffset(SGPoint(0, 0));
+    EXPECT_TRUE(view->isNodeVisible(near));
+    EXPECT_TRUE(view->isNodeVisible(box(150, 150)));
+    EXPECT_FALSE(view->isNodeVisible(far));
 }

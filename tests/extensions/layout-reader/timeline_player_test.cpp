@@ -1,18 +1,27 @@
 // Playing a layout's timelines: keyframe chains over time, base values put back, callbacks,
 // sounds, chains, and timelines or values the layout does not hold.
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/actions/SGActionEase.h"
+#include "engine/actions/SGTransformActions.h"
+#include "engine/files/SGFileUtils.h"
+#include "engine/platform/SGConfiguration.h"
 #include "engine/scene/SGActionManager.h"
 #include "engine/scene/SGDirector.h"
+#include "engine/sprites/SGSprite.h"
+#include "engine/sprites/SGSpriteFrame.h"
+#include "engine/sprites/SGSpriteFrameCache.h"
 #include "extensions/layout-reader/SGBActions.h"
 #include "extensions/layout-reader/SGBAnimationManager.h"
 #include "extensions/layout-reader/SGBInterfaces.h"
 #include "extensions/layout-reader/SGNodeLoader.h"
 #include "layout_test_support.h"
+#include "support/GLContext.h"
 
 using namespace sg;
 using namespace sg::extension;
@@ -38,6 +47,7 @@ public:
     }
     void completedAnimationSequenceNamed(const char* name) override { events.push_back(std::string("done ") + name); }
     void onMark(SGNode*) { events.push_back("mark"); }
+    void onDone() { events.push_back("callback"); }
     std::vector<std::string> events;
 };
 
@@ -241,4 +251,140 @@ TEST_F(TimelinePlayerTest, CallbackAndSoundKeyframesRunAtTheirTimes)
     advance(0.5f);
     EXPECT_EQ(target->events, (std::vector<std::string>{"mark", "mark"}))
         << "two keyframes at one time call twice; unresolved ones and other targets nothing";
+}
+
+namespace {
+
+layout::Document looking()
+{
+    layout::Node n = node("SGSprite", {prop(layout::ScaleLock, "scale", Value::scaleLock(1, 1)),
+                                       prop(layout::SpriteFrame, "displayFrame",
+                                            Value::spriteFrame("cells.plist", "red.png"))});
+    n.timelines = {{0,
+                    {{"scale", layout::ScaleLock, {key(0, Value::point(1, 1)), key(1, Value::point(3, 2))}},
+                     {"skew", layout::FloatXY, {key(0, Value::point(0, 0)), key(1, Value::point(20, 10))}},
+                     {"color", layout::Color3, {key(0, Value::color3(0, 0, 0)), key(1, Value::color3(200, 100, 50))}},
+                     {"displayFrame", layout::SpriteFrame,
+                      {key(0, Value::spriteFrame("cells.plist", "red.png")),
+                       key(0.5f, Value::spriteFrame("cells.plist", "green.png"))}}}}};
+    layout::Document d = layouttest::document(n);
+    d.sequences = {layout::Sequence{1, "look", 0, -1, {}, {}}};
+    return d;
+}
+
+} // namespace
+
+// Scale, skew and colour move from keyframe to keyframe; the display frame switches when
+// its keyframe is reached.
+TEST_F(TimelinePlayerTest, ScaleSkewColourAndFrameSegmentsPlayOverTime)
+{
+    ASSERT_TRUE(pibo::test::GLContext::makeCurrent()) << "no GL context";
+    SGConfiguration::sharedConfiguration()->gatherGPUInfo();
+    SGFileUtils::sharedFileUtils()->addSearchPath(PIBO_FIXTURES_DIR "/sprites/");
+    SGNode* root = start(looking());
+    ASSERT_NE(root, nullptr);
+    auto* sprite = dynamic_cast<SGSprite*>(root);
+    ASSERT_NE(sprite, nullptr);
+    SGSpriteFrameCache* frames = SGSpriteFrameCache::sharedSpriteFrameCache();
+    SGSpriteFrame* red = frames->spriteFrameByName("red.png");
+    SGSpriteFrame* green = frames->spriteFrameByName("green.png");
+    ASSERT_NE(red, nullptr);
+    ASSERT_NE(green, nullptr);
+
+    manager()->runAnimationsForSequenceNamed("look");
+    advance(0.25f);
+    EXPECT_TRUE(sprite->isFrameDisplayed(red)) << "before the second frame's keyframe";
+    advance(0.25f);
+    EXPECT_NEAR(sprite->getScaleX(), 2, 0.05);
+    EXPECT_NEAR(sprite->getScaleY(), 1.5, 0.05);
+    // Halfway, give or take the one step (1/64 s) the segment's first update spends.
+    EXPECT_NEAR(sprite->getSkewX(), 10, 0.5);
+    EXPECT_NEAR(sprite->getSkewY(), 5, 0.5);
+    EXPECT_NEAR(sprite->getColor().r, 100, 5);
+    EXPECT_NEAR(sprite->getColor().g, 50, 5);
+    EXPECT_NEAR(sprite->getColor().b, 25, 5);
+    advance(1.0f / 32);
+    EXPECT_TRUE(sprite->isFrameDisplayed(green)) << "switched at 0.5 s";
+    advance(0.5f);
+    EXPECT_FLOAT_EQ(sprite->getScaleX(), 3);
+    EXPECT_FLOAT_EQ(sprite->getScaleY(), 2);
+    EXPECT_FLOAT_EQ(sprite->getSkewX(), 20);
+    EXPECT_FLOAT_EQ(sprite->getSkewY(), 10);
+    EXPECT_EQ(sprite->getColor().r, 200);
+    EXPECT_EQ(sprite->getColor().g, 100);
+    EXPECT_EQ(sprite->getColor().b, 50);
+    EXPECT_TRUE(sprite->isFrameDisplayed(green));
+
+    SGFileUtils::sharedFileUtils()->removeSearchPath(PIBO_FIXTURES_DIR "/sprites/");
+    SGSpriteFrameCache::purgeSharedSpriteFrameCache();
+}
+
+// Each easing number gives its own curve: a segment eased by the timeline goes exactly as
+// the same engine easing around the same rotation does.
+TEST_F(TimelinePlayerTest, EasingTypesTwoToThirteenShapeTheSegment)
+{
+    using Make = std::function<SGActionInterval*(SGActionInterval*)>;
+    struct Case
+    {
+        int type;
+        float option;
+        Make make;
+    };
+    const std::vector<Case> cases = {
+        {2, 2.5f, [](SGActionInterval* a) { return SGEaseIn::create(a, 2.5f); }},
+        {3, 2.5f, [](SGActionInterval* a) { return SGEaseOut::create(a, 2.5f); }},
+        {4, 2.5f, [](SGActionInterval* a) { return SGEaseInOut::create(a, 2.5f); }},
+        {5, 0.4f, [](SGActionInterval* a) { return SGEaseElasticIn::create(a, 0.4f); }},
+        {6, 0.4f, [](SGActionInterval* a) { return SGEaseElasticOut::create(a, 0.4f); }},
+        {7, 0.4f, [](SGActionInterval* a) { return SGEaseElasticInOut::create(a, 0.4f); }},
+        {8, 0, [](SGActionInterval* a) { return SGEaseBounceIn::create(a); }},
+        {9, 0, [](SGActionInterval* a) { return SGEaseBounceOut::create(a); }},
+        {10, 0, [](SGActionInterval* a) { return SGEaseBounceInOut::create(a); }},
+        {11, 0, [](SGActionInterval* a) { return SGEaseBackIn::create(a); }},
+        {12, 0, [](SGActionInterval* a) { return SGEaseBackOut::create(a); }},
+        {13, 0, [](SGActionInterval* a) { return SGEaseBackInOut::create(a); }},
+    };
+    for (const Case& c : cases) {
+        layout::Document d = rotating({key(0, Value::number(0), c.type, c.option), key(1, Value::number(100))}, 1);
+        SGNode* root = start(d);
+        ASSERT_NE(root, nullptr);
+        SGNode* reference = SGNode::create();
+        reference->onEnter();
+        manager()->runAnimationsForSequenceNamed("spin");
+        reference->runAction(c.make(SGRotateTo::create(1, 100)));
+        advance(0);
+        for (int quarter = 1; quarter <= 4; ++quarter) {
+            advance(0.25f);
+            EXPECT_NEAR(root->getRotation(), reference->getRotation(), 0.5)
+                << "easing " << c.type << " at " << quarter * 0.25f << " s";
+        }
+        reference->onExit();
+        reference->cleanup();
+        m_root->onExit();
+        m_root->cleanup();
+        m_root->release();
+        m_root = nullptr;
+    }
+}
+
+// The completion callback is called on its target after each timeline, with the delegate.
+TEST_F(TimelinePlayerTest, CompletionCallbackRunsAfterEveryTimeline)
+{
+    layout::Document d = rotating({key(0, Value::number(0)), key(0.5f, Value::number(90))}, 0.5f);
+    d.sequences[0].chainedId = 1;
+    SGNode* root = start(d);
+    ASSERT_NE(root, nullptr);
+    auto* target = static_cast<CallbackRoot*>(root);
+    manager()->setDelegate(target);
+    manager()->setAnimationCompletedCallback(target, static_cast<SEL_SGCallFunc>(&CallbackRoot::onDone));
+    manager()->runAnimationsForSequenceNamed("spin");
+    advance(0.45f);
+    EXPECT_TRUE(target->events.empty());
+    advance(0.1f);
+    EXPECT_EQ(target->events, (std::vector<std::string>{"done spin", "callback"}));
+    advance(1.0f);
+    EXPECT_EQ(target->events, (std::vector<std::string>{"done spin", "callback", "done rest", "callback"}))
+        << "the chained timeline completes too";
+    manager()->setAnimationCompletedCallback(nullptr, nullptr);
+    manager()->setDelegate(nullptr);
 }
