@@ -344,15 +344,9 @@ void Course::addScenery(LVDictBuilder& back, LVDictBuilder& parallax) const
     };
     const int spread = static_cast<int>(m_width / 512) + 3;
     auto hills = [&] {
-        // Twice as tall as their frame, so that their foot reaches down into the pits too.
+        // Their foot, fading out, lies behind the floor.
         for (int i = 0; i < spread; ++i) {
-            const std::string name = "hills_" + std::to_string(i);
-            back.append(LVKey::Children,
-                        kit::scaled(kit::object(name, "hills", 512.0f * i - 256, m_horizon + 32, kit::kPlain),
-                                    "hills", 512, 256));
-            LVDictBuilder entry;
-            entry.text(LVKey::SpriteName, name).number(LVKey::RatioX, -0.5).number(LVKey::RatioY, 0);
-            parallax.append(LVKey::Sprites, entry);
+            place("hills_" + std::to_string(i), "hills", 512.0f * i - 256, m_horizon - 16, -0.5f);
         }
     };
     auto clouds = [&] {
@@ -368,7 +362,7 @@ void Course::addScenery(LVDictBuilder& back, LVDictBuilder& parallax) const
     case Scenery::kWoods:
         hills();
         for (int i = 0; i < spread * 2; ++i) {
-            place("tree_" + std::to_string(i), "tree", 256.0f * i + 64.0f * (i % 3), m_horizon - 64, -0.3f);
+            place("tree_" + std::to_string(i), "tree", 256.0f * i + 64.0f * (i % 3), m_horizon - 48, -0.3f);
         }
         clouds();
         break;

@@ -793,17 +793,22 @@ std::vector<ObjectFrame> objectFrames()
                               drawMolecule(cr, w, h, 1.0 + 0.3 * i, 1.0 - 0.33 * i);
                           }});
     }
+    // Low hills whose foot fades out: standing behind the floor, the fade is hidden; over a
+    // pit it shows as haze, not as an edge. Drawn at their frame's size, and only as tall
+    // as they are, for every point of them is filled while the stage is drawn.
     frames.push_back({"hills", art::objectFrame("hills"), [](cairo_t* cr, double w, double h) {
+                          const double foot = h - 24;
                           cairo_move_to(cr, 0, h);
                           for (double x = 0; x <= w; x += 8) {
-                              cairo_line_to(cr, x, h * 0.55 - 30 * std::sin(x / w * 4 * kPi) -
-                                                       12 * std::sin(x / w * 10 * kPi));
+                              cairo_line_to(cr, x, foot - 32 - 22 * std::sin(x / w * 4 * kPi) -
+                                                       10 * std::sin(x / w * 10 * kPi));
                           }
                           cairo_line_to(cr, w, h);
                           cairo_close_path(cr);
                           cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
-                          cairo_pattern_add_color_stop_rgb(g, 0, 0.45, 0.6, 0.8);
-                          cairo_pattern_add_color_stop_rgb(g, 1, 0.25, 0.38, 0.6);
+                          cairo_pattern_add_color_stop_rgba(g, 0, 0.45, 0.6, 0.8, 1);
+                          cairo_pattern_add_color_stop_rgba(g, foot / h, 0.3, 0.43, 0.65, 1);
+                          cairo_pattern_add_color_stop_rgba(g, 1, 0.28, 0.4, 0.62, 0);
                           cairo_set_source(cr, g);
                           cairo_fill(cr);
                           cairo_pattern_destroy(g);
@@ -855,9 +860,15 @@ std::vector<ObjectFrame> objectFrames()
                           cairo_restore(cr);
                       }});
     frames.push_back({"tree", art::objectFrame("tree"), [](cairo_t* cr, double w, double h) {
+                          // The trunk's foot fades out like the hills' (behind the
+                          // floor, or as haze over a pit).
                           cairo_rectangle(cr, w / 2 - 6, h * 0.55, 12, h * 0.45);
-                          cairo_set_source_rgb(cr, 0.42, 0.36, 0.3);
+                          cairo_pattern_t* trunk = cairo_pattern_create_linear(0, h - 24, 0, h);
+                          cairo_pattern_add_color_stop_rgba(trunk, 0, 0.42, 0.36, 0.3, 1);
+                          cairo_pattern_add_color_stop_rgba(trunk, 1, 0.42, 0.36, 0.3, 0);
+                          cairo_set_source(cr, trunk);
                           cairo_fill(cr);
+                          cairo_pattern_destroy(trunk);
                           const double puffs[5][3] = {{0.5, 0.22, 0.3}, {0.3, 0.38, 0.24},
                                                       {0.7, 0.38, 0.24}, {0.5, 0.45, 0.28},
                                                       {0.5, 0.12, 0.2}};
