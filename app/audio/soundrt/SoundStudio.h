@@ -90,7 +90,6 @@ private:
     Studio::System* m_studio = nullptr;
     // The studio update's load.
     unsigned long long m_updateNanoseconds = 0;
-    unsigned long long m_lastUpdateAt = 0;
     unsigned long long m_updateWindowStart = 0;
     float m_lastDsp;
     float m_lastUpdate;
