@@ -1,5 +1,6 @@
-// Loading and stepping a generated level: 1,000 sprites with bodies (400 static tiles, 600
-// dynamic boxes) and 100 joints (50 revolute, 50 distance) inside world boundaries.
+// Loading and stepping a generated level: 650 sprites with bodies (400 static tiles, 250
+// dynamic boxes, as many as a world takes of moving bodies) and 100 joints (50 revolute, 50
+// distance) inside world boundaries.
 //
 //   level-bench [--write FILE.plist]
 //
@@ -42,7 +43,7 @@ using sg::SGDictionary;
 namespace {
 
 const int kTiles = 400;
-const int kBoxes = 600;
+const int kBoxes = 250;
 const int kRevolute = 50;
 const int kDistance = 50;
 const int kSteps = 600;
@@ -155,11 +156,11 @@ SGDictionary* generateLevel(const std::string& image)
     SGArray* joints = SGArray::create();
     for (int i = 0; i < kRevolute; ++i) {
         joints->addObject(joint("hinge" + std::to_string(i), 1, "tile" + std::to_string(i * 8),
-                                "box" + std::to_string(i * 12)));
+                                "box" + std::to_string(i * 5)));
     }
     for (int i = 0; i < kDistance; ++i) {
-        joints->addObject(joint("link" + std::to_string(i), 0, "box" + std::to_string(i * 12 + 1),
-                                "box" + std::to_string(i * 12 + 2)));
+        joints->addObject(joint("link" + std::to_string(i), 0, "box" + std::to_string(i * 5 + 1),
+                                "box" + std::to_string(i * 5 + 2)));
     }
     SGDictionary* layer = dict();
     put(layer, "NodeType", "LVLayer");
