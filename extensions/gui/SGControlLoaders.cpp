@@ -166,34 +166,6 @@ SGNode* SGScale9SpriteLoader::createSGNode(SGNode*, SGBReader*)
     return SGScale9Sprite::create();
 }
 
-void SGScale9SpriteLoader::onHandlePropTypeColor3(SGNode* node, SGNode* parent,
-                                                  const char* propertyName, sgColor3B color,
-                                                  SGBReader* reader)
-{
-    if (is(propertyName, "color"))
-        static_cast<SGScale9Sprite*>(node)->setColor(color);
-    else
-        SGNodeLoader::onHandlePropTypeColor3(node, parent, propertyName, color, reader);
-}
-
-void SGScale9SpriteLoader::onHandlePropTypeByte(SGNode* node, SGNode* parent,
-                                                const char* propertyName, unsigned char byte,
-                                                SGBReader* reader)
-{
-    if (is(propertyName, "opacity"))
-        static_cast<SGScale9Sprite*>(node)->setOpacity(byte);
-    else
-        SGNodeLoader::onHandlePropTypeByte(node, parent, propertyName, byte, reader);
-}
-
-void SGScale9SpriteLoader::onHandlePropTypeBlendFunc(SGNode* node, SGNode* parent,
-                                                     const char* propertyName,
-                                                     sgBlendFunc blendFunc, SGBReader* reader)
-{
-    if (!is(propertyName, "blendFunc"))
-        SGNodeLoader::onHandlePropTypeBlendFunc(node, parent, propertyName, blendFunc, reader);
-}
-
 void SGScale9SpriteLoader::onHandlePropTypeSpriteFrame(SGNode* node, SGNode* parent,
                                                        const char* propertyName,
                                                        SGSpriteFrame* spriteFrame,

@@ -2,6 +2,8 @@
 
 // The layout loaders of the controls: the control base, the push button, the nine-slice
 // sprite and the scroll view.
+#include "extensions/gui/SGScale9Sprite.h"
+#include "extensions/layout-reader/SGColorLoader.h"
 #include "extensions/layout-reader/SGNodeLoader.h"
 
 namespace sg {
@@ -43,19 +45,13 @@ protected:
                                 sgColor3B color, SGBReader* reader) override;
 };
 
-class SGScale9SpriteLoader : public SGNodeLoader
+class SGScale9SpriteLoader : public SGColorLoader<SGScale9Sprite, SGNodeLoader, false>
 {
 public:
     SG_LOADER_CREATE_FUNC(SGScale9SpriteLoader);
 
 protected:
     SGNode* createSGNode(SGNode* parent, SGBReader* reader) override;
-    void onHandlePropTypeColor3(SGNode* node, SGNode* parent, const char* propertyName,
-                                sgColor3B color, SGBReader* reader) override;
-    void onHandlePropTypeByte(SGNode* node, SGNode* parent, const char* propertyName,
-                              unsigned char byte, SGBReader* reader) override;
-    void onHandlePropTypeBlendFunc(SGNode* node, SGNode* parent, const char* propertyName,
-                                   sgBlendFunc blendFunc, SGBReader* reader) override;
     void onHandlePropTypeSpriteFrame(SGNode* node, SGNode* parent, const char* propertyName,
                                      SGSpriteFrame* spriteFrame, SGBReader* reader) override;
     void onHandlePropTypeSize(SGNode* node, SGNode* parent, const char* propertyName, SGSize size,

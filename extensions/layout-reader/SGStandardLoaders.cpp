@@ -48,36 +48,6 @@ SGNode* SGLayerColorLoader::createSGNode(SGNode*, SGBReader*)
     return SGLayerColor::create();
 }
 
-void SGLayerColorLoader::onHandlePropTypeColor3(SGNode* node, SGNode* parent,
-                                                const char* propertyName, sgColor3B color,
-                                                SGBReader* reader)
-{
-    if (is(propertyName, "color"))
-        static_cast<SGLayerColor*>(node)->setColor(color);
-    else
-        SGLayerLoader::onHandlePropTypeColor3(node, parent, propertyName, color, reader);
-}
-
-void SGLayerColorLoader::onHandlePropTypeByte(SGNode* node, SGNode* parent,
-                                              const char* propertyName, unsigned char byte,
-                                              SGBReader* reader)
-{
-    if (is(propertyName, "opacity"))
-        static_cast<SGLayerColor*>(node)->setOpacity(byte);
-    else
-        SGLayerLoader::onHandlePropTypeByte(node, parent, propertyName, byte, reader);
-}
-
-void SGLayerColorLoader::onHandlePropTypeBlendFunc(SGNode* node, SGNode* parent,
-                                                   const char* propertyName, sgBlendFunc blendFunc,
-                                                   SGBReader* reader)
-{
-    if (is(propertyName, "blendFunc"))
-        static_cast<SGLayerColor*>(node)->setBlendFunc(blendFunc);
-    else
-        SGLayerLoader::onHandlePropTypeBlendFunc(node, parent, propertyName, blendFunc, reader);
-}
-
 SGNode* SGLayerGradientLoader::createSGNode(SGNode*, SGBReader*)
 {
     return SGLayerGradient::create();
@@ -162,69 +132,11 @@ void SGSpriteLoader::onHandlePropTypeFlip(SGNode* node, SGNode* parent, const ch
     }
 }
 
-void SGSpriteLoader::onHandlePropTypeColor3(SGNode* node, SGNode* parent, const char* propertyName,
-                                            sgColor3B color, SGBReader* reader)
-{
-    if (is(propertyName, "color"))
-        static_cast<SGSprite*>(node)->setColor(color);
-    else
-        SGNodeLoader::onHandlePropTypeColor3(node, parent, propertyName, color, reader);
-}
-
-void SGSpriteLoader::onHandlePropTypeByte(SGNode* node, SGNode* parent, const char* propertyName,
-                                          unsigned char byte, SGBReader* reader)
-{
-    if (is(propertyName, "opacity"))
-        static_cast<SGSprite*>(node)->setOpacity(byte);
-    else
-        SGNodeLoader::onHandlePropTypeByte(node, parent, propertyName, byte, reader);
-}
-
-void SGSpriteLoader::onHandlePropTypeBlendFunc(SGNode* node, SGNode* parent,
-                                               const char* propertyName, sgBlendFunc blendFunc,
-                                               SGBReader* reader)
-{
-    if (is(propertyName, "blendFunc"))
-        static_cast<SGSprite*>(node)->setBlendFunc(blendFunc);
-    else
-        SGNodeLoader::onHandlePropTypeBlendFunc(node, parent, propertyName, blendFunc, reader);
-}
-
 // Labels.
 
 SGNode* SGLabelBMFontLoader::createSGNode(SGNode*, SGBReader*)
 {
     return SGLabelBMFont::create();
-}
-
-void SGLabelBMFontLoader::onHandlePropTypeColor3(SGNode* node, SGNode* parent,
-                                                 const char* propertyName, sgColor3B color,
-                                                 SGBReader* reader)
-{
-    if (is(propertyName, "color"))
-        static_cast<SGLabelBMFont*>(node)->setColor(color);
-    else
-        SGNodeLoader::onHandlePropTypeColor3(node, parent, propertyName, color, reader);
-}
-
-void SGLabelBMFontLoader::onHandlePropTypeByte(SGNode* node, SGNode* parent,
-                                               const char* propertyName, unsigned char byte,
-                                               SGBReader* reader)
-{
-    if (is(propertyName, "opacity"))
-        static_cast<SGLabelBMFont*>(node)->setOpacity(byte);
-    else
-        SGNodeLoader::onHandlePropTypeByte(node, parent, propertyName, byte, reader);
-}
-
-void SGLabelBMFontLoader::onHandlePropTypeBlendFunc(SGNode* node, SGNode* parent,
-                                                    const char* propertyName,
-                                                    sgBlendFunc blendFunc, SGBReader* reader)
-{
-    if (is(propertyName, "blendFunc"))
-        static_cast<SGSpriteBatchNode*>(static_cast<SGLabelBMFont*>(node))->setBlendFunc(blendFunc);
-    else
-        SGNodeLoader::onHandlePropTypeBlendFunc(node, parent, propertyName, blendFunc, reader);
 }
 
 void SGLabelBMFontLoader::onHandlePropTypeFntFile(SGNode* node, SGNode* parent,
@@ -250,35 +162,6 @@ void SGLabelBMFontLoader::onHandlePropTypeText(SGNode* node, SGNode* parent,
 SGNode* SGLabelTTFLoader::createSGNode(SGNode*, SGBReader*)
 {
     return SGLabelTTF::create();
-}
-
-void SGLabelTTFLoader::onHandlePropTypeColor3(SGNode* node, SGNode* parent,
-                                              const char* propertyName, sgColor3B color,
-                                              SGBReader* reader)
-{
-    if (is(propertyName, "color"))
-        static_cast<SGSprite*>(node)->setColor(color);
-    else
-        SGNodeLoader::onHandlePropTypeColor3(node, parent, propertyName, color, reader);
-}
-
-void SGLabelTTFLoader::onHandlePropTypeByte(SGNode* node, SGNode* parent, const char* propertyName,
-                                            unsigned char byte, SGBReader* reader)
-{
-    if (is(propertyName, "opacity"))
-        static_cast<SGSprite*>(node)->setOpacity(byte);
-    else
-        SGNodeLoader::onHandlePropTypeByte(node, parent, propertyName, byte, reader);
-}
-
-void SGLabelTTFLoader::onHandlePropTypeBlendFunc(SGNode* node, SGNode* parent,
-                                                 const char* propertyName, sgBlendFunc blendFunc,
-                                                 SGBReader* reader)
-{
-    if (is(propertyName, "blendFunc"))
-        static_cast<SGSprite*>(node)->setBlendFunc(blendFunc);
-    else
-        SGNodeLoader::onHandlePropTypeBlendFunc(node, parent, propertyName, blendFunc, reader);
 }
 
 void SGLabelTTFLoader::onHandlePropTypeFontTTF(SGNode* node, SGNode* parent,

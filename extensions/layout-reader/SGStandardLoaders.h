@@ -1,6 +1,10 @@
 #pragma once
 
 // The loaders of the engine's node classes: layers, sprites, labels, menus and particles.
+#include "engine/labels/SGLabelBMFont.h"
+#include "engine/layers/SGLayerColor.h"
+#include "engine/sprites/SGSprite.h"
+#include "extensions/layout-reader/SGColorLoader.h"
 #include "extensions/layout-reader/SGNodeLoader.h"
 
 namespace sg {
@@ -17,19 +21,13 @@ protected:
                                SGBReader* reader) override;
 };
 
-class SGLayerColorLoader : public SGLayerLoader
+class SGLayerColorLoader : public SGColorLoader<SGLayerColor, SGLayerLoader>
 {
 public:
     SG_LOADER_CREATE_FUNC(SGLayerColorLoader);
 
 protected:
     SGNode* createSGNode(SGNode* parent, SGBReader* reader) override;
-    void onHandlePropTypeColor3(SGNode* node, SGNode* parent, const char* propertyName,
-                                sgColor3B color, SGBReader* reader) override;
-    void onHandlePropTypeByte(SGNode* node, SGNode* parent, const char* propertyName,
-                              unsigned char byte, SGBReader* reader) override;
-    void onHandlePropTypeBlendFunc(SGNode* node, SGNode* parent, const char* propertyName,
-                                   sgBlendFunc blendFunc, SGBReader* reader) override;
 };
 
 class SGLayerGradientLoader : public SGLayerLoader
@@ -58,7 +56,7 @@ protected:
     SGNode* createSGNode(SGNode* parent, SGBReader* reader) override;
 };
 
-class SGSpriteLoader : public SGNodeLoader
+class SGSpriteLoader : public SGColorLoader<SGSprite>
 {
 public:
     SG_LOADER_CREATE_FUNC(SGSpriteLoader);
@@ -69,46 +67,28 @@ protected:
                                      SGSpriteFrame* spriteFrame, SGBReader* reader) override;
     void onHandlePropTypeFlip(SGNode* node, SGNode* parent, const char* propertyName, bool* flip,
                               SGBReader* reader) override;
-    void onHandlePropTypeColor3(SGNode* node, SGNode* parent, const char* propertyName,
-                                sgColor3B color, SGBReader* reader) override;
-    void onHandlePropTypeByte(SGNode* node, SGNode* parent, const char* propertyName,
-                              unsigned char byte, SGBReader* reader) override;
-    void onHandlePropTypeBlendFunc(SGNode* node, SGNode* parent, const char* propertyName,
-                                   sgBlendFunc blendFunc, SGBReader* reader) override;
 };
 
-class SGLabelBMFontLoader : public SGNodeLoader
+class SGLabelBMFontLoader : public SGColorLoader<SGLabelBMFont>
 {
 public:
     SG_LOADER_CREATE_FUNC(SGLabelBMFontLoader);
 
 protected:
     SGNode* createSGNode(SGNode* parent, SGBReader* reader) override;
-    void onHandlePropTypeColor3(SGNode* node, SGNode* parent, const char* propertyName,
-                                sgColor3B color, SGBReader* reader) override;
-    void onHandlePropTypeByte(SGNode* node, SGNode* parent, const char* propertyName,
-                              unsigned char byte, SGBReader* reader) override;
-    void onHandlePropTypeBlendFunc(SGNode* node, SGNode* parent, const char* propertyName,
-                                   sgBlendFunc blendFunc, SGBReader* reader) override;
     void onHandlePropTypeFntFile(SGNode* node, SGNode* parent, const char* propertyName,
                                  const char* fntFile, SGBReader* reader) override;
     void onHandlePropTypeText(SGNode* node, SGNode* parent, const char* propertyName,
                               const char* text, SGBReader* reader) override;
 };
 
-class SGLabelTTFLoader : public SGNodeLoader
+class SGLabelTTFLoader : public SGColorLoader<SGSprite>
 {
 public:
     SG_LOADER_CREATE_FUNC(SGLabelTTFLoader);
 
 protected:
     SGNode* createSGNode(SGNode* parent, SGBReader* reader) override;
-    void onHandlePropTypeColor3(SGNode* node, SGNode* parent, const char* propertyName,
-                                sgColor3B color, SGBReader* reader) override;
-    void onHandlePropTypeByte(SGNode* node, SGNode* parent, const char* propertyName,
-                              unsigned char byte, SGBReader* reader) override;
-    void onHandlePropTypeBlendFunc(SGNode* node, SGNode* parent, const char* propertyName,
-                                   sgBlendFunc blendFunc, SGBReader* reader) override;
     void onHandlePropTypeFontTTF(SGNode* node, SGNode* parent, const char* propertyName,
                                  const char* fontTTF, SGBReader* reader) override;
     void onHandlePropTypeText(SGNode* node, SGNode* parent, const char* propertyName,
