@@ -87,41 +87,41 @@ SGObject* SGFlipX3D::copyWithZone(SGZone* zone)
 
 void SGFlipX3D::update(float time)
 {
+    flip(time, false);
+}
+
+void SGFlipX3D::flip(float time, bool alongY)
+{
     const float angle = kPi * time;
     const float mz = std::sin(angle);
-    const float mx = std::cos(angle * 0.5f);
+    const float m = std::cos(angle * 0.5f);
 
     const sgVertex3F tr = originalVertex(SGPoint(1, 1));
     const sgVertex3F bl = originalVertex(SGPoint(0, 0));
-    SGPoint a, b, c, d;
-    float x;
-    if (tr.x > bl.x) {
-        a = SGPoint(0, 0);
-        b = SGPoint(0, 1);
-        c = SGPoint(1, 0);
-        d = SGPoint(1, 1);
-        x = tr.x;
-    } else {
-        a = SGPoint(1, 0);
-        b = SGPoint(1, 1);
-        c = SGPoint(0, 0);
-        d = SGPoint(0, 1);
-        x = bl.x;
-    }
-    const float dx = x - x * mx;
-    const float dz = std::fabs(std::floor(x * mz * 0.25f));
+    const float high = alongY ? tr.y : tr.x;
+    const float low = alongY ? bl.y : bl.x;
+    // The side that moves towards the viewer is the one at 0 unless the lattice is mirrored.
+    const bool forward = high > low;
+    const float edge = forward ? high : low;
+    const float d = edge - edge * m;
+    const float dz = std::fabs(std::floor(edge * mz * 0.25f));
+    const float nearSide = forward ? 0.0f : 1.0f;
 
-    for (const SGPoint& p : {a, b}) {
-        sgVertex3F v = originalVertex(p);
-        v.x = dx;
-        v.z += dz;
-        setVertex(p, v);
-    }
-    for (const SGPoint& p : {c, d}) {
-        sgVertex3F v = originalVertex(p);
-        v.x -= dx;
-        v.z -= dz;
-        setVertex(p, v);
+    for (int side = 0; side < 2; ++side) {
+        const float at = side == 0 ? nearSide : 1.0f - nearSide;
+        for (int across = 0; across < 2; ++across) {
+            const SGPoint p = alongY ? SGPoint(float(across), at) : SGPoint(at, float(across));
+            sgVertex3F v = originalVertex(p);
+            float& coordinate = alongY ? v.y : v.x;
+            if (side == 0) {
+                coordinate = d;
+                v.z += dz;
+            } else {
+                coordinate -= d;
+                v.z -= dz;
+            }
+            setVertex(p, v);
+        }
     }
 }
 
@@ -141,42 +141,7 @@ SGObject* SGFlipY3D::copyWithZone(SGZone* zone)
 
 void SGFlipY3D::update(float time)
 {
-    const float angle = kPi * time;
-    const float mz = std::sin(angle);
-    const float my = std::cos(angle * 0.5f);
-
-    const sgVertex3F tr = originalVertex(SGPoint(1, 1));
-    const sgVertex3F bl = originalVertex(SGPoint(0, 0));
-    SGPoint a, b, c, d;
-    float y;
-    if (tr.y > bl.y) {
-        a = SGPoint(0, 0);
-        b = SGPoint(0, 1);
-        c = SGPoint(1, 0);
-        d = SGPoint(1, 1);
-        y = tr.y;
-    } else {
-        a = SGPoint(0, 1);
-        b = SGPoint(0, 0);
-        c = SGPoint(1, 1);
-        d = SGPoint(1, 0);
-        y = bl.y;
-    }
-    const float dy = y - y * my;
-    const float dz = std::fabs(std::floor(y * mz * 0.25f));
-
-    for (const SGPoint& p : {a, c}) {
-        sgVertex3F v = originalVertex(p);
-        v.y = dy;
-        v.z += dz;
-        setVertex(p, v);
-    }
-    for (const SGPoint& p : {b, d}) {
-        sgVertex3F v = originalVertex(p);
-        v.y -= dy;
-        v.z -= dz;
-        setVertex(p, v);
-    }
+    flip(time, true);
 }
 
 // --- lens ---

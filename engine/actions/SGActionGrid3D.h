@@ -37,6 +37,10 @@ public:
     virtual bool initWithSize(const SGSize& gridSize, float duration);
     SGObject* copyWithZone(SGZone* zone) override;
     void update(float time) override;
+
+protected:
+    // Turns the lattice about its middle across x (alongY false) or across y.
+    void flip(float time, bool alongY);
 };
 
 // Turns a 1 x 1 lattice about its horizontal middle.
