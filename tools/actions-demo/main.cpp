@@ -5,6 +5,7 @@
 //   actions-demo [--frames N] [--shot FRAME FILE.png]
 //
 // --frames ends the program after N frames; --shot saves frame FRAME as a PNG.
+#include "tools/frame-watcher/DemoApplication.h"
 #include "tools/frame-watcher/FrameWatcher.h"
 
 #include <sys/time.h>
@@ -203,24 +204,13 @@ void buildScene(SGScene* scene)
                                SGEaseInOut::create(SGScaleTo::create(0.7f, 1.0f), 2.0f), nullptr)));
 }
 
-class DemoApplication : public SGApplication
+class DemoApplication : public pibo::DemoApplication
 {
 public:
     explicit DemoApplication(const Options& options) : m_options(options) {}
 
-    bool applicationDidFinishLaunching() override
+    bool launch(SGDirector* director) override
     {
-        SGDirector* director = SGDirector::sharedDirector();
-        SGEGLView* view = SGEGLView::sharedOpenGLView();
-        director->setOpenGLView(view);
-        view->setDesignResolutionSize(480, 320, kResolutionShowAll);
-        // A fixed 1/60 s per frame: frame N looks the same on every run.
-        director->setClock([this](struct timeval* tv) {
-            m_usec += 16667;
-            tv->tv_sec = static_cast<long>(m_usec / 1000000);
-            tv->tv_usec = static_cast<long>(m_usec % 1000000);
-        });
-
         auto* watcher = new pibo::FrameWatcher("actions-demo", m_options.frames,
                                                m_options.shotFrame, m_options.shotFile);
         director->setNotificationNode(watcher);
@@ -231,12 +221,9 @@ public:
         director->runWithScene(scene);
         return true;
     }
-    void applicationDidEnterBackground() override {}
-    void applicationWillEnterForeground() override {}
 
 private:
     Options m_options;
-    long long m_usec = 1000000;
 };
 
 } // namespace
@@ -248,12 +235,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s [--frames N] [--shot FRAME FILE.png]\n", argv[0]);
         return 2;
     }
-    SGWindowShell* shell = SGWindowShell::sharedWindowShell();
-    if (!shell->openWindow("Actions", 960, 640)) {
-        SGLog("actions-demo: no window");
-        return 1;
-    }
-    DemoApplication application(options);
-    application.run();
-    return shell->run();
+    return pibo::runDemo<DemoApplication>("actions-demo", "Actions", options);
 }

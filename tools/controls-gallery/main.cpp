@@ -3,6 +3,7 @@
 // picker), all driven by the mouse. Images are drawn by code.
 //
 //   controls-gallery [--frames N] [--shot FRAME FILE.png]
+#include "tools/frame-watcher/DemoApplication.h"
 #include "tools/frame-watcher/FrameWatcher.h"
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -184,23 +185,14 @@ public:
     SGLayerColor* m_swatch = nullptr;
 };
 
-class Gallery : public SGApplication
+class Gallery : public pibo::DemoApplication
 {
 public:
     explicit Gallery(const Options& options) : m_options(options) {}
     ~Gallery() override { SG_SAFE_RELEASE(m_printer); }
 
-    bool applicationDidFinishLaunching() override
+    bool launch(SGDirector* director) override
     {
-        SGDirector* director = SGDirector::sharedDirector();
-        SGEGLView* view = SGEGLView::sharedOpenGLView();
-        director->setOpenGLView(view);
-        view->setDesignResolutionSize(480, 320, kResolutionShowAll);
-        director->setClock([this](struct timeval* tv) {
-            m_usec += 16667;
-            tv->tv_sec = static_cast<long>(m_usec / 1000000);
-            tv->tv_usec = static_cast<long>(m_usec % 1000000);
-        });
         auto* watcher = new pibo::FrameWatcher("controls-gallery", m_options.frames,
                                                m_options.shotFrame, m_options.shotFile);
         director->setNotificationNode(watcher);
@@ -331,8 +323,6 @@ public:
         director->runWithScene(scene);
         return true;
     }
-    void applicationDidEnterBackground() override {}
-    void applicationWillEnterForeground() override {}
 
 private:
     class Edits : public SGEditBoxDelegate
@@ -349,7 +339,6 @@ private:
     Rows m_rows;
     Edits m_edits;
     Printer* m_printer = nullptr;
-    long long m_usec = 1000000;
 };
 
 } // namespace
@@ -361,12 +350,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s [--frames N] [--shot FRAME FILE.png]\n", argv[0]);
         return 2;
     }
-    SGWindowShell* shell = SGWindowShell::sharedWindowShell();
-    if (!shell->openWindow("Controls", 960, 640)) {
-        SGLog("controls-gallery: no window");
-        return 1;
-    }
-    Gallery gallery(options);
-    gallery.run();
-    return shell->run();
+    return pibo::runDemo<Gallery>("controls-gallery", "Controls", options);
 }

@@ -6,6 +6,7 @@
 //
 // Names inside the layout are found through the layout's own folder and every --search
 // folder. --frames ends the program after N frames; --shot saves frame FRAME.
+#include "tools/frame-watcher/DemoApplication.h"
 #include "tools/frame-watcher/FrameWatcher.h"
 
 #include <sys/time.h>
@@ -68,23 +69,13 @@ bool parseOptions(int argc, char** argv, Options& options)
            (options.shotFile.empty() || options.shotFrame > 0);
 }
 
-class ViewApplication : public SGApplication
+class ViewApplication : public pibo::DemoApplication
 {
 public:
     explicit ViewApplication(const Options& options) : m_options(options) {}
 
-    bool applicationDidFinishLaunching() override
+    bool launch(SGDirector* director) override
     {
-        SGDirector* director = SGDirector::sharedDirector();
-        SGEGLView* view = SGEGLView::sharedOpenGLView();
-        director->setOpenGLView(view);
-        view->setDesignResolutionSize(480, 320, kResolutionShowAll);
-        director->setClock([this](struct timeval* tv) {
-            m_usec += 16667;
-            tv->tv_sec = static_cast<long>(m_usec / 1000000);
-            tv->tv_usec = static_cast<long>(m_usec % 1000000);
-        });
-
         SGFileUtils* files = SGFileUtils::sharedFileUtils();
         const std::size_t slash = m_options.file.rfind('/');
         files->addSearchPath(slash == std::string::npos ? "./" : m_options.file.substr(0, slash + 1));
@@ -108,7 +99,7 @@ public:
         reader->release();
         if (!root) {
             SGLog("layout-view: %s gave no layout", m_options.file.c_str());
-            m_failed = true;
+            fail();
             return false;
         }
         if (!m_options.timeline.empty()) {
@@ -121,14 +112,9 @@ public:
         director->runWithScene(scene);
         return true;
     }
-    void applicationDidEnterBackground() override {}
-    void applicationWillEnterForeground() override {}
-    bool failed() const { return m_failed; }
 
 private:
     Options m_options;
-    bool m_failed = false;
-    long long m_usec = 1000000;
 };
 
 } // namespace
@@ -143,14 +129,5 @@ int main(int argc, char** argv)
                      argv[0]);
         return 2;
     }
-    SGWindowShell* shell = SGWindowShell::sharedWindowShell();
-    if (!shell->openWindow("Layout", 960, 640)) {
-        SGLog("layout-view: no window");
-        return 1;
-    }
-    ViewApplication application(options);
-    application.run();
-    if (application.failed())
-        return 1;
-    return shell->run();
+    return pibo::runDemo<ViewApplication>("layout-view", "Layout", options);
 }

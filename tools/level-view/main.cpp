@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/frame-watcher/DemoApplication.h"
+
 #include "engine/base/SGArray.h"
 #include "engine/base/SGLog.h"
 #include "engine/files/SGFileUtils.h"
@@ -224,23 +226,13 @@ private:
     bool m_done = false;
 };
 
-class ViewerApplication : public SGApplication
+class ViewerApplication : public pibo::DemoApplication
 {
 public:
     explicit ViewerApplication(const Options& options) : m_options(options) {}
 
-    bool applicationDidFinishLaunching() override
+    bool launch(SGDirector* director) override
     {
-        SGDirector* director = SGDirector::sharedDirector();
-        SGEGLView* view = SGEGLView::sharedOpenGLView();
-        director->setOpenGLView(view);
-        view->setDesignResolutionSize(480, 320, kResolutionShowAll);
-        director->setClock([this](struct timeval* tv) {
-            m_usec += 16667;
-            tv->tv_sec = static_cast<long>(m_usec / 1000000);
-            tv->tv_usec = static_cast<long>(m_usec % 1000000);
-        });
-
         SGScene* scene = SGScene::create();
         auto* viewer = new ViewerLayer(m_options);
         if (!viewer->initViewer()) {
@@ -257,12 +249,9 @@ public:
         director->runWithScene(scene);
         return true;
     }
-    void applicationDidEnterBackground() override {}
-    void applicationWillEnterForeground() override {}
 
 private:
     Options m_options;
-    long long m_usec = 1000000;
 };
 
 } // namespace
@@ -275,12 +264,5 @@ int main(int argc, char** argv)
                      argv[0]);
         return 2;
     }
-    SGWindowShell* shell = SGWindowShell::sharedWindowShell();
-    if (!shell->openWindow("Level view", 960, 640)) {
-        SGLog("level-view: no window");
-        return 1;
-    }
-    ViewerApplication application(options);
-    application.run();
-    return shell->run();
+    return pibo::runDemo<ViewerApplication>("level-view", "Level view", options);
 }

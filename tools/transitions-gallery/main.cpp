@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/frame-watcher/DemoApplication.h"
+
 #include "engine/actions/SGActionGrid.h"
 #include "engine/actions/SGActionGrid3D.h"
 #include "engine/actions/SGActionSequence.h"
@@ -396,22 +398,13 @@ void benchTransitions()
     std::printf("transitions: both scenes drawn plainly again: %.3f ms/frame\n", plain);
 }
 
-class GalleryApplication : public SGApplication
+class GalleryApplication : public pibo::DemoApplication
 {
 public:
     explicit GalleryApplication(const Options& options) : m_options(options) {}
 
-    bool applicationDidFinishLaunching() override
+    bool launch(SGDirector* director) override
     {
-        SGDirector* director = SGDirector::sharedDirector();
-        SGEGLView* view = SGEGLView::sharedOpenGLView();
-        director->setOpenGLView(view);
-        view->setDesignResolutionSize(480, 320, kResolutionShowAll);
-        director->setClock([this](struct timeval* tv) {
-            m_usec += 16667;
-            tv->tv_sec = static_cast<long>(m_usec / 1000000);
-            tv->tv_usec = static_cast<long>(m_usec % 1000000);
-        });
         director->runWithScene(makeScene(true));
 
         if (m_options.bench) {
@@ -430,12 +423,9 @@ public:
         gallery->release();
         return true;
     }
-    void applicationDidEnterBackground() override {}
-    void applicationWillEnterForeground() override {}
 
 private:
     Options m_options;
-    long long m_usec = 1000000;
 };
 
 } // namespace
@@ -449,12 +439,5 @@ int main(int argc, char** argv)
                      argv[0]);
         return 2;
     }
-    SGWindowShell* shell = SGWindowShell::sharedWindowShell();
-    if (!shell->openWindow("Transitions", 960, 640)) {
-        SGLog("transitions-gallery: no window");
-        return 1;
-    }
-    GalleryApplication application(options);
-    application.run();
-    return shell->run();
+    return pibo::runDemo<GalleryApplication>("transitions-gallery", "Transitions", options);
 }
