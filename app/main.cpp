@@ -2,10 +2,12 @@
 // application object, its audio and contexts, and the window), announces
 // that launching finished, which starts the game, and runs the window
 // shell's loop until the window closes or the process is asked to stop
-// (SIGINT, SIGTERM); then the director ends cleanly.
+// (SIGINT, SIGTERM); then the director ends cleanly, the window goes, and the
+// process exits.
 //
 // PIBO_EXIT_AFTER_FRAMES=N quits the same way after N frames (for CI).
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 
 #include "app/startup/AppDelegate.h"
@@ -75,5 +77,11 @@ int main()
         scheduler->setUpdateQuiet(counter, true);
         counter->release(); // the scheduler holds it until the purge
     }
-    return shell->run();
+    const int status = shell->run();
+    // The director's purge has written the settings; what is left only frees memory. The
+    // window goes at once, and the exit ends the sound system's mixing thread instead of
+    // its close waiting out the thread's sleep (some 60 ms).
+    shell->closeWindow();
+    std::fflush(nullptr);
+    std::_Exit(status);
 }

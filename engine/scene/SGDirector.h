@@ -205,7 +205,8 @@ protected:
     // Counts the frame, refreshes the label texts every half second and draws them; resets
     // the draw counter in every case.
     void showStats();
-    // Builds the three statistics labels again; none without a view whose GL is ready.
+    // Builds the three statistics labels again; none without a view whose GL is ready, nor
+    // while the statistics are hidden (the first frame showing them builds them).
     void createStatsLabel();
 
     SGScheduler* m_pScheduler = nullptr;

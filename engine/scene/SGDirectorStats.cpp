@@ -59,6 +59,8 @@ void SGDirector::showStats()
 {
     m_uFrames++;
     m_fAccumDt += m_fDeltaTime;
+    if (!m_pFPSLabel)
+        createStatsLabel();
 
     if (m_pFPSLabel && m_pSPFLabel && m_pDrawsLabel) {
         if (m_fAccumDt > kStatsInterval) {
@@ -95,8 +97,10 @@ void SGDirector::createStatsLabel()
         SGTextureCache::sharedTextureCache()->removeTextureForKey(kStatsTextureKey);
         SGFileUtils::sharedFileUtils()->purgeCachedEntries();
     }
-    // The labels need a texture, so a view with a GL context.
-    if (!m_pobOpenGLView || !m_pobOpenGLView->isOpenGLReady())
+    // The labels need a texture, so a view with a GL context. Hidden statistics build none:
+    // their image (and with it the first texture and the shaders) waits for the first frame
+    // that shows them, so a start-up draws its first frame sooner.
+    if (!m_pobOpenGLView || !m_pobOpenGLView->isOpenGLReady() || !m_bDisplayStats)
         return;
 
     const SGTexture2DPixelFormat format = SGTexture2D::defaultAlphaPixelFormat();
