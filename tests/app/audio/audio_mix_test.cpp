@@ -65,7 +65,9 @@ struct Mix
 double energy(const std::vector<float>& v, size_t from = 0, size_t to = SIZE_MAX)
 {
     double sum = 0;
-    for (size_t i = from; i < std::min(to, v.size()); ++i) {
+    // The end once: GCC's -O3 reads the bound in the loop as a loop that may run forever.
+    const size_t end = std::min(to, v.size());
+    for (size_t i = from; i < end; ++i) {
         sum += double(v[i]) * v[i];
     }
     return sum;
