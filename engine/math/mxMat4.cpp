@@ -32,14 +32,12 @@ mxMat4* mxMat4Identity(mxMat4* pOut)
 
 mxMat4* mxMat4Inverse(mxMat4* pOut, const mxMat4* pM)
 {
-    // a[row][col]; the elimination runs in place, so the copy ends up holding the
+    // The elimination runs in place on a column-major copy (element (r, c) at r + 4c, as the
+    // matrix stores it, so nothing is transposed in or out); the copy ends up holding the
     // inverse with its columns permuted by the pivot choices.
-    float a[4][4];
-    for (int c = 0; c < 4; ++c) {
-        for (int r = 0; r < 4; ++r) {
-            a[r][c] = pM->mat[r + 4 * c];
-        }
-    }
+    float a[16];
+    std::memcpy(a, pM->mat, sizeof(a));
+    auto at = [&a](int r, int c) -> float& { return a[r + 4 * c]; };
     int used[4] = {0, 0, 0, 0};
     int rowOf[4];
     int colOf[4];
@@ -48,12 +46,9 @@ mxMat4* mxMat4Inverse(mxMat4* pOut, const mxMat4* pM)
         int prow = 0;
         int pcol = 0;
         for (int j = 0; j < 4; ++j) {
-            if (used[j] == 1) {
-                continue;
-            }
             for (int k = 0; k < 4; ++k) {
-                if (used[k] == 0 && std::fabs(a[j][k]) >= big) {
-                    big = std::fabs(a[j][k]);
+                if (used[j] != 1 && used[k] == 0 && std::fabs(at(j, k)) >= big) {
+                    big = std::fabs(at(j, k));
                     prow = j;
                     pcol = k;
                 }
@@ -62,42 +57,37 @@ mxMat4* mxMat4Inverse(mxMat4* pOut, const mxMat4* pM)
         ++used[pcol];
         if (prow != pcol) {
             for (int l = 0; l < 4; ++l) {
-                std::swap(a[prow][l], a[pcol][l]);
+                std::swap(at(prow, l), at(pcol, l));
             }
         }
         rowOf[round] = prow;
         colOf[round] = pcol;
-        if (a[pcol][pcol] == 0.0f) {
+        if (at(pcol, pcol) == 0.0f) {
             return nullptr;
         }
-        const float pivinv = 1.0f / a[pcol][pcol];
-        a[pcol][pcol] = 1.0f;
+        const float pivinv = 1.0f / at(pcol, pcol);
+        at(pcol, pcol) = 1.0f;
         for (int l = 0; l < 4; ++l) {
-            a[pcol][l] *= pivinv;
+            at(pcol, l) *= pivinv;
         }
-        for (int ll = 0; ll < 4; ++ll) {
-            if (ll == pcol) {
-                continue;
-            }
-            const float dum = a[ll][pcol];
-            a[ll][pcol] = 0.0f;
-            for (int l = 0; l < 4; ++l) {
-                a[ll][l] -= a[pcol][l] * dum;
+        for (int r = 0; r < 4; ++r) {
+            if (r != pcol) {
+                const float dum = at(r, pcol);
+                at(r, pcol) = 0.0f;
+                for (int l = 0; l < 4; ++l) {
+                    at(r, l) -= at(pcol, l) * dum;
+                }
             }
         }
     }
     for (int l = 3; l >= 0; --l) {
         if (rowOf[l] != colOf[l]) {
             for (int k = 0; k < 4; ++k) {
-                std::swap(a[k][rowOf[l]], a[k][colOf[l]]);
+                std::swap(at(k, rowOf[l]), at(k, colOf[l]));
             }
         }
     }
-    for (int c = 0; c < 4; ++c) {
-        for (int r = 0; r < 4; ++r) {
-            pOut->mat[r + 4 * c] = a[r][c];
-        }
-    }
+    std::memcpy(pOut->mat, a, sizeof(a));
     return pOut;
 }
 
