@@ -145,12 +145,6 @@ void SGDictionary::unlink(SGDictElement* element)
     element->m_pPrev = element->m_pNext = nullptr;
 }
 
-SGObject* SGDictionary::objectForKey(const std::string& key) const
-{
-    SGDictElement* element = findElement(key);
-    return element ? element->m_pObject : nullptr;
-}
-
 SGObject* SGDictionary::objectForKey(intptr_t key) const
 {
     size_t slot = findIntSlot(key);

@@ -64,7 +64,15 @@ public:
     unsigned int count() const;
     SGDictType getDictType() const { return m_eDictType; }
 
-    SGObject* objectForKey(const std::string& key) const;
+    // Inline: a lookup is one hash probe, and the call would cost a good part of it.
+    SGObject* objectForKey(const std::string& key) const
+    {
+        if (m_eDictType != kSGDictStr) {
+            return nullptr;
+        }
+        auto it = m_strElements.find(key);
+        return it == m_strElements.end() ? nullptr : it->second.m_pObject;
+    }
     SGObject* objectForKey(intptr_t key) const;
     // The string under the key, or a new autoreleased empty string; never null.
     const SGString* valueForKey(const std::string& key) const;
