@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/SGArray.h"
+#include "engine/base/SGRef.h"
 #include "game/commons/pad.h"
 #include "game/objects/enemy.h"
 #include "game/objects/item.h"
@@ -294,6 +296,8 @@ private:
             m_lift = nullptr;
             m_onLift = 0;
             m_item = nullptr;
+            m_items.clear();
+            m_itemsRead = false;
             m_plan = Landing();
             releaseAll();
         }
@@ -433,9 +437,8 @@ private:
         if (m_item && taken(*m_item)) {
             // One taken: the next one stacked above it, if any.
             m_item = nullptr;
-            sg::SGArray* items = s.loader()->spritesWithTag(14);
-            for (unsigned int i = 0; i < items->count(); ++i) {
-                auto* it = dynamic_cast<pibo::sprites::item*>(items->objectAtIndex(i));
+            for (const sg::SGRef<pibo::sprites::item>& known : items()) {
+                pibo::sprites::item* it = known.get();
                 if (it && it->getBody() && !taken(*it) &&
                     std::fabs(it->getBody()->GetPosition().x - x) < 1.5f &&
                     it->getBody()->GetPosition().y > feet) {
@@ -504,9 +507,8 @@ private:
     {
         const pibo::sprites::item* best = nullptr;
         float bestDx = 1e9f;
-        sg::SGArray* items = s.loader()->spritesWithTag(14);
-        for (unsigned int i = 0; i < items->count(); ++i) {
-            auto* it = dynamic_cast<pibo::sprites::item*>(items->objectAtIndex(i));
+        for (const sg::SGRef<pibo::sprites::item>& known : items()) {
+            pibo::sprites::item* it = known.get();
             if (!it || !it->getBody() || taken(*it) || skipped.count(it->uniqueName())) {
                 continue;
             }
@@ -528,6 +530,23 @@ private:
             }
         }
         return best;
+    }
+
+    // The level's items (tag 14) in the level's order, found once per build of the level:
+    // walking the whole level and asking every node for its class, several times a frame,
+    // cost more than the rest of the look. Held, so none goes away under the bot.
+    const std::vector<sg::SGRef<pibo::sprites::item>>& items() const
+    {
+        if (!m_itemsRead) {
+            m_itemsRead = true;
+            sg::SGArray* all = s.loader()->spritesWithTag(14);
+            for (unsigned int i = 0; i < all->count(); ++i) {
+                if (auto* it = dynamic_cast<pibo::sprites::item*>(all->objectAtIndex(i))) {
+                    m_items.emplace_back(it);
+                }
+            }
+        }
+        return m_items;
     }
 
     bool taken(const pibo::sprites::item& it) const
@@ -554,9 +573,8 @@ private:
         float want = terrain + 2.0f;
         // ...or at the height of the next item, when that clears it.
         float nearest = 1e9f;
-        sg::SGArray* items = s.loader()->spritesWithTag(14);
-        for (unsigned int i = 0; i < items->count(); ++i) {
-            auto* it = dynamic_cast<pibo::sprites::item*>(items->objectAtIndex(i));
+        for (const sg::SGRef<pibo::sprites::item>& known : items()) {
+            pibo::sprites::item* it = known.get();
             if (!it || !it->getBody() || taken(*it)) {
                 continue;
             }
@@ -605,6 +623,8 @@ private:
     std::string m_why;
     bool m_planDouble = false;
     const pibo::sprites::item* m_item = nullptr;
+    mutable std::vector<sg::SGRef<pibo::sprites::item>> m_items;
+    mutable bool m_itemsRead = false;
     bool m_right = false, m_left = false, m_jump = false;
     bool m_jumpNow = false;
     b2Body* m_ride = nullptr;
