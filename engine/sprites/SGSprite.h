@@ -71,7 +71,11 @@ public:
 
     void draw() override;
     // In a batch: a dirty sprite writes its quad into the atlas; then the children's turn.
-    void updateTransform() override;
+    // Final, so the batch may call it directly and skip the sprites it would leave alone.
+    void updateTransform() final;
+    // Whether updateTransform has anything to do: a sprite neither dirty nor a parent
+    // writes nothing.
+    bool needsTransformUpdate() const { return m_bDirty || m_bHasChildren; }
 
     void setOpacity(std::uint8_t opacity) override;
     void updateDisplayedOpacity(std::uint8_t parentOpacity) override;

@@ -482,7 +482,10 @@ void SGSpriteBatchNode::draw()
         if (i + 4 < count) {
             static_cast<SGSprite*>(children[i + 4])->prefetchForUpdate();
         }
-        static_cast<SGNode*>(children[i])->updateTransform();
+        // Most sprites of a big batch did not move: those cost a test, not a call.
+        SGSprite* sprite = static_cast<SGSprite*>(children[i]);
+        if (sprite->needsTransformUpdate())
+            sprite->updateTransform();
     }
     sgGLBlendFunc(m_blendFunc.src, m_blendFunc.dst);
     m_pobTextureAtlas->drawQuads();
