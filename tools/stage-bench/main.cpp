@@ -144,7 +144,7 @@ int main(int argc, char** argv)
     // The session's frame runs the scheduler; the director only draws.
     director->pause();
     sg::SGLayer* shown = nullptr;
-    Series physics, game, draw, whole;
+    Series physics, game, draw, whole, look;
     unsigned long drawCalls = 0;
     DemoSession::Timing before = session->timing();
     double frameStart = now();
@@ -168,6 +168,9 @@ int main(int argc, char** argv)
         const DemoSession::Timing& after = session->timing();
         physics.add(after.physics - before.physics);
         game.add(after.game - before.game);
+        // What is left of the frame is the bot's look at the level (and the loop around it).
+        look.add((end - frameStart) - (after.physics - before.physics) -
+                 (after.game - before.game) - (end - t));
         before = after;
         whole.add(end - frameStart);
         frameStart = end;
@@ -186,6 +189,7 @@ int main(int argc, char** argv)
     std::printf("  physics step  %6.3f  %6.3f\n", physics.mean(), physics.p99());
     std::printf("  game update   %6.3f  %6.3f\n", game.mean(), game.p99());
     std::printf("  drawing       %6.3f  %6.3f\n", draw.mean(), draw.p99());
+    std::printf("  bot's look    %6.3f  %6.3f\n", look.mean(), look.p99());
     std::printf("  whole frame   %6.3f  %6.3f  (with the bot's look)\n", whole.mean(), whole.p99());
     std::printf("  draw calls    %6.1f per frame\n", frames ? static_cast<double>(drawCalls) / frames : 0.0);
     if (shown) {
