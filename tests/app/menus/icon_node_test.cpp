@@ -64,6 +64,11 @@ protected:
     void TearDown() override
     {
         sg::SGFileUtils::sharedFileUtils()->setSearchPaths(saved);
+        // Never in a scene, so nothing else stops what its buttons run: a running action and
+        // its node hold each other through the action manager.
+        if (host)
+            host->cleanup();
+        host = nullptr;
         pibotest::drain();
     }
     void write(const std::string& name, const std::string& json)
