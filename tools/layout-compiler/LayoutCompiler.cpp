@@ -720,7 +720,8 @@ Document compileSource(const std::string& source, const std::string& fileName)
     try {
         // Depth is checked by the compiler itself, which stops at the node cap.
         json = Json::parse(source);
-    } catch (const Json::parse_error& error) {
+    } catch (const Json::exception& error) {
+        // Parse errors, and numbers too large for any type (out of range).
         at.fail(std::string("not valid JSON: ") + error.what());
     }
     try {

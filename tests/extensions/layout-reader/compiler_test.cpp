@@ -105,6 +105,7 @@ TEST_F(CompilerTest, ErrorsNameTheFileTheNodeAndTheProperty)
          "menu.json: no timeline named 'x' to play automatically"},
         {R"({"root": {"properties": {}}})", "menu.json: node 'root': a node needs a \"class\""},
         {R"({"root": )", "menu.json: not valid JSON"},
+        {R"({"root": {"class": "SGNode", "properties": {"scale": 999E99999}}})", "menu.json: not valid JSON"},
     };
     for (const Case& c : cases) {
         try {
