@@ -14,6 +14,7 @@
 #include "engine/scene/SGTouchDispatcher.h"
 #include "engine/scene/SGTouchHandler.h"
 #include "support/GLContext.h"
+#include "support/touch_test_support.h"
 
 using sg::SGMenu;
 using sg::SGPoint;
@@ -57,53 +58,10 @@ private:
     std::string m_name;
 };
 
-// A 480 x 320 view feeding a fresh touch dispatcher, a 2D projection (so a window point
-// (x, y) is (x, 320 - y) in GL) and a running scene.
-class MenuTest : public ::testing::Test
+// A touch view test with a menu of two recording items at hand.
+class MenuTest : public pibo::test::TouchViewTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(pibo::test::GLContext::makeCurrent());
-        sg::SGPoolManager::sharedPoolManager()->push();
-        director = sg::SGDirector::sharedDirector();
-        oldTouch = director->getTouchDispatcher();
-        oldTouch->retain();
-        touches = new sg::SGTouchDispatcher();
-        touches->init();
-        director->setTouchDispatcher(touches);
-        touches->release();
-        view = sg::SGEGLView::sharedOpenGLView();
-        view->setFrameSize(480, 320);
-        oldProjection = director->getProjection();
-        director->setOpenGLView(view);
-        director->setProjection(sg::kSGDirectorProjection2D);
-        touches->setDispatchEvents(true);
-        scene = sg::SGScene::create();
-        scene->onEnter();
-    }
-    void TearDown() override
-    {
-        scene->onExit();
-        scene->removeAllChildren();
-        director->setProjection(oldProjection);
-        director->setOpenGLView(nullptr);
-        director->setTouchDispatcher(oldTouch);
-        oldTouch->release();
-        sg::SGPoolManager::sharedPoolManager()->pop();
-    }
-
-    // Window points, y down from the top edge.
-    void press(float x, float y, int id = 1) { view->handleTouchesBegin(1, &id, &x, &toView(y)); }
-    void move(float x, float y, int id = 1) { view->handleTouchesMove(1, &id, &x, &toView(y)); }
-    void release(float x, float y, int id = 1) { view->handleTouchesEnd(1, &id, &x, &toView(y)); }
-    // Tests speak in GL points.
-    float& toView(float glY)
-    {
-        m_y = 320 - glY;
-        return m_y;
-    }
-
     // A menu in the scene whose origin is the window's bottom left, with items a and b.
     SGMenu* twoItemMenu()
     {
@@ -115,18 +73,9 @@ protected:
         return menu;
     }
 
-    sg::SGDirector* director = nullptr;
-    sg::SGTouchDispatcher* oldTouch = nullptr;
-    sg::SGTouchDispatcher* touches = nullptr;
-    sg::SGEGLView* view = nullptr;
-    sg::sgDirectorProjection oldProjection = sg::kSGDirectorProjection3D;
-    sg::SGScene* scene = nullptr;
     RecItem* a = nullptr;
     RecItem* b = nullptr;
     Log log;
-
-private:
-    float m_y = 0;
 };
 
 } // namespace

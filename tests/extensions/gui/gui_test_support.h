@@ -18,6 +18,7 @@
 #include "engine/textures/SGTexture2D.h"
 #include "extensions/gui/SGControl.h"
 #include "support/GLContext.h"
+#include "support/touch_test_support.h"
 
 namespace guitest {
 
@@ -63,48 +64,21 @@ public:
     int changes = 0;
 };
 
-class TouchTest : public ::testing::Test
+class TouchTest : public pibo::test::TouchViewTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(pibo::test::GLContext::makeCurrent());
-        pibo::test::GLContext::resetState();
-        sg::SGConfiguration::sharedConfiguration()->gatherGPUInfo();
-        sg::SGPoolManager::sharedPoolManager()->push();
-        director = sg::SGDirector::sharedDirector();
-        oldTouch = director->getTouchDispatcher();
-        oldTouch->retain();
-        touches = new sg::SGTouchDispatcher();
-        touches->init();
-        director->setTouchDispatcher(touches);
-        touches->release();
-        view = sg::SGEGLView::sharedOpenGLView();
-        view->setFrameSize(480, 320);
-        oldProjection = director->getProjection();
-        director->setOpenGLView(view);
-        director->setProjection(sg::kSGDirectorProjection2D);
-        touches->setDispatchEvents(true);
-        scene = sg::SGScene::create();
-        scene->onEnter();
+        TouchViewTest::SetUp();
         counter = new Counter();
         counter->autorelease();
     }
-    void TearDown() override
+    void prepareContext() override
     {
-        scene->onExit();
-        scene->removeAllChildrenWithCleanup(true);
-        director->setProjection(oldProjection);
-        director->setOpenGLView(nullptr);
-        director->setTouchDispatcher(oldTouch);
-        oldTouch->release();
-        sg::SGPoolManager::sharedPoolManager()->pop();
+        pibo::test::GLContext::resetState();
+        sg::SGConfiguration::sharedConfiguration()->gatherGPUInfo();
     }
 
-    // GL points, y up from the bottom edge.
-    void press(float x, float y) { view->handleTouchesBegin(1, &m_id, &x, &toView(y)); }
-    void move(float x, float y) { view->handleTouchesMove(1, &m_id, &x, &toView(y)); }
-    void release(float x, float y) { view->handleTouchesEnd(1, &m_id, &x, &toView(y)); }
     void tap(float x, float y)
     {
         press(x, y);
@@ -116,23 +90,7 @@ protected:
         for (int i = 0; i < n; ++i)
             director->getScheduler()->update(dt);
     }
-    float& toView(float glY)
-    {
-        m_y = 320 - glY;
-        return m_y;
-    }
-
-    sg::SGDirector* director = nullptr;
-    sg::SGTouchDispatcher* oldTouch = nullptr;
-    sg::SGTouchDispatcher* touches = nullptr;
-    sg::SGEGLView* view = nullptr;
-    sg::sgDirectorProjection oldProjection = sg::kSGDirectorProjection3D;
-    sg::SGScene* scene = nullptr;
     Counter* counter = nullptr;
-
-private:
-    int m_id = 1;
-    float m_y = 0;
 };
 
 } // namespace guitest

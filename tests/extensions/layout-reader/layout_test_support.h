@@ -14,6 +14,7 @@
 #include "engine/scene/SGNode.h"
 #include "extensions/layout-reader/SGBReader.h"
 #include "extensions/layout-reader/SGNodeLoaderLibrary.h"
+#include "support/platform_test_support.h"
 #include "tools/layout-writer/LayoutWriter.h"
 
 namespace layouttest {
@@ -92,36 +93,24 @@ protected:
 class TempFolder
 {
 public:
-    TempFolder()
+    TempFolder() : m_path(m_folder.path() + "/")
     {
-        char pattern[] = "/tmp/pibo-layout-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        m_path = made ? made : "/tmp";
-        m_path += "/";
         sg::SGFileUtils::sharedFileUtils()->addSearchPath(m_path);
     }
     ~TempFolder()
     {
         sg::SGFileUtils::sharedFileUtils()->removeSearchPath(m_path);
         sg::SGFileUtils::sharedFileUtils()->purgeCachedEntries();
-        std::string command = "rm -rf '" + m_path + "'";
-        if (std::system(command.c_str()) != 0)
-            ADD_FAILURE() << "could not remove " << m_path;
     }
     const std::string& path() const { return m_path; }
 
     void write(const std::string& name, const std::vector<std::uint8_t>& bytes)
     {
-        const std::string full = m_path + name;
-        const std::size_t slash = full.rfind('/');
-        std::string command = "mkdir -p '" + full.substr(0, slash) + "'";
-        if (std::system(command.c_str()) != 0)
-            ADD_FAILURE() << "could not make the folder of " << full;
-        std::ofstream out(full, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        testsupport::writeFile(m_path + name, std::string(bytes.begin(), bytes.end()));
     }
 
 private:
+    testsupport::TempFolder m_folder;
     std::string m_path;
 };
 
