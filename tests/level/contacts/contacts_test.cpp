@@ -12,6 +12,7 @@
 #include "level/physics/LVBox2D.h"
 #include "level/sprites/LVSprite.h"
 #include "support/level_document_support.h"
+#include "support/loaded_level_support.h"
 
 using leveldoc::Dict;
 using leveldoc::array;
@@ -59,26 +60,9 @@ public:
 const LVContactCallback kFirst = static_cast<LVContactCallback>(&Recorder::first);
 const LVContactCallback kSecond = static_cast<LVContactCallback>(&Recorder::second);
 
-class ContactsTest : public leveldoc::LevelDocumentTest
+class ContactsTest : public leveldoc::LoadedLevelTest
 {
 protected:
-    void SetUp() override
-    {
-        LevelDocumentTest::SetUp();
-        holder = sg::SGLayer::create();
-        holder->retain();
-    }
-    void TearDown() override
-    {
-        if (loader) {
-            loader->release();
-        }
-        sg::SGPoolManager::sharedPoolManager()->pop();
-        sg::SGPoolManager::sharedPoolManager()->push();
-        holder->release();
-        EXPECT_EQ(world.GetBodyCount(), 0);
-        LevelDocumentTest::TearDown();
-    }
     // A dynamic box of tag `fallingTag` just above a static block of tag `groundTag`.
     void build(int fallingTag, int groundTag)
     {
@@ -103,9 +87,6 @@ protected:
         body->SetLinearVelocity(b2Vec2(0, 0));
     }
 
-    b2World world{b2Vec2(0, -10)};
-    sg::SGLayer* holder = nullptr;
-    LevelLoader* loader = nullptr;
 };
 
 TEST_F(ContactsTest, BodyAIsAlwaysTheRegisteredFirstTag)

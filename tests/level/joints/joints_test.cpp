@@ -16,6 +16,7 @@
 #include "level/physics/LVBox2D.h"
 #include "level/sprites/LVSprite.h"
 #include "support/level_document_support.h"
+#include "support/loaded_level_support.h"
 
 using leveldoc::Dict;
 using leveldoc::array;
@@ -60,27 +61,9 @@ TEST(JointChecks, DefinitionsBoxTwoDWouldStopOnAreNamed)
     EXPECT_EQ(LVJointEntryProblem(4, Dict()), "") << "a gear's parts are checked on their own";
 }
 
-class JointTest : public leveldoc::LevelDocumentTest
+class JointTest : public leveldoc::LoadedLevelTest
 {
 protected:
-    void SetUp() override
-    {
-        LevelDocumentTest::SetUp();
-        holder = sg::SGLayer::create();
-        holder->retain();
-    }
-    void TearDown() override
-    {
-        if (loader) {
-            loader->release();
-        }
-        sg::SGPoolManager::sharedPoolManager()->pop();
-        sg::SGPoolManager::sharedPoolManager()->push();
-        EXPECT_EQ(world.GetJointCount(), 0);
-        EXPECT_EQ(world.GetBodyCount(), 0);
-        holder->release();
-        LevelDocumentTest::TearDown();
-    }
 
     // Sprites "ground" (static, level (100, 120): node (100, 200)), "a" and "b" (dynamic), and
     // the joints.
@@ -118,9 +101,6 @@ protected:
         return joint ? joint->joint() : nullptr;
     }
 
-    b2World world{b2Vec2(0, -10)};
-    sg::SGLayer* holder = nullptr;
-    LevelLoader* loader = nullptr;
 };
 
 TEST_F(JointTest, EachTypeMakesItsBoxTwoDJoint)

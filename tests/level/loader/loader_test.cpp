@@ -21,6 +21,7 @@
 #include "level/sheets/SPDocumentLoader.h"
 #include "level/writer/LVDocumentWriter.h"
 #include "support/level_document_support.h"
+#include "support/loaded_level_support.h"
 
 using leveldoc::Dict;
 using leveldoc::array;
@@ -38,28 +39,9 @@ public:
     std::vector<float> values;
 };
 
-class LoaderTest : public leveldoc::LevelDocumentTest
+class LoaderTest : public leveldoc::LoadedLevelTest
 {
 protected:
-    void TearDown() override
-    {
-        if (loader) {
-            loader->release();
-        }
-        // What the frame's pool still holds goes as it would at the end of the frame.
-        sg::SGPoolManager::sharedPoolManager()->pop();
-        sg::SGPoolManager::sharedPoolManager()->push();
-        EXPECT_EQ(world.GetBodyCount(), 0) << "teardown leaves no body";
-        EXPECT_EQ(world.GetJointCount(), 0) << "teardown leaves no joint";
-        holder->release();
-        LevelDocumentTest::TearDown();
-    }
-    void SetUp() override
-    {
-        LevelDocumentTest::SetUp();
-        holder = sg::SGLayer::create();
-        holder->retain();
-    }
     LevelLoader* load(sg::SGDictionary* document, bool build = true)
     {
         loader = new LevelLoader(document);
@@ -68,10 +50,6 @@ protected:
         }
         return loader;
     }
-
-    b2World world{b2Vec2(0, -10)};
-    sg::SGLayer* holder = nullptr;
-    LevelLoader* loader = nullptr;
 };
 
 TEST_F(LoaderTest, ProgressIsReportedAtEachStageInOrder)
