@@ -5,10 +5,10 @@
 
 #include "engine/base/SGPointArray.h"
 #include "engine/gl/SGGL.h"
+#include "engine/gl/SGGLFrameInfo.h"
 #include "engine/gl/SGGLProgram.h"
 #include "engine/gl/SGGLStateCache.h"
 #include "engine/gl/SGShaderCache.h"
-#include "engine/scene/SGDirector.h"
 
 namespace sg {
 
@@ -84,7 +84,7 @@ void sgDrawColor4B(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t 
 
 void sgPointSize(float pointSize)
 {
-    s_pointSize = pointSize * SGDirector::sharedDirector()->getContentScaleFactor();
+    s_pointSize = pointSize * sgGLFrameInfo().contentScaleFactor;
 }
 
 void sgDrawPoint(const SGPoint& point)

@@ -13,8 +13,8 @@
 #include "engine/files/SGFileUtils.h"
 #include "engine/base/SGLog.h"
 #include "engine/gl/SGGL.h"
+#include "engine/gl/SGGLFrameInfo.h"
 #include "engine/gl/SGGLStateCache.h"
-#include "engine/scene/SGDirector.h"
 
 namespace sg {
 
@@ -393,8 +393,8 @@ void SGGLProgram::setUniformsForBuiltins()
     setUniformLocationWithMatrix4fv(m_uUniforms[kSGUniformMVMatrix], modelView.mat, 1);
     setUniformLocationWithMatrix4fv(m_uUniforms[kSGUniformMVPMatrix], mvp.mat, 1);
     if (m_bUsesTime) {
-        SGDirector* director = SGDirector::sharedDirector();
-        float t = static_cast<float>(director->getTotalFrames() * director->getAnimationInterval());
+        const SGGLFrameInfo& frame = sgGLFrameInfo();
+        float t = static_cast<float>(frame.totalFrames * frame.animationInterval);
         setUniformLocationWith4f(m_uUniforms[kSGUniformTime], t / 10, t, t * 2, t * 4);
         setUniformLocationWith4f(m_uUniforms[kSGUniformSinTime], t / 8, t / 4, t / 2, std::sin(t));
         setUniformLocationWith4f(m_uUniforms[kSGUniformCosTime], t / 8, t / 4, t / 2, std::cos(t));

@@ -28,7 +28,6 @@
 
 namespace sg {
 
-unsigned int g_drawCount = 0;
 bool g_frameChanged = true;
 
 namespace {

@@ -7,13 +7,10 @@
 
 #include "engine/base/SGGeometry.h"
 #include "engine/base/SGObject.h"
+#include "engine/gl/SGGLFrameInfo.h"
 #include "engine/scene/SGDirectorBackend.h"
 
 namespace sg {
-
-// GL draw calls of the current frame: every drawing routine adds 1 per call; the frame
-// statistics show it and reset it once per drawn frame.
-extern unsigned int g_drawCount;
 
 class SGActionManager;
 class SGEGLViewProtocol;
@@ -217,13 +214,14 @@ protected:
     float m_fDeltaTime = 0.0f;
     bool m_bPurgeDirectorInNextLoop = false;
     SGDirectorBackend* m_pobOpenGLView = nullptr;
-    double m_dAnimationInterval = 1.0 / 60;
+    // The three the GL layer reads live in its frame info.
+    double& m_dAnimationInterval = sgGLFrameInfo().animationInterval;
     double m_dOldAnimationInterval = 1.0 / 60;
     bool m_bDisplayStats = false;
     float m_fAccumDt = 0.0f;
     float m_fFrameRate = 0.0f;
     bool m_bPaused = false;
-    unsigned int m_uTotalFrames = 0;
+    unsigned int& m_uTotalFrames = sgGLFrameInfo().totalFrames;
     unsigned int m_uFrames = 0;
     float m_fSecondsPerFrame = 0.0f;
     SGLabelAtlas* m_pFPSLabel = nullptr;
@@ -240,7 +238,7 @@ protected:
     bool m_bNextDeltaTimeZero = false;
     sgDirectorProjection m_eProjection = kSGDirectorProjectionDefault;
     SGSize m_obWinSizeInPoints;
-    float m_fContentScaleFactor = 1.0f;
+    float& m_fContentScaleFactor = sgGLFrameInfo().contentScaleFactor;
     SGRef<SGNode> m_pNotificationNode;
     SGDirectorDelegate* m_pProjectionDelegate = nullptr;
     std::function<void(struct timeval*)> m_clock;
