@@ -2,11 +2,11 @@
 
 #include <uthash.h>
 
-#include "engine/actions/SGAction.h"
 #include "engine/base/SGArray.h"
 #include "engine/base/SGArrayStorage.h"
 #include "engine/base/SGAssert.h"
 #include "engine/base/SGSet.h"
+#include "engine/scene/SGAction.h"
 #include "engine/scene/SGFrameChange.h"
 #include "engine/scene/SGNode.h"
 

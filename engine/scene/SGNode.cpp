@@ -4,13 +4,13 @@
 #include <cfloat>
 #include <cmath>
 
-#include "engine/actions/SGAction.h"
 #include "engine/base/SGArray.h"
 #include "engine/base/SGAssert.h"
 #include "engine/base/SGString.h"
 #include "engine/gl/SGGLProgram.h"
 #include "engine/grids/SGGrid.h"
 #include "engine/math/mxGLMatrix.h"
+#include "engine/scene/SGAction.h"
 #include "engine/scene/SGActionManager.h"
 #include "engine/scene/SGCamera.h"
 #include "engine/scene/SGComponent.h"
