@@ -12,7 +12,7 @@
 #include "engine/images/SGImage.h"
 #include "engine/math/mxGLMatrix.h"
 #include "engine/math/mxMat4.h"
-#include "engine/platform/SGConfiguration.h"
+#include "engine/scene/SGConfiguration.h"
 #include "engine/scene/SGDirector.h"
 #include "engine/scene/SGFrameChange.h"
 #include "engine/sprites/SGSprite.h"

@@ -1,6 +1,6 @@
 #include <string>
 
-#include "engine/platform/SGConfiguration.h"
+#include "engine/scene/SGConfiguration.h"
 #include "engine/gl/SGGL.h"
 
 namespace sg {

@@ -16,7 +16,7 @@
 #include "engine/labels/SGLabelAtlas.h"
 #include "engine/math/mxGLMatrix.h"
 #include "engine/math/mxVec3.h"
-#include "engine/platform/SGConfiguration.h"
+#include "engine/scene/SGConfiguration.h"
 #include "engine/scene/SGActionManager.h"
 #include "engine/scene/SGFrameChange.h"
 #include "engine/scene/SGKeypadDispatcher.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "engine/base/SGString.h"
-#include "engine/platform/SGConfiguration.h"
+#include "engine/scene/SGConfiguration.h"
 #include "engine/images/SGFontLayer.h"
 #include "engine/images/SGImage.h"
 #include "engine/gl/SGGL.h"

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <string>
 
-#include "engine/platform/SGConfiguration.h"
+#include "engine/scene/SGConfiguration.h"
 #include "engine/files/SGFileUtils.h"
 #include "engine/files/ZipUtils.h"
 #include "engine/gl/SGGL.h"

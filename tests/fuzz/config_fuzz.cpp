@@ -4,7 +4,7 @@
 
 #include "engine/base/SGAutoreleasePool.h"
 #include "engine/files/SGFileUtils.h"
-#include "engine/platform/SGConfiguration.h"
+#include "engine/scene/SGConfiguration.h"
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

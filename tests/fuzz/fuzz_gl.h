@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/gl/SGGLStateCache.h"
-#include "engine/platform/SGConfiguration.h"
+#include "engine/scene/SGConfiguration.h"
 #include "engine/textures/SGTexture2D.h"
 #include "tests/support/OffscreenGL.h"
 

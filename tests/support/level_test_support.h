@@ -16,7 +16,7 @@
 
 #include "engine/base/SGAutoreleasePool.h"
 #include "engine/files/SGFileUtils.h"
-#include "engine/platform/SGConfiguration.h"
+#include "engine/scene/SGConfiguration.h"
 #include "engine/scene/SGDirector.h"
 #include "engine/textures/SGTextureCache.h"
 #include "level/base/LVSettings.h"

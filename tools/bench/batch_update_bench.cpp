@@ -9,7 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/base/SGArray.h"
-#include "engine/platform/SGConfiguration.h"
+#include "engine/scene/SGConfiguration.h"
 #include "engine/gl/SGGLStateCache.h"
 #include "engine/sprites/SGSprite.h"
 #include "engine/sprites/SGSpriteBatchNode.h"

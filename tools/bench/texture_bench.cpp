@@ -8,7 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <png.h>
 
-#include "engine/platform/SGConfiguration.h"
+#include "engine/scene/SGConfiguration.h"
 #include "engine/images/SGImage.h"
 #include "engine/gl/SGGL.h"
 #include "engine/gl/SGGLStateCache.h"

@@ -29,7 +29,7 @@
 #include "engine/base/SGString.h"
 #include "engine/files/SGFileUtils.h"
 #include "engine/layers/SGLayer.h"
-#include "engine/platform/SGConfiguration.h"
+#include "engine/scene/SGConfiguration.h"
 #include "engine/scene/SGDirector.h"
 #include "level/base/LVSettings.h"
 #include "level/loader/LVBodySync.h"

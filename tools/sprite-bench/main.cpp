@@ -26,7 +26,7 @@
 #include "engine/base/SGAutoreleasePool.h"
 #include "engine/math/mxGLMatrix.h"
 #include "engine/math/mxMat4.h"
-#include "engine/platform/SGConfiguration.h"
+#include "engine/scene/SGConfiguration.h"
 #include "engine/gl/SGGL.h"
 #include "engine/gl/SGGLProgram.h"
 #include "engine/gl/SGGLStateCache.h"

@@ -2,7 +2,7 @@
 
 #include "engine/base/SGBool.h"
 #include "engine/base/SGInteger.h"
-#include "engine/platform/SGConfiguration.h"
+#include "engine/scene/SGConfiguration.h"
 #include "engine/gl/SGGL.h"
 #include "support/GLContext.h"
 

@@ -1,4 +1,4 @@
-#include "engine/platform/SGConfiguration.h"
+#include "engine/scene/SGConfiguration.h"
 
 #include <cstring>
 #include <string>

@@ -9,7 +9,7 @@
 #include "engine/base/SGAutoreleasePool.h"
 #include "engine/math/mxGLMatrix.h"
 #include "engine/platform/SGApplication.h"
-#include "engine/platform/SGConfiguration.h"
+#include "engine/scene/SGConfiguration.h"
 #include "engine/platform/SGEGLView.h"
 #include "engine/platform/SGWindowShell.h"
 #include "engine/gl/SGGL.h"

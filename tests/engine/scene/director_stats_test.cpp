@@ -6,7 +6,7 @@
 #include "engine/images/SGImage.h"
 #include "engine/labels/SGLabelAtlas.h"
 #include "engine/math/mxGLMatrix.h"
-#include "engine/platform/SGConfiguration.h"
+#include "engine/scene/SGConfiguration.h"
 #include "engine/scene/SGDirector.h"
 #include "engine/scene/SGDirectorStats.h"
 #include "engine/scene/SGNotificationCenter.h"

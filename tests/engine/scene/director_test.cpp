@@ -4,7 +4,7 @@
 #include "engine/base/SGString.h"
 #include "engine/math/mxGLMatrix.h"
 #include "engine/platform/SGApplication.h"
-#include "engine/platform/SGConfiguration.h"
+#include "engine/scene/SGConfiguration.h"
 #include "engine/scene/SGTouch.h"
 #include "engine/scene/SGTouchDispatcher.h"
 #include "engine/scene/scene_test_support.h"

@@ -20,7 +20,7 @@
 #include "engine/gl/SGGLStateCache.h"
 #include "engine/gl/SGShaderCache.h"
 #include "engine/images/SGImage.h"
-#include "engine/platform/SGConfiguration.h"
+#include "engine/scene/SGConfiguration.h"
 #include "engine/scene/SGDirector.h"
 #include "engine/scene/SGScheduler.h"
 #include "engine/textures/SGTexture2D.h"

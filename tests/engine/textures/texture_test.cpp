@@ -10,7 +10,7 @@
 
 #include "engine/math/mxGLMatrix.h"
 #include "engine/math/mxMat4.h"
-#include "engine/platform/SGConfiguration.h"
+#include "engine/scene/SGConfiguration.h"
 #include "engine/images/SGImage.h"
 #include "engine/gl/SGGL.h"
 #include "engine/gl/SGGLStateCache.h"

@@ -8,7 +8,7 @@
 
 #include "engine/base/SGAutoreleasePool.h"
 #include "engine/base/SGInteger.h"
-#include "engine/platform/SGConfiguration.h"
+#include "engine/scene/SGConfiguration.h"
 #include "engine/gl/SGGLStateCache.h"
 #include "engine/textures/SGTextureAtlas.h"
 #include "engine/tilemaps/SGTileMapAtlas.h"

@@ -5,7 +5,7 @@
 
 #include "engine/base/SGAutoreleasePool.h"
 #include "engine/gl/SGGLStateCache.h"
-#include "engine/platform/SGConfiguration.h"
+#include "engine/scene/SGConfiguration.h"
 #include "engine/textures/SGTextureAtlas.h"
 #include "engine/tilemaps/SGTMXTiledMap.h"
 #include "support/GLContext.h"

@@ -13,7 +13,7 @@
 #include "engine/base/SGDictionary.h"
 #include "engine/base/SGString.h"
 #include "engine/labels/SGLabelTTF.h"
-#include "engine/platform/SGConfiguration.h"
+#include "engine/scene/SGConfiguration.h"
 #include "engine/sprites/SGSpriteFrameCache.h"
 #include "extensions/gui/SGControlButton.h"
 #include "extensions/gui/SGControlLoaders.h"

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/SGAutoreleasePool.h"
-#include "engine/platform/SGConfiguration.h"
+#include "engine/scene/SGConfiguration.h"
 #include "engine/platform/SGEGLView.h"
 #include "engine/scene/SGDirector.h"
 #include "engine/scene/SGScene.h"

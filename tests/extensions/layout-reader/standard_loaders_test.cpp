@@ -8,7 +8,7 @@
 #include "engine/labels/SGLabelTTF.h"
 #include "engine/menus/SGMenuItemSprite.h"
 #include "engine/particles/SGParticleSystemQuad.h"
-#include "engine/platform/SGConfiguration.h"
+#include "engine/scene/SGConfiguration.h"
 #include "engine/sprites/SGSprite.h"
 #include "engine/sprites/SGSpriteFrameCache.h"
 #include "engine/textures/SGTextureCache.h"

@@ -10,7 +10,7 @@
 #include "engine/actions/SGActionEase.h"
 #include "engine/actions/SGTransformActions.h"
 #include "engine/files/SGFileUtils.h"
-#include "engine/platform/SGConfiguration.h"
+#include "engine/scene/SGConfiguration.h"
 #include "engine/scene/SGActionManager.h"
 #include "engine/scene/SGDirector.h"
 #include "engine/sprites/SGSprite.h"

@@ -1,4 +1,4 @@
-#include "engine/platform/SGConfiguration.h"
+#include "engine/scene/SGConfiguration.h"
 
 #include "engine/base/SGBool.h"
 #include "engine/base/SGDataVisitor.h"
