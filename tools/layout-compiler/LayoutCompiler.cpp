@@ -88,6 +88,20 @@ void needList(const Place& at, const Json& v, const char* what)
         at.fail(std::string(what) + " must be a list, not " + v.dump());
 }
 
+// Calls f(place, entry) for each entry of the member named `key`, a list of objects
+// (absent: none).
+template <typename F>
+void eachObject(const Place& at, const Json& owner, const char* key, const char* what, F f)
+{
+    const Json& list = member(owner, key);
+    needList(at.at(key), list, ("\"" + std::string(key) + "\"").c_str());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const Place entryAt = at.at(key).at(i);
+        needObject(entryAt, list[i], what);
+        f(entryAt, list[i]);
+    }
+}
+
 int lookup(const Place& at, const Json& value, const std::map<std::string, int>& names,
            const char* what)
 {
@@ -631,25 +645,15 @@ Sequence sequence(const Place& fileAt, const Json& t, std::size_t index, int* ne
         timelineAt.at("id").fail("a timeline id must be below " + std::to_string(INT_MAX));
     *nextId = std::max(*nextId, sequence.id + 1);
     sequence.duration = number(timelineAt.at("duration"), member(t, "duration"), "the duration");
-    const Json& callbacks = member(t, "callbacks");
-    needList(timelineAt.at("callbacks"), callbacks, "\"callbacks\"");
-    for (std::size_t i = 0; i < callbacks.size(); ++i) {
-        const Place at = timelineAt.at("callbacks").at(i);
-        const Json& c = callbacks[i];
-        needObject(at, c, "a callback");
+    eachObject(timelineAt, t, "callbacks", "a callback", [&](const Place& at, const Json& c) {
         CallbackKeyframe callback;
         callback.time = number(at.at("time"), member(c, "time"), "a callback time");
         callback.name = text(at.at("selector"), member(c, "selector"), "a callback selector");
         const Json& target = member(c, "target");
         callback.targetType = target.is_null() ? 1 : lookup(at.at("target"), target, kTargets, "target");
         sequence.callbacks.push_back(callback);
-    }
-    const Json& sounds = member(t, "sounds");
-    needList(timelineAt.at("sounds"), sounds, "\"sounds\"");
-    for (std::size_t i = 0; i < sounds.size(); ++i) {
-        const Place at = timelineAt.at("sounds").at(i);
-        const Json& s = sounds[i];
-        needObject(at, s, "a sound");
+    });
+    eachObject(timelineAt, t, "sounds", "a sound", [&](const Place& at, const Json& s) {
         SoundKeyframe sound;
         sound.time = number(at.at("time"), member(s, "time"), "a sound time");
         sound.file = text(at.at("file"), member(s, "file"), "a sound file");
@@ -657,7 +661,7 @@ Sequence sequence(const Place& fileAt, const Json& t, std::size_t index, int* ne
         sound.pan = s.contains("pan") ? number(at.at("pan"), s["pan"], "the pan") : 0.0f;
         sound.gain = s.contains("gain") ? number(at.at("gain"), s["gain"], "the gain") : 1.0f;
         sequence.sounds.push_back(sound);
-    }
+    });
     return sequence;
 }
 

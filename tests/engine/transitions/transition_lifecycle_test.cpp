@@ -95,14 +95,7 @@ TEST_F(TransitionTest, ReplacingRunsBothScenesLifecyclesInOrderForEveryKind)
     for (const Kind& kind : allKinds()) {
         SCOPED_TRACE(kind.name);
         bool& aDestroyed = destroyedFlag();
-        ColourScene* a = newScene("a", kGreen3, &aDestroyed);
-        if (director->getRunningScene()) {
-            director->replaceScene(a);
-            a->release();
-            frame();
-        } else {
-            runFirst(a);
-        }
+        show(newScene("a", kGreen3, &aDestroyed));
         ColourScene* b = newScene("b", kBlue3);
         log.clear();
 
@@ -236,14 +229,7 @@ TEST_F(TransitionTest, ACutShortTransitionReleasesBothScenesForEveryKind)
         SCOPED_TRACE(kind.name);
         bool& aDestroyed = destroyedFlag();
         bool& bDestroyed = destroyedFlag();
-        ColourScene* a = newScene("a", kGreen3, &aDestroyed);
-        if (director->getRunningScene()) {
-            director->replaceScene(a);
-            a->release();
-            frame();
-        } else {
-            runFirst(a);
-        }
+        show(newScene("a", kGreen3, &aDestroyed));
         ColourScene* b = newScene("b", kBlue3, &bDestroyed);
         replaceWith([&] { return kind.make(1.0f, b); });
         b->release();

@@ -129,6 +129,17 @@ protected:
         a->release();
         frame();
     }
+    // Runs scene a for one frame, first or in place of what runs; the director owns it afterwards.
+    void show(sg::SGScene* a)
+    {
+        if (!director->getRunningScene()) {
+            runFirst(a);
+            return;
+        }
+        director->replaceScene(a);
+        a->release();
+        frame();
+    }
     // Made inside a pool of its own, so that only the director holds the transition.
     void replaceWith(const std::function<sg::SGScene*()>& make)
     {
