@@ -10,6 +10,7 @@
 #include "engine/sprites/SGAnimationCache.h"
 #include "engine/sprites/SGSpriteFrame.h"
 #include "engine/sprites/SGSpriteFrameCache.h"
+#include "support/platform_test_support.h"
 #include "support/sprite_test_support.h"
 
 using sg::SGAnimation;
@@ -83,8 +84,8 @@ TEST_F(AnimationTest, VersionOneDropsUnknownNamesAndSkipsEmptyAnimations)
 {
     SGSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile(
         (kSprites + "cells.plist").c_str());
-    const std::string path =
-        (std::filesystem::temp_directory_path() / "pibo-anims-v1.plist").string();
+    const testsupport::TempFolder folder;
+    const std::string path = folder / "anims-v1.plist";
     std::ofstream(path)
         << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>animations</key><dict>"
            "<key>walk</key><dict><key>delay</key><real>0.25</real><key>frames</key><array>"
@@ -92,7 +93,6 @@ TEST_F(AnimationTest, VersionOneDropsUnknownNamesAndSkipsEmptyAnimations)
            "<key>ghost</key><dict><key>delay</key><real>1</real><key>frames</key><array>"
            "<string>nope.png</string></array></dict></dict></dict></plist>";
     cache->addAnimationsWithFile(path.c_str());
-    std::remove(path.c_str());
 
     SGAnimation* walk = cache->animationByName("walk");
     ASSERT_NE(walk, nullptr);
@@ -113,13 +113,11 @@ TEST_F(AnimationTest, PropertiesWithoutFormatLoadSheetsButNoAnimation)
 // Sheet names in an animation list follow the one rule for names in content files.
 TEST_F(AnimationTest, SheetNamesLeavingTheResourceFoldersAreRefused)
 {
-    const std::string folder =
-        (std::filesystem::temp_directory_path() / "pibo-anim-names").string();
-    std::filesystem::create_directories(folder);
-    const std::string path = folder + "/anims.plist";
+    const testsupport::TempFolder folder;
+    const std::string path = folder / "anims.plist";
     // Reaches the real sheet, but only by climbing out of the list's folder.
     const std::string sheet = "../.." + kSprites + "cells.plist";
-    ASSERT_TRUE(std::filesystem::exists(folder + "/" + sheet));
+    ASSERT_TRUE(std::filesystem::exists(folder / sheet));
     std::ofstream(path) << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
                            "<key>properties</key><dict><key>format</key><integer>1</integer>"
                            "<key>spritesheets</key><array><string>"
@@ -130,7 +128,6 @@ TEST_F(AnimationTest, SheetNamesLeavingTheResourceFoldersAreRefused)
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_EQ(SGSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName("red.png"), nullptr);
     EXPECT_NE(log.find("refused"), std::string::npos) << log;
-    std::filesystem::remove_all(folder);
 }
 
 TEST_F(AnimationTest, DurationFollowsAddsNotLaterFrameChanges)

@@ -7,6 +7,7 @@
 #include "engine/sprites/SGSpriteFrameCache.h"
 #include "engine/textures/SGTextureCache.h"
 #include "engine/scene/SGDirector.h"
+#include "support/platform_test_support.h"
 #include "support/sprite_test_support.h"
 
 using sg::SGPoint;
@@ -38,29 +39,25 @@ protected:
     {
         SGSpriteFrameCache::purgeSharedSpriteFrameCache();
         sg::SGDirector::sharedDirector()->setContentScaleFactor(1.0f);
-        for (const std::string& path : written) {
-            std::remove(path.c_str());
-        }
         DrawTest::TearDown();
     }
 
-    // A sheet of one frame "f" with the given record, in the given format.
+    // A sheet of one frame "f" with the given record, in the given format. Each test
+    // process writes into a folder of its own: tests run side by side.
     std::string writeSheet(int format, const std::string& record)
     {
-        const std::string path = (std::filesystem::temp_directory_path() /
-                                  ("pibo-sheet-" + std::to_string(written.size()) + ".plist"))
-                                     .string();
+        const std::string path = folder / ("sheet-" + std::to_string(written++) + ".plist");
         std::ofstream(path) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\">"
                                "<dict><key>metadata</key><dict><key>format</key><integer>"
                             << format
                             << "</integer></dict><key>frames</key><dict><key>f</key><dict>"
                             << record << "</dict></dict></dict></plist>";
-        written.push_back(path);
         return path;
     }
 
     SGSpriteFrameCache* cache = nullptr;
-    std::vector<std::string> written;
+    testsupport::TempFolder folder;
+    int written = 0;
 };
 
 } // namespace
@@ -225,11 +222,8 @@ TEST_F(SpriteFrameTest, ExtremeOriginalSizesStayMagnitudes)
 // resources come from, even to reach an image that exists.
 TEST_F(SpriteFrameTest, TextureNamesLeavingTheResourceFoldersAreRefused)
 {
-    const std::string folder =
-        (std::filesystem::temp_directory_path() / "pibo-sheet-names").string();
-    std::filesystem::create_directories(folder);
     const std::string climb = ".." + std::string(PIBO_FIXTURES_DIR) + "/sprites/cells.png";
-    const std::string path = folder + "/sheet.plist";
+    const std::string path = folder / "sheet.plist";
     for (const std::string& image : {"../" + climb, std::string("/etc/passwd")}) {
         std::ofstream(path) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\">"
                                "<dict><key>metadata</key><dict><key>format</key><integer>1"
@@ -238,12 +232,11 @@ TEST_F(SpriteFrameTest, TextureNamesLeavingTheResourceFoldersAreRefused)
                             << "</string></dict><key>frames</key><dict><key>f</key><dict>"
                                "<key>frame</key><string>{{0,0},{8,8}}</string></dict></dict>"
                                "</dict></plist>";
-        ASSERT_TRUE(std::filesystem::exists(folder + "/" + "../" + climb));
+        ASSERT_TRUE(std::filesystem::exists(folder / ("../" + climb)));
         testing::internal::CaptureStdout();
         cache->addSpriteFramesWithFile(path.c_str());
         const std::string log = testing::internal::GetCapturedStdout();
         EXPECT_EQ(cache->spriteFrameByName("f"), nullptr) << image;
         EXPECT_NE(log.find("refused"), std::string::npos) << log;
     }
-    std::filesystem::remove_all(folder);
 }
