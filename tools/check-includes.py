@@ -2,7 +2,8 @@
 """Fails when a source file includes a folder above its own.
 
 Layers, lowest first: engine < level < game < extensions < app; extensions may use
-only the engine. Inside the engine the folders follow ENGINE_ORDER. The few known
+only the engine. Inside a layer listed in ORDERS its folders follow that order, lowest
+first; a folder may include its own headers and those of the folders below it. The few known
 upward includes are listed, each with its reason, in tools/include-exceptions.txt;
 an entry that no longer matches fails too, so the list only shrinks.
 """
@@ -19,11 +20,14 @@ ALLOWED = {
     "extensions": {"engine"},
     "app": {"engine", "level", "game", "extensions"},
 }
-ENGINE_ORDER = [
-    "base", "math", "files", "images", "gl", "scene", "platform", "textures", "grids",
-    "sprites", "actions", "labels", "layers", "menus", "nodes", "particles", "tilemaps",
-    "transitions",
-]
+# The folders of each layer, lowest first.
+ORDERS = {
+    "engine": [
+        "base", "math", "files", "images", "gl", "scene", "platform", "textures", "grids",
+        "sprites", "actions", "labels", "layers", "menus", "nodes", "particles", "tilemaps",
+        "transitions",
+    ],
+}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 SOURCES = (".h", ".hpp", ".cpp", ".c", ".inl")
 
@@ -79,14 +83,15 @@ def upward(parts, target):
         if other not in ALLOWED[layer]:
             return f"{layer}/ may not use {other}/"
         return None
-    if layer != "engine" or len(parts) < 3 or len(target) < 3:
+    order = ORDERS.get(layer)
+    if order is None or len(parts) < 3 or len(target) < 3:
         return None
     mine, theirs = parts[1], target[1]
     for folder in (mine, theirs):
-        if folder not in ENGINE_ORDER:
-            return f"engine/{folder}/ has no place in ENGINE_ORDER (tools/check-includes.py)"
-    if ENGINE_ORDER.index(theirs) > ENGINE_ORDER.index(mine):
-        return f"engine/{theirs}/ lies above engine/{mine}/"
+        if folder not in order:
+            return f"{layer}/{folder}/ has no place in ORDERS['{layer}'] (tools/check-includes.py)"
+    if order.index(theirs) > order.index(mine):
+        return f"{layer}/{theirs}/ lies above {layer}/{mine}/"
     return None
 
 
