@@ -16,48 +16,17 @@
 #include <cstdio>
 #include <functional>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "level/base/LVDocumentKeys.h"
 #include "level/writer/LVDocumentWriter.h"
 #include "tools/content/ArtCatalogue.h"
+#include "tools/content/ArtDrawing.h"
+#include "tools/content/TileArt.h"
 
 namespace {
 
-const double kPi = 3.14159265358979323846;
-
-void makeFolder(const std::string& path)
-{
-    mkdir(path.c_str(), 0755);
-}
-
-struct Rgb
-{
-    double r, g, b;
-};
-
-void fill(cairo_t* cr, Rgb c, double alpha = 1.0)
-{
-    cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
-}
-
-void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r)
-{
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
-    cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
-    cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
-    cairo_close_path(cr);
-}
-
-void outline(cairo_t* cr, double width = 2.0)
-{
-    cairo_set_source_rgb(cr, 0.08, 0.08, 0.12);
-    cairo_set_line_width(cr, width);
-    cairo_stroke(cr);
-}
+using namespace art;
 
 // The hero in one pose, in a cell of kHeroW x kHeroH with its feet at the bottom.
 struct Pose
@@ -288,15 +257,6 @@ std::vector<HeroAnimation> heroAnimations()
     };
 }
 
-bool writePng(cairo_surface_t* surface, const std::string& path)
-{
-    if (cairo_surface_write_to_png(surface, path.c_str()) != CAIRO_STATUS_SUCCESS) {
-        std::fprintf(stderr, "make-art: cannot write %s\n", path.c_str());
-        return false;
-    }
-    return true;
-}
-
 // Copies a frame's edge pixels outward over its padding in the sheet image drawn at the
 // given scale: filtering at the frame's edge then blends the frame with itself only.
 void extrude(cairo_surface_t* surface, const art::Rect& r, int scale)
@@ -462,197 +422,6 @@ void drawGround(cairo_t* cr, double w, double h)
         cairo_set_source_rgb(cr, 0.42, 0.28, 0.16);
         cairo_fill(cr);
     }
-}
-
-// A rectangle filled with one colour.
-struct Rect4
-{
-    double x, y, w, h;
-};
-void paint(cairo_t* cr, const Rect4& r, Rgb c)
-{
-    cairo_rectangle(cr, r.x, r.y, r.w, r.h);
-    fill(cr, c);
-    cairo_fill(cr);
-}
-
-// A small deterministic random series, so that every run draws the same speckles.
-struct Series
-{
-    unsigned int state;
-    double next()
-    {
-        state = state * 1103515245u + 12345u;
-        return static_cast<double>((state >> 8) & 0xFFFF) / 65535.0;
-    }
-};
-
-// Draws a shape at each of its wrapped places, so that an image of w x h repeats seamlessly.
-void wrapped(cairo_t* cr, double w, double h, const std::function<void()>& shape)
-{
-    for (int dy = -1; dy <= 1; ++dy) {
-        for (int dx = -1; dx <= 1; ++dx) {
-            cairo_save(cr);
-            cairo_translate(cr, dx * w, dy * h);
-            shape();
-            cairo_restore(cr);
-        }
-    }
-}
-
-const Rgb kDirt = {0.47, 0.31, 0.18};
-
-void drawDirt(cairo_t* cr, double w, double h)
-{
-    paint(cr, Rect4{0, 0, w, h}, kDirt);
-    Series r{7};
-    for (int i = 0; i < 22; ++i) {
-        const double x = r.next() * w, y = r.next() * h, size = 1.5 + r.next() * 3.0;
-        const double shade = r.next();
-        wrapped(cr, w, h, [&] {
-            cairo_save(cr);
-            cairo_translate(cr, x, y);
-            cairo_scale(cr, 1.0, 0.7);
-            cairo_arc(cr, 0, 0, size, 0, 2 * kPi);
-            cairo_restore(cr);
-            if (shade < 0.6) {
-                cairo_set_source_rgb(cr, 0.36, 0.23, 0.13);
-            } else {
-                cairo_set_source_rgb(cr, 0.58, 0.41, 0.26);
-            }
-            cairo_fill(cr);
-        });
-    }
-}
-
-// Grass over the dirt: blades whose tips stand against the sky, a green band and the dirt's
-// own colour in the last row, where the dirt below takes over.
-void drawGrass(cairo_t* cr, double w, double h)
-{
-    // The last row stays empty: a filtered edge of the cap wraps round to it, and the dirt
-    // lies under the cap's lower half.
-    paint(cr, Rect4{0, 5, w, h - 6}, kDirt);
-    paint(cr, Rect4{0, 4, w, 7}, Rgb{0.3, 0.68, 0.26});
-    paint(cr, Rect4{0, 11, w, 2}, Rgb{0.22, 0.5, 0.2});
-    Series r{11};
-    for (double x = 1; x < w; x += 4) {
-        const double tip = r.next() * 4, lean = (r.next() - 0.5) * 3;
-        wrapped(cr, w, 0, [&] {
-            cairo_move_to(cr, x - 1.5, 5);
-            cairo_line_to(cr, x + lean, tip);
-            cairo_line_to(cr, x + 1.5, 5);
-            cairo_close_path(cr);
-            cairo_set_source_rgb(cr, 0.36, 0.76, 0.3);
-            cairo_fill(cr);
-        });
-    }
-}
-
-const Rgb kSteel = {0.42, 0.45, 0.5};
-
-// Riveted plates: a seam round each plate, a rivet in each corner.
-void drawSteel(cairo_t* cr, double w, double h)
-{
-    paint(cr, Rect4{0, 0, w, h}, kSteel);
-    for (double y = 0; y < h; y += 32) {
-        const double shift = std::fmod(y, 64) == 0 ? 0 : 16;
-        for (double x = 0; x < w; x += 32) {
-            wrapped(cr, w, h, [&] {
-                cairo_rectangle(cr, x + shift + 0.5, y + 0.5, 31, 31);
-                cairo_set_source_rgb(cr, 0.3, 0.32, 0.36);
-                cairo_set_line_width(cr, 1);
-                cairo_stroke(cr);
-                cairo_move_to(cr, x + shift + 1.5, y + 30.5);
-                cairo_line_to(cr, x + shift + 1.5, y + 1.5);
-                cairo_line_to(cr, x + shift + 30.5, y + 1.5);
-                cairo_set_source_rgb(cr, 0.55, 0.58, 0.63);
-                cairo_stroke(cr);
-                for (int k = 0; k < 4; ++k) {
-                    cairo_arc(cr, x + shift + (k % 2 ? 27 : 5), y + (k / 2 ? 27 : 5), 1.6, 0, 2 * kPi);
-                    cairo_set_source_rgb(cr, 0.28, 0.3, 0.34);
-                    cairo_fill(cr);
-                }
-            });
-        }
-    }
-}
-
-// A yellow and black warning stripe along the top of the steel floor.
-void drawSteelCap(cairo_t* cr, double w, double h)
-{
-    paint(cr, Rect4{0, 0, w, h}, kSteel);
-    paint(cr, Rect4{0, 2, w, 8}, Rgb{0.95, 0.78, 0.15});
-    for (double x = 0; x < w; x += 16) {
-        wrapped(cr, w, 0, [&] {
-            cairo_move_to(cr, x, 10);
-            cairo_line_to(cr, x + 8, 2);
-            cairo_line_to(cr, x + 14, 2);
-            cairo_line_to(cr, x + 6, 10);
-            cairo_close_path(cr);
-            cairo_set_source_rgb(cr, 0.12, 0.12, 0.14);
-            cairo_fill(cr);
-        });
-    }
-    paint(cr, Rect4{0, 0, w, 2}, Rgb{0.62, 0.65, 0.7});
-    paint(cr, Rect4{0, 10, w, 2}, Rgb{0.25, 0.27, 0.3});
-}
-
-// Grey bricks, two rows of a 32 x 16 bond.
-void drawStone(cairo_t* cr, double w, double h)
-{
-    paint(cr, Rect4{0, 0, w, h}, Rgb{0.3, 0.31, 0.34});
-    Series r{5};
-    for (double y = 0; y < h; y += 16) {
-        const double shift = std::fmod(y, 32) == 0 ? 0 : 16;
-        for (double x = 0; x < w; x += 32) {
-            const double tone = 0.5 + 0.08 * r.next();
-            wrapped(cr, w, h, [&] {
-                roundedRect(cr, x + shift + 1, y + 1, 30, 14, 2);
-                cairo_set_source_rgb(cr, tone, tone, tone + 0.04);
-                cairo_fill(cr);
-                cairo_move_to(cr, x + shift + 2, y + 2.5);
-                cairo_line_to(cr, x + shift + 30, y + 2.5);
-                cairo_set_source_rgba(cr, 1, 1, 1, 0.18);
-                cairo_set_line_width(cr, 1);
-                cairo_stroke(cr);
-            });
-        }
-    }
-}
-
-struct TileImage
-{
-    const char* name;
-    int w, h;
-    void (*draw)(cairo_t*, double, double);
-    bool opaque; // written without alpha: no pixel of it may let the sky through
-};
-
-// The tiled surfaces, each at the display mode's scale into its folder.
-bool makeTiles(const std::string& imageFolder, int scale)
-{
-    using namespace art;
-    const TileImage tiles[] = {
-        {kGrassSurface.cap, kTileSize, kCapH, drawGrass, false},
-        {kGrassSurface.fill, kTileSize, kTileSize, drawDirt, true},
-        {kSteelSurface.cap, kTileSize, kCapH, drawSteelCap, true},
-        {kSteelSurface.fill, kTileSize, kTileSize, drawSteel, true},
-        {kStoneImage, kTileSize, kTileSize, drawStone, true},
-    };
-    bool ok = true;
-    for (const TileImage& t : tiles) {
-        cairo_surface_t* surface = cairo_image_surface_create(
-            t.opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, t.w * scale, t.h * scale);
-        cairo_t* cr = cairo_create(surface);
-        cairo_scale(cr, scale, scale);
-        cairo_rectangle(cr, 0, 0, t.w, t.h);
-        cairo_clip(cr);
-        t.draw(cr, t.w, t.h);
-        cairo_destroy(cr);
-        ok = writePng(surface, imageFolder + t.name) && ok;
-        cairo_surface_destroy(surface);
-    }
-    return ok;
 }
 
 void drawPlank(cairo_t* cr, double w, double h, Rgb colour, bool dashed)
@@ -1084,7 +853,7 @@ int main(int argc, char** argv)
         makeFolder(root + image.folder);
         ok = makeCharacter(folder, root + image.folder, image.scale) && ok;
         ok = makeObjects(folder, root + image.folder, image.scale) && ok;
-        ok = makeTiles(root + image.folder, image.scale) && ok;
+        ok = art::makeTiles(root + image.folder, image.scale) && ok;
     }
     ok = makeSpark(folder) && ok;
     ok = LVWriteDocument(particles(0.6f, 20, 30, 14, 2, 40, 0.5f, 0.85f, 1.0f, -20),

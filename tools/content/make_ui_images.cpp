@@ -4,39 +4,19 @@
 // "ipadhd" at 1, 2 and 4 pixels per point, so a screen looks the same whichever quality
 // the player picks.
 #include <cairo.h>
-#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <string>
 
+#include "tools/content/ArtDrawing.h"
+
 namespace {
 
-struct Rgb
-{
-    double r, g, b;
-};
-
-void makeFolder(const std::string& path)
-{
-    mkdir(path.c_str(), 0755);
-}
-
-void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r)
-{
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
-}
-
-void setColour(cairo_t* cr, Rgb c, double alpha = 1.0)
-{
-    cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
-}
+using art::makeFolder;
+using art::Rgb;
+using art::roundedRect;
 
 // A glossy rounded button face: a vertical gradient, a light rim and a thin dark edge.
 void drawButton(cairo_t* cr, double w, double h, Rgb top, Rgb bottom)
@@ -90,9 +70,9 @@ void drawSwitch(cairo_t* cr, double w, double h, bool on)
     else
         drawButton(cr, w, h, {0.22, 0.26, 0.38}, {0.13, 0.16, 0.26});
     cairo_arc(cr, h * 0.55, h / 2, h * 0.16, 0, 2 * M_PI);
-    setColour(cr, on ? Rgb{0.92, 1.0, 0.80} : Rgb{0.10, 0.12, 0.18});
+    art::fill(cr, on ? Rgb{0.92, 1.0, 0.80} : Rgb{0.10, 0.12, 0.18});
     cairo_fill_preserve(cr);
-    setColour(cr, on ? Rgb{0.05, 0.25, 0.10} : Rgb{0.45, 0.50, 0.60}, 0.9);
+    art::fill(cr, on ? Rgb{0.05, 0.25, 0.10} : Rgb{0.45, 0.50, 0.60}, 0.9);
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
 }
@@ -161,11 +141,11 @@ void drawAtom(cairo_t* cr, double s, bool on)
         cairo_scale(cr, 1.0, 0.38);
         cairo_arc(cr, 0, 0, s * 0.42, 0, 2 * M_PI);
         cairo_restore(cr);
-        setColour(cr, ring);
+        art::fill(cr, ring);
         cairo_stroke(cr);
     }
     cairo_arc(cr, c, c, s * 0.12, 0, 2 * M_PI);
-    setColour(cr, on ? Rgb{1.0, 0.85, 0.2} : Rgb{0.35, 0.36, 0.40});
+    art::fill(cr, on ? Rgb{1.0, 0.85, 0.2} : Rgb{0.35, 0.36, 0.40});
     cairo_fill(cr);
 }
 
@@ -174,7 +154,7 @@ void drawMolecule(cairo_t* cr, double s, bool on)
     const Rgb ball = on ? Rgb{0.55, 1.0, 0.45} : Rgb{0.45, 0.48, 0.55};
     const double pts[3][2] = {{0.30, 0.34}, {0.70, 0.34}, {0.50, 0.72}};
     cairo_set_line_width(cr, s / 10);
-    setColour(cr, on ? Rgb{0.9, 0.95, 1.0} : Rgb{0.35, 0.36, 0.40});
+    art::fill(cr, on ? Rgb{0.9, 0.95, 1.0} : Rgb{0.35, 0.36, 0.40});
     cairo_move_to(cr, pts[0][0] * s, pts[0][1] * s);
     cairo_line_to(cr, pts[1][0] * s, pts[1][1] * s);
     cairo_line_to(cr, pts[2][0] * s, pts[2][1] * s);
@@ -182,7 +162,7 @@ void drawMolecule(cairo_t* cr, double s, bool on)
     cairo_stroke(cr);
     for (const auto& p : pts) {
         cairo_arc(cr, p[0] * s, p[1] * s, s * 0.15, 0, 2 * M_PI);
-        setColour(cr, ball);
+        art::fill(cr, ball);
         cairo_fill(cr);
     }
 }
@@ -191,10 +171,10 @@ void drawClock(cairo_t* cr, double s, bool on)
 {
     const double c = s / 2;
     cairo_arc(cr, c, c, s * 0.40, 0, 2 * M_PI);
-    setColour(cr, on ? Rgb{1.0, 0.75, 0.25} : Rgb{0.30, 0.32, 0.38});
+    art::fill(cr, on ? Rgb{1.0, 0.75, 0.25} : Rgb{0.30, 0.32, 0.38});
     cairo_fill_preserve(cr);
     cairo_set_line_width(cr, s / 12);
-    setColour(cr, on ? Rgb{1.0, 1.0, 0.9} : Rgb{0.5, 0.52, 0.58});
+    art::fill(cr, on ? Rgb{1.0, 1.0, 0.9} : Rgb{0.5, 0.52, 0.58});
     cairo_stroke(cr);
     cairo_move_to(cr, c, c);
     cairo_line_to(cr, c, c - s * 0.28);
