@@ -1,0 +1,135 @@
+// The level screen heard as a player hears it: a stage played through the running game,
+// its mix rendered frame by frame and measured.
+
+#include "support/level_game_support.h"
+
+namespace {
+
+using namespace levelgame;
+
+// The level heard as a player hears it: the frames' sound is mixed on demand, 1/60 s a
+// frame, and the recording is measured.
+struct MixOnDemand
+{
+    MixOnDemand() { soundrt::System::setDefaultOutput(SOUNDRT_OUTPUTTYPE_NOSOUND_NRT); }
+    ~MixOnDemand() { soundrt::System::setDefaultOutput(SOUNDRT_OUTPUTTYPE_AUTODETECT); }
+};
+
+class LevelSound : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        game.afterFrame = [this] {
+            soundrt::System* low = nullptr;
+            quenza::QZAudioSystem* audio = quenza::QZAudioSystem::instance();
+            if (audio == nullptr || audio->getStudioSystem() == nullptr ||
+                audio->getStudioSystem()->getLowLevelSystem(&low) != SOUNDRT_OK)
+                return;
+            const int frames = 735; // 1/60 s
+            std::vector<float> block(2 * frames);
+            low->render(block.data(), frames);
+            for (int i = 0; i < frames; ++i) {
+                left.push_back(block[2 * i]);
+                right.push_back(block[2 * i + 1]);
+            }
+        };
+    }
+    void TearDown() override { game.afterFrame = nullptr; }
+    size_t now() const { return left.size(); }
+    // Mean power of both channels over [from, to) in samples.
+    double power(size_t from, size_t to) const
+    {
+        double sum = 0;
+        for (size_t i = from; i < to && i < left.size(); ++i)
+            sum += double(left[i]) * left[i] + double(right[i]) * right[i];
+        return to > from ? sum / double(to - from) : 0.0;
+    }
+    double channel(const std::vector<float>& c, size_t from, size_t to) const
+    {
+        double sum = 0;
+        for (size_t i = from; i < to && i < c.size(); ++i)
+            sum += double(c[i]) * c[i];
+        return sum;
+    }
+    // Walks right until the condition holds; the sample where it first held.
+    size_t walkUntil(const std::function<bool()>& done)
+    {
+        LevelGame::key(SDL_SCANCODE_RIGHT, true);
+        game.runUntil(done, 600);
+        const size_t at = now();
+        return done() ? at : SIZE_MAX;
+    }
+
+    MixOnDemand onDemand;
+    LevelGame game;
+    std::vector<float> left, right;
+};
+
+TEST_F(LevelSound, AStageSoundsItsMusicJumpsAtomsAndCheckpoints)
+{
+    game.useStage(stageDocument(true));
+    ASSERT_TRUE(game.enterLevel(true));
+    auto* scene = dynamic_cast<quenza::QZScene*>(LevelGame::director()->getRunningScene());
+    ASSERT_TRUE(scene && scene->getAudioNode());
+    const size_t second = 44100;
+
+    // The start checkpoint has started the stage's music.
+    size_t at = now();
+    game.frames(60);
+    const double music = power(at, now());
+    EXPECT_GT(music, 1e-3) << "the stage music";
+    scene->getAudioNode()->setMusicMuted(true);
+    game.frames(10);
+    at = now();
+    game.frames(30);
+    const double quiet = power(at, now());
+    EXPECT_LT(quiet, music / 1000) << "with the music off, the hero standing";
+
+    // A jump.
+    at = now();
+    game.tap(SDL_SCANCODE_SPACE);
+    game.frames(10);
+    EXPECT_GT(power(at, now()), 100 * quiet + 1e-4) << "the jump";
+    game.frames(90);
+
+    // Walking (the steps are soft) to the first atom, then on to the middle checkpoint.
+    pibo::context& play = *pibo::context::instance();
+    const size_t walking = now();
+    const size_t atom = walkUntil([&] { return !play._iElements._ids.empty(); });
+    ASSERT_NE(atom, SIZE_MAX);
+    game.frames(10);
+    const double steps = power(walking, atom - second / 20);
+    EXPECT_GT(power(atom - second / 60, atom + second / 8), 20 * steps) << "the atom";
+    const size_t reached = walkUntil([] { return pibo::user::instance().getCheckpoint(101) == 2; });
+    LevelGame::key(SDL_SCANCODE_RIGHT, false);
+    ASSERT_NE(reached, SIZE_MAX);
+    game.frames(30);
+    EXPECT_GT(power(reached - second / 60, reached + second / 4), 20 * steps) << "the checkpoint";
+}
+
+TEST_F(LevelSound, WalkingAwayFromAnEmitterLowersItsShareAndLeavesItBehind)
+{
+    pibo::user::instance().setSetting("music", false);
+    game.useStage(stageDocument(true, true));
+    ASSERT_TRUE(game.enterLevel(true));
+    game.frames(60);
+    size_t at = now();
+    game.frames(60);
+    const double near = power(at, now());
+    const double nearBalance = channel(left, at, now()) / channel(right, at, now());
+    EXPECT_GT(near, 1e-5) << "the fan beside the hero";
+
+    LevelGame::key(SDL_SCANCODE_RIGHT, true);
+    game.runUntil([] { return LevelGame::heroX() > kMiddleX - 120; }, 600);
+    LevelGame::key(SDL_SCANCODE_RIGHT, false);
+    game.frames(60);
+    at = now();
+    game.frames(60);
+    const double far = power(at, now());
+    EXPECT_LT(far, near / 4) << "the fan 12 m behind";
+    EXPECT_GT(channel(left, at, now()), 3 * channel(right, at, now())) << "and to the left";
+    EXPECT_LT(nearBalance, 3.0);
+}
+
+} // namespace
