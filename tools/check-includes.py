@@ -27,6 +27,9 @@ ORDERS = {
         "sprites", "actions", "labels", "layers", "menus", "nodes", "particles", "tilemaps",
         "transitions",
     ],
+    "game": [
+        "physics", "commons", "user", "sprites", "character", "camera", "objects", "factories",
+    ],
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 SOURCES = (".h", ".hpp", ".cpp", ".c", ".inl")

@@ -8,6 +8,6 @@
 
 #include "game/character/character.h"
 #include "game/commons/audio.h"
-#include "game/commons/listener.h"
 #include "game/sprites/GameSprite.h"
+#include "game/sprites/listener.h"
 #include "level/custom-classes/LVCustomClasses.h"

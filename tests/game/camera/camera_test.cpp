@@ -10,12 +10,12 @@
 
 #include "game/camera/SGFollowCharacterCamera.h"
 #include "game/commons/context.h"
+#include "game/factories/GameSpriteFactories.h"
 #include "game/physics/BodyBoxes.h"
-#include "game/sprites/GameSpriteFactories.h"
 #include "level/base/LVDocumentKeys.h"
+#include "level/custom-classes/LVCustomClassesMgr.h"
 #include "level/loader/LevelLoader.h"
 #include "level/parallax/LVParallaxNode.h"
-#include "level/custom-classes/LVCustomClassesMgr.h"
 #include "level/writer/LVDocumentWriter.h"
 #include "support/game_test_support.h"
 

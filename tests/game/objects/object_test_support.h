@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/commons/context.h"
-#include "game/sprites/GameSpriteFactories.h"
+#include "game/factories/GameSpriteFactories.h"
 #include "level/loader/LevelLoader.h"
 #include "support/game_test_support.h"
 

@@ -7,8 +7,8 @@
 
 #include "engine/base/SGRef.h"
 #include "engine/particles/SGParticleSystemQuad.h"
+#include "game/factories/GameSpriteFactories.h"
 #include "game/sprites/GameSprite.h"
-#include "game/sprites/GameSpriteFactories.h"
 #include "level/custom-classes/LVCustomClasses.h"
 #include "level/nodes/LVBatch.h"
 #include "level/sprites/LVAnimationNode.h"

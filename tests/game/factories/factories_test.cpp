@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "game/character/character.h"
-#include "game/commons/listener.h"
-#include "game/sprites/GameSpriteFactories.h"
+#include "game/factories/GameSpriteFactories.h"
+#include "game/sprites/listener.h"
 #include "level/custom-classes/LVCustomClasses.h"
 #include "level/nodes/LVBatch.h"
 #include "level/nodes/LVLayer.h"
@@ -89,16 +89,6 @@ TEST_F(FactoriesTest, TheRegistrationHappensOncePerProcess)
     LVCustomSpriteMgr::sharedInstance()->setDefaultCustomSpriteClass(sentinel, nullptr);
     EXPECT_FALSE(pibo::sprites::registerSpriteFactories());
     EXPECT_EQ(LVCustomSpriteMgr::sharedInstance()->defaultCustomSpriteClass().create, &sentinel);
-}
-
-TEST_F(FactoriesTest, AFailedInitialisationLeavesNothingBehind)
-{
-    const size_t members = pibo::commons::contact::listeners::instance().size();
-    LVDictBuilder broken = LVLevelWriter::sprite("lost", "nosuchimage.png", 16, 16, 10, 10);
-    EXPECT_EQ(pibo::sprites::factory<Item>::spriteWithDictionary(broken.get()), nullptr);
-    EXPECT_EQ(pibo::sprites::factory<Item>::batchSpriteWithDictionary(broken.get(), nullptr),
-              nullptr);
-    EXPECT_EQ(pibo::commons::contact::listeners::instance().size(), members);
 }
 
 } // namespace

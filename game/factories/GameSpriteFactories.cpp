@@ -1,4 +1,4 @@
-#include "game/sprites/GameSpriteFactories.h"
+#include "game/factories/GameSpriteFactories.h"
 
 #include "game/character/character.h"
 #include "game/objects/checkpoint.h"
