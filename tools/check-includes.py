@@ -30,6 +30,7 @@ ORDERS = {
     "game": [
         "physics", "commons", "user", "sprites", "character", "camera", "objects", "factories",
     ],
+    "extensions": ["gui", "layout-reader"],
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 SOURCES = (".h", ".hpp", ".cpp", ".c", ".inl")

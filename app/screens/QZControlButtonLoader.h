@@ -2,7 +2,7 @@
 
 // The game's button loader: every layout button reports touch-up-inside to
 // its handler, whatever event the layout names.
-#include "extensions/gui/SGControlLoaders.h"
+#include "extensions/layout-reader/SGControlLoaders.h"
 
 namespace quenza {
 

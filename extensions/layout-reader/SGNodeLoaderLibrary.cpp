@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "extensions/gui/SGControlLoaders.h"
 #include "extensions/layout-reader/SGBFile.h"
+#include "extensions/layout-reader/SGControlLoaders.h"
 #include "extensions/layout-reader/SGNodeLoader.h"
 #include "extensions/layout-reader/SGStandardLoaders.h"
 

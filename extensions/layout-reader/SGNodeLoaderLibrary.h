@@ -12,8 +12,8 @@ namespace extension {
 class SGNodeLoader;
 class SGNodeLoaderLibrary;
 
-// Lets a later part of the extensions add loaders to every default library (the controls
-// register theirs this way), without the reader knowing them.
+// Lets code above the reader add loaders to every default library without the reader
+// knowing them.
 using SGNodeLoaderRegistration = void (*)(SGNodeLoaderLibrary* library);
 void sgAddDefaultNodeLoaders(SGNodeLoaderRegistration registration);
 

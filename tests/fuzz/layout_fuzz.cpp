@@ -11,10 +11,10 @@
 #include "engine/scene/SGActionManager.h"
 #include "engine/scene/SGDirector.h"
 #include "engine/scene/SGNode.h"
-#include "extensions/gui/SGControlLoaders.h"
 #include "extensions/layout-reader/SGBAnimationManager.h"
 #include "extensions/layout-reader/SGBFile.h"
 #include "extensions/layout-reader/SGBReader.h"
+#include "extensions/layout-reader/SGControlLoaders.h"
 #include "extensions/layout-reader/SGNodeLoaderLibrary.h"
 #include "extensions/layout-reader/SGStandardLoaders.h"
 

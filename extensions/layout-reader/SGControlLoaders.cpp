@@ -1,4 +1,4 @@
-#include "extensions/gui/SGControlLoaders.h"
+#include "extensions/layout-reader/SGControlLoaders.h"
 
 #include <cstring>
 #include <string>
