@@ -22,6 +22,9 @@ int main(int argc, char** argv)
     // Each test program saves into a home of its own: programs run side by side, and a
     // test never reads another's saved progress or changes the user's.
     const testsupport::TempHome ownHome;
+    // And writes its scratch files (testing::TempDir()) into a folder of its own.
+    const testsupport::TempFolder scratch;
+    setenv("TEST_TMPDIR", scratch.path().c_str(), 1);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
