@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/base/SGLog.h"
+#include "engine/base/SGRef.h"
 #include "engine/layers/SGLayer.h"
 #include "engine/scene/SGDirector.h"
 #include "game/commons/context.h"
@@ -64,13 +65,8 @@ SGFollowCharacterCamera::~SGFollowCharacterCamera()
 
 SGFollowCharacterCamera* SGFollowCharacterCamera::create(GameSpriteBase* hero)
 {
-    auto* camera = new SGFollowCharacterCamera();
-    if (!camera->init(hero)) {
-        camera->release();
-        return nullptr;
-    }
-    camera->autorelease();
-    return camera;
+    return sg::sgCreate<SGFollowCharacterCamera>(
+        [hero](SGFollowCharacterCamera* camera) { return camera->init(hero); });
 }
 
 bool SGFollowCharacterCamera::init(GameSpriteBase* hero)
@@ -224,13 +220,9 @@ SGFollowCharacter* SGFollowCharacter::create(GameSpriteBase* hero, const sg::SGR
                   hero->uniqueName().c_str());
         return nullptr;
     }
-    auto* follow = new SGFollowCharacter();
-    if (!follow->initWithTarget(camera, worldRect)) {
-        follow->release();
-        return nullptr;
-    }
-    follow->autorelease();
-    return follow;
+    return sg::sgCreate<SGFollowCharacter>([camera, &worldRect](SGFollowCharacter* follow) {
+        return follow->initWithTarget(camera, worldRect);
+    });
 }
 
 SGFollowCharacterCamera* SGFollowCharacter::camera() const

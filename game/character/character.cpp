@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/base/SGLog.h"
+#include "engine/base/SGRef.h"
 #include "engine/layers/SGLayer.h"
 #include "engine/particles/SGParticleSystemQuad.h"
 #include "level/physics/LVBox2D.h"
@@ -197,14 +198,14 @@ void character::postInit()
     // The reshaped fixtures take their new boxes in the broad phase now.
     LVBox2D::setTransform(m_body, m_body->GetPosition(), m_body->GetAngle());
 
-    auto* trail = new particle(this);
+    sg::SGRef<particle> trail;
+    trail.adopt(new particle(this));
     if (trail->initWithFile(kTrailFile)) {
         if (sg::SGLayer* layer = getLayer()) {
             layer->addChild(trail);
             m_trail = trail;
         }
     }
-    trail->release();
 }
 
 void character::drawDebug(b2Draw* draw)

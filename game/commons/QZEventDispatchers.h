@@ -3,6 +3,7 @@
 // dispatcher is enabled and its screen is a listener of its kind, the notifications reach
 // the screen as plain virtual calls.
 #include "engine/base/SGObject.h"
+#include "engine/base/SGRef.h"
 #include "engine/scene/SGNode.h"
 #include "game/commons/notification.h"
 
@@ -79,15 +80,11 @@ public:
             return;
         }
         m_enabled = enabled;
-        if (m_observer != nullptr) {
+        if (m_observer) {
             m_observer->detach();
-            m_observer->release();
-            m_observer = nullptr;
+            m_observer.reset();
         }
         m_observer = Observer::create(enabled ? m_target : nullptr);
-        if (m_observer != nullptr) {
-            m_observer->retain();
-        }
     }
     Observer* observer() const { return m_observer; }
 
@@ -102,7 +99,7 @@ protected:
 private:
     bool m_enabled = false;
     sg::SGObject* m_target = nullptr;
-    Observer* m_observer = nullptr;
+    sg::SGRef<Observer> m_observer;
 };
 
 class QZItemEventDispatcher : public QZEventDispatcher<QZItemEventObserver>

@@ -2,6 +2,7 @@
 // A game sprite bound to its level tag N and to the type of its custom-class record, and
 // the two factory functions by which the level runtime builds a game sprite class.
 #include "engine/base/SGDictionary.h"
+#include "engine/base/SGRef.h"
 #include "game/sprites/GameSpriteBase.h"
 #include "level/custom-classes/LVAbstractClass.h"
 
@@ -34,23 +35,14 @@ template <class C> struct factory
 {
     static C* spriteWithDictionary(sg::SGDictionary* dictionary)
     {
-        C* sprite = new C();
-        if (!sprite->initWithDictionary(dictionary)) {
-            sprite->release();
-            return nullptr;
-        }
-        sprite->autorelease();
-        return sprite;
+        return sg::sgCreate<C>(
+            [dictionary](C* sprite) { return sprite->initWithDictionary(dictionary); });
     }
     static C* batchSpriteWithDictionary(sg::SGDictionary* dictionary, LVBatch* batch)
     {
-        C* sprite = new C();
-        if (!sprite->initBatchSpriteWithDictionary(dictionary, batch)) {
-            sprite->release();
-            return nullptr;
-        }
-        sprite->autorelease();
-        return sprite;
+        return sg::sgCreate<C>([dictionary, batch](C* sprite) {
+            return sprite->initBatchSpriteWithDictionary(dictionary, batch);
+        });
     }
     // The shapes the sprite factory registry stores.
     static LVSprite* create(sg::SGDictionary* dictionary) { return spriteWithDictionary(dictionary); }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/base/SGRef.h"
 #include "engine/files/SGFileUtils.h"
 #include "engine/layers/SGLayer.h"
 #include "engine/particles/SGParticleSystemQuad.h"
@@ -351,9 +352,9 @@ void GameSpriteBase::updateAnimationWithCallback(animation_observer::callback ca
                                                  const char* animation, const char* document)
 {
     updateAnimation(animation, document);
-    auto* observer = new animation_observer(callback);
+    sg::SGRef<animation_observer> observer;
+    observer.adopt(new animation_observer(callback));
     m_animationObservers.addObject(observer);
-    observer->release();
     setAnimationHasEndedObserver(observer,
                                  static_cast<sg::SEL_SGCallFuncO>(&animation_observer::handle));
 }
