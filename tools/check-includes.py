@@ -31,6 +31,10 @@ ORDERS = {
         "physics", "commons", "user", "sprites", "character", "camera", "objects", "factories",
     ],
     "extensions": ["gui", "layout-reader"],
+    "app": [
+        "context", "audio", "gamecenter", "screens", "scenes", "menus", "level", "registry",
+        "startup",
+    ],
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 SOURCES = (".h", ".hpp", ".cpp", ".c", ".inl")

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "app/audio/QZAudioSystem.h"
-#include "app/startup/application.h"
 #include "game/user/user.h"
 #include "engine/base/SGDictionary.h"
 #include "engine/labels/SGLabelTTF.h"
@@ -281,8 +280,8 @@ void QZAudioNode::playMusic(int music)
     const std::string event = musicEvent(music);
     QZAudioEventInstance* instance =
         event.empty() ? nullptr : _audioSystem->createEventInstance(event, true, true);
-    if (pibo::application* application = pibo::application::instance()) {
-        application->setAudioBackground(instance);
+    if (QZAudioSystem* system = QZAudioSystem::instance()) {
+        system->setAudioBackground(instance);
     }
 }
 

@@ -48,6 +48,8 @@ QZAudioSystem::QZAudioSystem()
 
 QZAudioSystem::~QZAudioSystem()
 {
+    // The music must stop before the runtime that plays it goes.
+    setAudioBackground(nullptr);
     sg::extension::SGBSoundEffect::setPlayer(nullptr);
     if (_ids != nullptr) {
         _ids->release();
@@ -58,6 +60,20 @@ QZAudioSystem::~QZAudioSystem()
         qzAudioCheck(_studioSystem->release(), "release");
         _studioSystem = nullptr;
     }
+}
+
+void QZAudioSystem::setAudioBackground(QZAudioEventInstance* music)
+{
+    if (music == _audioBackground) {
+        return;
+    }
+    if (music != nullptr) {
+        music->retain();
+    }
+    if (_audioBackground != nullptr) {
+        _audioBackground->release();
+    }
+    _audioBackground = music;
 }
 
 QZAudioSystem* QZAudioSystem::instance()

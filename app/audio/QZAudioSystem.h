@@ -4,7 +4,8 @@
 // and turns event and bus paths into ids once. It is a base of the
 // application object, which makes it reachable through instance(). When the
 // runtime cannot start or a bank cannot be read the failure is logged and
-// the game runs silent: every look-up then answers null. Main thread only.
+// the game runs silent: every look-up then answers null. It also holds the
+// background music, which outlives the scenes. Main thread only.
 #include <ostream>
 #include <string>
 
@@ -47,6 +48,11 @@ public:
     // timelines' sound keyframes); false when it is not played.
     bool playSoundEffect(const std::string& file);
 
+    // The music that plays across screen changes.
+    QZAudioEventInstance* getAudioBackground() { return _audioBackground; }
+    // Retains the new music and releases the old, which stops it.
+    void setAudioBackground(QZAudioEventInstance* music);
+
     // False when the runtime did not start.
     bool isRunning() const { return _studioSystem != nullptr; }
     soundrt::Studio::System* getStudioSystem() { return _studioSystem; }
@@ -55,6 +61,9 @@ protected:
     soundrt::Studio::System* _studioSystem = nullptr;
     soundrt::System* _system = nullptr;
     sg::SGDictionary* _ids = nullptr;
+
+private:
+    QZAudioEventInstance* _audioBackground = nullptr;
 };
 
 } // namespace quenza

@@ -7,8 +7,8 @@
 #include "app/audio/QZAudioNode.h"
 #include "app/menus/QZIconNode.h"
 #include "app/scenes/QZActions.h"
-#include "app/scenes/QZScene.h"
 #include "app/screens/QZLabelTTF.h"
+#include "app/screens/QZOwningScene.h"
 #include "engine/actions/SGActionCopy.h"
 #include "engine/actions/SGActionSequence.h"
 #include "engine/base/SGArray.h"
@@ -163,7 +163,7 @@ QZFinishNode::Context::Base& QZFinishNode::line(unsigned int index)
 
 void QZFinishNode::playSound(unsigned int sound)
 {
-    QZScene* scene = getScene();
+    QZOwningScene* scene = getScene();
     if (QZAudioNode* audio = scene ? scene->getAudioNode() : nullptr) {
         audio->playGeneralSound(sound);
     }

@@ -14,8 +14,8 @@
 #include "app/menus/QZHelpNode.h"
 #include "app/menus/QZOptionsNode.h"
 #include "app/scenes/QZActions.h"
-#include "app/scenes/QZScene.h"
 #include "app/screens/QZLabelTTF.h"
+#include "app/screens/QZOwningScene.h"
 #include "engine/actions/SGActionSequence.h"
 #include "engine/actions/SGAppearanceActions.h"
 #include "engine/base/SGBool.h"
@@ -44,7 +44,7 @@ void show(sg::SGNode* node, bool visible)
 
 QZAudioNode* audioOf(QZNodeBase* screen)
 {
-    QZScene* scene = screen->getScene();
+    QZOwningScene* scene = screen->getScene();
     return scene != nullptr ? scene->getAudioNode() : nullptr;
 }
 

@@ -2,8 +2,8 @@
 
 #include "app/audio/QZAudioNode.h"
 #include "app/scenes/QZActions.h"
-#include "app/scenes/QZScene.h"
 #include "app/screens/QZLabelTTF.h"
+#include "app/screens/QZOwningScene.h"
 #include "extensions/gui/SGControlButton.h"
 
 namespace quenza {
@@ -31,7 +31,7 @@ bool QZCreditsLayerBase::onAssignSGBMemberVariable(sg::SGObject* target, const c
 
 void QZCreditsLayer::onEnterBefore()
 {
-    if (QZScene* scene = getScene()) {
+    if (QZOwningScene* scene = getScene()) {
         if (QZAudioNode* audio = scene->getAudioNode()) {
             audio->playMusic(kEndMusic);
         }

@@ -3,8 +3,8 @@
 #include "app/audio/QZAudioNode.h"
 #include "app/context/QZApplicationContext.h"
 #include "app/scenes/QZActions.h"
-#include "app/scenes/QZScene.h"
 #include "app/screens/QZLabelTTF.h"
+#include "app/screens/QZOwningScene.h"
 #include "extensions/gui/SGControlButton.h"
 
 namespace quenza {
@@ -33,7 +33,7 @@ bool QZDisplayLayerBase::onAssignSGBMemberVariable(sg::SGObject* target, const c
 
 void QZDisplayLayer::onEnterBefore()
 {
-    if (QZScene* scene = getScene()) {
+    if (QZOwningScene* scene = getScene()) {
         if (QZAudioNode* audio = scene->getAudioNode()) {
             audio->playMusic(0);
         }

@@ -2,8 +2,8 @@
 
 #include "app/audio/QZAudioNode.h"
 #include "app/scenes/QZActions.h"
-#include "app/scenes/QZScene.h"
 #include "app/screens/QZLabelTTF.h"
+#include "app/screens/QZOwningScene.h"
 #include "extensions/gui/SGControlButton.h"
 
 namespace quenza {
@@ -25,7 +25,7 @@ bool QZFinalLayerBase::onAssignSGBMemberVariable(sg::SGObject* target, const cha
 
 void QZFinalLayer::onEnterBefore()
 {
-    if (QZScene* scene = getScene()) {
+    if (QZOwningScene* scene = getScene()) {
         if (QZAudioNode* audio = scene->getAudioNode()) {
             audio->playMusic(5);
         }

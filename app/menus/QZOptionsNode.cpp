@@ -6,8 +6,8 @@
 #include "app/menus/QZConfirmNode.h"
 #include "app/menus/QZHelpNode.h"
 #include "app/scenes/QZActions.h"
-#include "app/scenes/QZScene.h"
 #include "app/screens/QZLabelTTF.h"
+#include "app/screens/QZOwningScene.h"
 #include "engine/actions/SGActionSequence.h"
 #include "extensions/gui/SGControlButton.h"
 #include "game/user/user.h"
@@ -110,7 +110,7 @@ sg::SGFiniteTimeAction* QZOptionsNode::switchAction(bool music, bool on)
             if (offButton)
                 offButton->setHighlighted(!on);
             pibo::user::instance().setSetting(music ? "music" : "effects", on);
-            QZScene* scene = getScene();
+            QZOwningScene* scene = getScene();
             QZAudioNode* audio = scene ? scene->getAudioNode() : nullptr;
             if (audio) {
                 if (music)

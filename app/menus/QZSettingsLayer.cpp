@@ -6,7 +6,7 @@
 #include "app/menus/QZCreditsLayer.h"
 #include "app/menus/QZHelpNode.h"
 #include "app/menus/QZOptionsNode.h"
-#include "app/scenes/QZScene.h"
+#include "app/screens/QZOwningScene.h"
 #include "extensions/gui/SGControlButton.h"
 
 namespace quenza {
@@ -21,7 +21,7 @@ bool QZSettingsLayerBase::onAssignSGBMemberVariable(sg::SGObject* target, const 
 
 void QZSettingsLayer::onEnterBefore()
 {
-    if (QZScene* scene = getScene()) {
+    if (QZOwningScene* scene = getScene()) {
         if (QZAudioNode* audio = scene->getAudioNode()) {
             audio->playMusic(2);
         }

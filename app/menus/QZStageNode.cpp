@@ -3,8 +3,8 @@
 #include "app/audio/QZAudioNode.h"
 #include "app/menus/QZIconNode.h"
 #include "app/scenes/QZActions.h"
-#include "app/scenes/QZScene.h"
 #include "app/screens/QZLabelTTF.h"
+#include "app/screens/QZOwningScene.h"
 #include "engine/actions/SGActionInstant.h"
 #include "engine/actions/SGActionSequence.h"
 #include "engine/actions/SGMoveActions.h"
@@ -100,7 +100,7 @@ void QZStageNode::shakeLock()
         sg::SGPlace::create(at));
     shake->setTag(kShakeTag);
     button->runAction(shake);
-    if (QZScene* scene = getScene()) {
+    if (QZOwningScene* scene = getScene()) {
         if (QZAudioNode* audio = scene->getAudioNode()) {
             audio->playGeneralSound(kRefusedSound);
         }

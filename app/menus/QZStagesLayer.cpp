@@ -6,8 +6,8 @@
 #include "app/audio/QZAudioNode.h"
 #include "app/menus/QZStageNode.h"
 #include "app/scenes/QZActions.h"
-#include "app/scenes/QZScene.h"
 #include "app/screens/QZLabelTTF.h"
+#include "app/screens/QZOwningScene.h"
 #include "engine/base/SGSet.h"
 #include "engine/scene/SGTouch.h"
 #include "extensions/gui/SGControlButton.h"
@@ -73,7 +73,7 @@ void QZStagesLayer::onEnd(const pibo::user::totals& totals)
 
 void QZStagesLayer::onEnterBefore()
 {
-    if (QZScene* scene = getScene()) {
+    if (QZOwningScene* scene = getScene()) {
         if (QZAudioNode* audio = scene->getAudioNode()) {
             audio->playMusic(kTitleMusic);
         }

@@ -4,8 +4,8 @@
 
 #include "app/audio/QZAudioNode.h"
 #include "app/scenes/QZActions.h"
-#include "app/scenes/QZScene.h"
 #include "app/screens/QZLabelTTF.h"
+#include "app/screens/QZOwningScene.h"
 #include "extensions/gui/SGControlButton.h"
 
 namespace quenza {
@@ -41,7 +41,7 @@ bool QZStoryLayerBase::onAssignSGBMemberVariable(sg::SGObject* target, const cha
 
 void QZStoryLayer::onEnterBefore()
 {
-    if (QZScene* scene = getScene()) {
+    if (QZOwningScene* scene = getScene()) {
         if (QZAudioNode* audio = scene->getAudioNode()) {
             audio->playMusic(1);
         }

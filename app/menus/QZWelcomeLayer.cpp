@@ -7,8 +7,8 @@
 #include "app/menus/QZConfirmNode.h"
 #include "app/menus/QZGameCenterText.h"
 #include "app/scenes/QZActions.h"
-#include "app/scenes/QZScene.h"
 #include "app/screens/QZLabelTTF.h"
+#include "app/screens/QZOwningScene.h"
 #include "extensions/gui/SGControlButton.h"
 
 namespace quenza {
@@ -39,7 +39,7 @@ void QZWelcomeLayer::onEnterBefore()
     if (getNodeConfirm()) {
         getNodeConfirm()->setVisible(false);
     }
-    if (QZScene* scene = getScene()) {
+    if (QZOwningScene* scene = getScene()) {
         if (QZAudioNode* audio = scene->getAudioNode()) {
             audio->playMusic(2);
         }

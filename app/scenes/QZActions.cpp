@@ -7,7 +7,6 @@
 #include "app/scenes/QZScene.h"
 #include "app/scenes/QZSceneManager.h"
 #include "app/screens/QZFunctionalAction.h"
-#include "app/startup/AppDelegate.h"
 #include "engine/actions/SGActionInstant.h"
 #include "engine/actions/SGActionSequence.h"
 #include "engine/base/SGRef.h"
@@ -22,11 +21,22 @@ namespace {
 
 void none(sg::SGLayer*) {}
 
+std::function<void()>& exitHandler()
+{
+    static std::function<void()> handler;
+    return handler;
+}
+
 class QZExitNode : public sg::SGNode
 {
 public:
     static QZExitNode* create() { return sg::sgCreate<QZExitNode>(); }
-    void execute() { terminateApplication(); }
+    void execute()
+    {
+        if (exitHandler()) {
+            exitHandler()();
+        }
+    }
 };
 
 sg::SGFiniteTimeAction* showSettings(bool showOptions)
@@ -122,6 +132,11 @@ sg::SGFiniteTimeAction* QZActions::createShowLevelSceneAction(unsigned int world
     }
     return createShowLoadingSceneAction(withHelp && stage == 101,
                                         QZSceneChange::sceneBuilder("level", none));
+}
+
+void QZActions::setExitHandler(std::function<void()> handler)
+{
+    exitHandler() = std::move(handler);
 }
 
 sg::SGFiniteTimeAction* QZActions::createExitApplicationAction()

@@ -59,7 +59,10 @@ public:
     static sg::SGFiniteTimeAction* createShowLevelSceneAction(unsigned int world,
                                                               unsigned int stage, bool restart,
                                                               bool withHelp);
+    // Runs the exit handler the application installed at launch (nothing without one).
     static sg::SGFiniteTimeAction* createExitApplicationAction();
+    // What asking the application to quit does; the launch sets it.
+    static void setExitHandler(std::function<void()> handler);
 };
 
 } // namespace quenza

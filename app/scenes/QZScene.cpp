@@ -6,7 +6,6 @@
 
 #include "app/audio/QZAudioNode.h"
 #include "app/context/QZApplicationContext.h"
-#include "app/level/QZLevelNode.h"
 #include "app/screens/QZControlButtonLoader.h"
 #include "app/screens/QZFunctionalAction.h"
 #include "app/screens/QZLabelTTF.h"
@@ -48,11 +47,7 @@ struct ScreenLoaders
 
 ScreenLoaders& screenLoaders()
 {
-    static ScreenLoaders loaders = [] {
-        ScreenLoaders built;
-        built.factories["QZLevelNode"] = [] { return QZLevelNodeLoader::loader(); };
-        return built;
-    }();
+    static ScreenLoaders loaders;
     return loaders;
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "app/screens/QZOwningScene.h"
 #include "engine/scene/SGScene.h"
 
 namespace sg {
@@ -20,21 +21,19 @@ class SGNodeLoaderLibrary;
 
 namespace quenza {
 
-class QZAudioNode;
-
-class QZScene : public sg::SGScene
+class QZScene : public sg::SGScene, public QZOwningScene
 {
 public:
     // Null (logged) when the scene cannot be built.
     static QZScene* create(const std::string& name);
     ~QZScene() override;
 
-    virtual bool isPaused() { return _paused; }
+    bool isPaused() override { return _paused; }
     // Pausing mutes and pauses the audio, stops the game and, half a second
     // later and only if still paused, the director; resuming puts back the
     // mutes and the running flag as they were when the pause began.
-    virtual void setPaused(bool paused);
-    virtual QZAudioNode* getAudioNode() { return _audioNode; }
+    void setPaused(bool paused) override;
+    QZAudioNode* getAudioNode() override { return _audioNode; }
     virtual bool initWithName(const std::string& name);
 
     // The layout class names of the game's screen classes, in registration

@@ -1,8 +1,8 @@
 #include "app/screens/QZNodeBase.h"
 
 #include "app/audio/QZAudioNode.h"
-#include "app/scenes/QZScene.h"
 #include "app/screens/QZFunctionalAction.h"
+#include "app/screens/QZOwningScene.h"
 #include "game/commons/QZEventDispatchers.h"
 #include "app/screens/QZKeyboardDispatcher.h"
 #include "engine/actions/SGActionInstant.h"
@@ -120,13 +120,13 @@ void QZNodeBase::setFocusButton(sg::extension::SGControlButton* button)
     }
 }
 
-QZScene* QZNodeBase::getScene()
+QZOwningScene* QZNodeBase::getScene()
 {
     if (_scene != nullptr) {
         return _scene;
     }
     for (sg::SGNode* n = asNode(); n != nullptr; n = n->getParent()) {
-        if (auto* scene = dynamic_cast<QZScene*>(n)) {
+        if (auto* scene = dynamic_cast<QZOwningScene*>(n)) {
             _scene = scene;
             break;
         }
@@ -170,14 +170,14 @@ void QZNodeBase::keyBackClicked()
 
 void QZNodeBase::setOwningScenePaused(bool paused)
 {
-    if (QZScene* scene = getScene()) {
+    if (QZOwningScene* scene = getScene()) {
         scene->setPaused(paused);
     }
 }
 
 pibo::commons::audio* QZNodeBase::getAudio()
 {
-    QZScene* scene = getScene();
+    QZOwningScene* scene = getScene();
     return scene != nullptr ? scene->getAudioNode() : nullptr;
 }
 
@@ -197,7 +197,7 @@ void QZNodeBase::handlePressButton(sg::SGObject* sender, unsigned int event)
             auto* b = static_cast<sg::extension::SGControlButton*>(pressed);
             busyButtons()->addObject(b);
             if (b->getUserData() != nullptr) {
-                QZScene* scene = getScene();
+                QZOwningScene* scene = getScene();
                 if (scene != nullptr && scene->getAudioNode() != nullptr) {
                     scene->getAudioNode()->playGeneralSound(kClickSound);
                 }

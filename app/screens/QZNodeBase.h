@@ -7,7 +7,7 @@
 // it to an engine node class.
 #include <functional>
 
-#include "app/startup/QZPausableNode.h"
+#include "app/screens/QZPausableNode.h"
 #include "extensions/layout-reader/SGBInterfaces.h"
 #include "game/commons/audio.h"
 #include "game/user/user.h"
@@ -22,7 +22,7 @@ class SGControlButton;
 
 namespace quenza {
 
-class QZScene;
+class QZOwningScene;
 class QZKeyboardDispatcher;
 class QZCheckpointEventDispatcher;
 class QZItemEventDispatcher;
@@ -77,8 +77,8 @@ public:
     // Without a focus button a focus handler's default is taken (highlighted).
     virtual sg::extension::SGControlButton* getFocusButton();
     virtual void setFocusButton(sg::extension::SGControlButton* button);
-    // The nearest QZScene above the node, cached once found.
-    virtual QZScene* getScene();
+    // The nearest scene above the node that holds screens, cached once found.
+    virtual QZOwningScene* getScene();
     virtual QZKeyboardDispatcher* getKeyboardDispatcher() { return _keyboardDispatcher; }
     virtual void setKeyboardDispatcher(QZKeyboardDispatcher* dispatcher);
     virtual QZCheckpointEventDispatcher* getCheckpointEventDispatcher()
@@ -124,7 +124,7 @@ protected:
 private:
     bool _locked = true;
     sg::extension::SGControlButton* _focusButton = nullptr;
-    QZScene* _scene = nullptr;
+    QZOwningScene* _scene = nullptr;
     QZKeyboardDispatcher* _keyboardDispatcher = nullptr;
     QZCheckpointEventDispatcher* _checkpointDispatcher = nullptr;
     QZItemEventDispatcher* _itemDispatcher = nullptr;

@@ -1,7 +1,9 @@
 #include "app/startup/AppController.h"
 
 #include "app/gamecenter/QZLeaderboard.h"
-#include "app/menus/QZMenuScreens.h"
+#include "app/registry/QZMenuScreens.h"
+#include "app/scenes/QZActions.h"
+#include "app/startup/AppDelegate.h"
 #include "app/startup/AppNotifications.h"
 #include "engine/base/SGLog.h"
 #include "engine/images/SGFontLayer.h"
@@ -79,6 +81,7 @@ void AppController::start()
     }
     registerGameFont(_resourceFolder);
     quenza::registerMenuScreens();
+    quenza::QZActions::setExitHandler(terminateApplication);
     quenza::QZGameKitClient::authenticate(pibo::gamecenter::onAuthenticated);
     app.run();
 }

@@ -4,7 +4,7 @@
 #include "app/scenes/QZScene.h"
 #include "engine/actions/SGAction.h"
 #include "app/startup/QZApplicationScene.h"
-#include "app/startup/QZPausableNode.h"
+#include "app/screens/QZPausableNode.h"
 #include "engine/base/SGArray.h"
 #include "engine/files/SGFileUtils.h"
 #include "engine/platform/SGEGLView.h"
@@ -105,20 +105,6 @@ void application::setRunningScenePaused(bool paused)
     if (auto* screen = dynamic_cast<quenza::QZPausableNode*>(children->objectAtIndex(0))) {
         screen->setOwningScenePaused(paused);
     }
-}
-
-void application::setAudioBackground(quenza::QZAudioEventInstance* music)
-{
-    if (music == _audioBackground) {
-        return;
-    }
-    if (music != nullptr) {
-        music->retain();
-    }
-    if (_audioBackground != nullptr) {
-        _audioBackground->release();
-    }
-    _audioBackground = music;
 }
 
 } // namespace pibo

@@ -45,9 +45,6 @@ public:
     void applicationScreenSizeChanged(int width, int height) override;
     void setRunningScenePaused(bool paused);
 
-    quenza::QZAudioEventInstance* getAudioBackground() { return _audioBackground; }
-    // Retains the new music and releases the old, which stops it.
-    void setAudioBackground(quenza::QZAudioEventInstance* music);
     sg::SGFileUtils* getFileManager() { return _fileManager; }
     sg::SGDirector* getDirector() { return _director; }
     sg::SGEGLView* getView() { return _view; }
@@ -56,7 +53,6 @@ public:
     quenza::QZApplicationContext _context;
 
 private:
-    quenza::QZAudioEventInstance* _audioBackground = nullptr;
     sg::SGFileUtils* _fileManager = nullptr;
     sg::SGDirector* _director = nullptr;
     sg::SGEGLView* _view = nullptr;

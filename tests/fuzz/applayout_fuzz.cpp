@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/menus/QZMenuScreens.h"
+#include "app/registry/QZMenuScreens.h"
 #include "app/scenes/QZScene.h"
 #include "engine/base/SGAutoreleasePool.h"
 #include "engine/base/SGDictionary.h"

@@ -11,7 +11,7 @@
 #include "app/level/QZFinishNode.h"
 #include "app/level/QZPauseNode.h"
 #include "app/menus/QZIconNode.h"
-#include "app/menus/QZMenuScreens.h"
+#include "app/registry/QZMenuScreens.h"
 #include "app/menus/QZOptionsNode.h"
 #include "app/scenes/QZScene.h"
 #include "app/screens/QZLabelTTF.h"

@@ -23,7 +23,7 @@
 #include "app/menus/QZDisplayLayer.h"
 #include "app/menus/QZHelpNode.h"
 #include "app/menus/QZLoadingLayer.h"
-#include "app/menus/QZMenuScreens.h"
+#include "app/registry/QZMenuScreens.h"
 #include "app/menus/QZOptionsNode.h"
 #include "app/menus/QZSettingsLayer.h"
 #include "app/menus/QZStageNode.h"

@@ -13,7 +13,7 @@
 #include "app/audio/audio_test_support.h"
 #include "app/level/QZFinishNode.h"
 #include "app/level/QZPauseNode.h"
-#include "app/menus/QZMenuScreens.h"
+#include "app/registry/QZMenuScreens.h"
 #include "app/menus/QZOptionsNode.h"
 #include "app/scenes/QZScene.h"
 #include "app/screens/QZLabelTTF.h"

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/menus/QZIconNode.h"
-#include "app/menus/QZMenuScreens.h"
+#include "app/registry/QZMenuScreens.h"
 #include "app/scenes/QZScene.h"
 #include "app/screens/QZNode.h"
 #include "engine/base/SGRef.h"

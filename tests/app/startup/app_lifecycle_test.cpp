@@ -9,10 +9,12 @@
 #include <gtest/gtest.h>
 
 #include "app/gamecenter/QZLeaderboard.h"
+#include "app/scenes/QZActions.h"
 #include "app/startup/AppDelegate.h"
 #include "app/startup/AppNotifications.h"
 #include "app/startup/QZApplicationScene.h"
-#include "app/startup/QZPausableNode.h"
+#include "app/screens/QZPausableNode.h"
+#include "engine/actions/SGActionInstant.h"
 #include "engine/files/SGUserDefault.h"
 #include "engine/images/SGFontLayer.h"
 #include "engine/layers/SGLayer.h"
@@ -94,8 +96,9 @@ TEST(AppLifecycleTest, StartsOnceAndPausesAndResumesOncePerChange)
     delegate.otherEvent(focus);
     EXPECT_EQ(screen->calls, (std::vector<bool>{true, false, true, false, true, false}));
 
-    // Quitting pauses, then ends the director; its next pass stops the loop.
-    terminateApplication();
+    // Quitting pauses, then ends the director; its next pass stops the loop. The
+    // title's exit answer quits the way closing the window does.
+    quenza::QZActions::createExitApplicationAction()->update(1.0f);
     EXPECT_TRUE(controller.isPaused());
     EXPECT_EQ(screen->calls.back(), true);
     shell->runFrame();

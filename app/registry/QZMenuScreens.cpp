@@ -1,10 +1,11 @@
-#include "app/menus/QZMenuScreens.h"
+#include "app/registry/QZMenuScreens.h"
 
 #include "app/level/QZControllerNode.h"
-#include "app/level/QZLevelLayer.h"
-#include "app/menus/QZAboutNode.h"
 #include "app/level/QZFinishNode.h"
+#include "app/level/QZLevelLayer.h"
+#include "app/level/QZLevelNode.h"
 #include "app/level/QZPauseNode.h"
+#include "app/menus/QZAboutNode.h"
 #include "app/menus/QZConfirmNode.h"
 #include "app/menus/QZCreditsLayer.h"
 #include "app/menus/QZDisplayLayer.h"
@@ -18,7 +19,6 @@
 #include "app/menus/QZStagesLayer.h"
 #include "app/menus/QZStoryLayer.h"
 #include "app/menus/QZWelcomeLayer.h"
-#include "app/scenes/QZActions.h"
 #include "app/scenes/QZScene.h"
 
 namespace quenza {
@@ -50,6 +50,7 @@ template <typename T> void nodeLoader(const char* name)
 
 void registerMenuScreens()
 {
+    QZScene::setScreenLoader("QZLevelNode", [] { return QZLevelNodeLoader::loader(); });
     nodeLoader<QZConfirmNode>("QZConfirmNode");
     nodeLoader<QZOptionsNode>("QZOptionsNode");
     nodeLoader<QZAboutNode>("QZAboutNode");
