@@ -24,8 +24,8 @@ ALLOWED = {
 ORDERS = {
     "engine": [
         "base", "math", "files", "images", "gl", "scene", "platform", "textures", "grids",
-        "sprites", "actions", "labels", "layers", "menus", "nodes", "particles", "tilemaps",
-        "transitions",
+        "sprites", "actions", "labels", "stats", "layers", "menus", "nodes", "particles",
+        "tilemaps", "transitions",
     ],
     "game": [
         "physics", "commons", "user", "sprites", "character", "camera", "objects", "factories",

@@ -10,6 +10,7 @@
 #include "engine/platform/SGEGLView.h"
 #include "engine/scene/SGDirector.h"
 #include "engine/scene/SGScene.h"
+#include "engine/stats/SGStatsLabels.h"
 
 namespace pibo {
 
@@ -45,6 +46,8 @@ bool application::applicationDidFinishLaunching()
     if (_director != nullptr) {
         _director->release();
     }
+    // The engine's frame statistics, for a configuration that turns them on.
+    sg::SGDirector::setStatsFactory(sg::SGStatsLabels::create);
     _director = sg::SGDirector::sharedDirector();
     if (_director == nullptr) {
         return false;

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstring>
 #include <map>
+#include <vector>
 #include <typeinfo>
 
 #include "engine/base/SGArray.h"
@@ -13,7 +14,6 @@
 #include "engine/gl/SGDrawingPrimitives.h"
 #include "engine/gl/SGGLStateCache.h"
 #include "engine/gl/SGShaderCache.h"
-#include "engine/labels/SGLabelAtlas.h"
 #include "engine/math/mxGLMatrix.h"
 #include "engine/math/mxVec3.h"
 #include "engine/scene/SGConfiguration.h"
@@ -23,8 +23,8 @@
 #include "engine/scene/SGNotificationCenter.h"
 #include "engine/scene/SGScene.h"
 #include "engine/scene/SGScheduler.h"
+#include "engine/scene/SGStatsDisplay.h"
 #include "engine/scene/SGTouchDispatcher.h"
-#include "engine/textures/SGTexture2D.h"
 
 namespace sg {
 
@@ -34,6 +34,13 @@ namespace {
 
 SGDirector* s_SharedDirector = nullptr;
 void (*s_setFrameTimer)(double) = nullptr;
+SGStatsDisplay* (*s_createStats)() = nullptr;
+
+std::vector<void (*)()>& settingsReaders()
+{
+    static std::vector<void (*)()> readers;
+    return readers;
+}
 
 bool isTransitionScene(SGScene* scene)
 {
@@ -81,9 +88,7 @@ SGDirector::SGDirector() = default;
 
 SGDirector::~SGDirector()
 {
-    SG_SAFE_RELEASE(m_pFPSLabel);
-    SG_SAFE_RELEASE(m_pSPFLabel);
-    SG_SAFE_RELEASE(m_pDrawsLabel);
+    delete m_pStatsDisplay;
     SG_SAFE_RELEASE(m_pRunningScene);
     m_pNotificationNode.reset();
     SG_SAFE_RELEASE(m_pobScenesStack);
@@ -114,8 +119,8 @@ bool SGDirector::init()
     m_bPurgeDirectorInNextLoop = false;
     m_pobOpenGLView = nullptr;
     m_fContentScaleFactor = 1.0f;
-    m_uTotalFrames = m_uFrames = 0;
-    m_fAccumDt = m_fFrameRate = m_fSecondsPerFrame = 0.0f;
+    m_uTotalFrames = 0;
+    m_fSecondsPerFrame = 0.0f;
     m_bPaused = false;
     m_obWinSizeInPoints = SGSizeZero;
     g_frameChanged = true;
@@ -154,17 +159,18 @@ void SGDirector::setDefaultValues()
     else
         m_eProjection = kSGDirectorProjectionDefault;
 
-    // Any other name leaves the default format for images with alpha as it is.
-    const char* pixelFormat = conf->getCString("sg.texture.pixel_format_for_png", "rgba8888");
-    if (std::strcmp(pixelFormat, "rgba8888") == 0)
-        SGTexture2D::setDefaultAlphaPixelFormat(kSGTexture2DPixelFormat_RGBA8888);
-    else if (std::strcmp(pixelFormat, "rgba4444") == 0)
-        SGTexture2D::setDefaultAlphaPixelFormat(kSGTexture2DPixelFormat_RGBA4444);
-    else if (std::strcmp(pixelFormat, "rgba5551") == 0)
-        SGTexture2D::setDefaultAlphaPixelFormat(kSGTexture2DPixelFormat_RGB5A1);
+    for (void (*readSettings)() : settingsReaders())
+        readSettings();
+}
 
-    SGTexture2D::setPVRImagesHavePremultipliedAlpha(
-        conf->getBool("sg.texture.pvrv2_has_alpha_premultiplied", false));
+void SGDirector::registerSettingsReader(void (*readSettings)())
+{
+    std::vector<void (*)()>& readers = settingsReaders();
+    for (void (*reader)() : readers) {
+        if (reader == readSettings)
+            return;
+    }
+    readers.push_back(readSettings);
 }
 
 std::uint32_t SGDirector::getClassTypeInfo()
@@ -560,6 +566,32 @@ void SGDirector::setFrameTimer(void (*setInterval)(double))
     s_setFrameTimer = setInterval;
 }
 
+void SGDirector::setStatsFactory(SGStatsDisplay* (*create)())
+{
+    s_createStats = create;
+}
+
+SGStatsDisplay* SGDirector::getStatsDisplay()
+{
+    if (!m_pStatsDisplay && s_createStats)
+        m_pStatsDisplay = s_createStats();
+    return m_pStatsDisplay;
+}
+
+void SGDirector::showStats()
+{
+    if (SGStatsDisplay* stats = getStatsDisplay())
+        stats->show(this, m_fDeltaTime, m_fSecondsPerFrame);
+    // Only the scene's draws of one frame are counted, never the statistics' own.
+    g_drawCount = 0;
+}
+
+void SGDirector::createStatsLabel()
+{
+    if (SGStatsDisplay* stats = getStatsDisplay())
+        stats->rebuild(this);
+}
+
 void SGDirector::registerPurge(SGPurgeOrder order, void (*purgeAll)(), void (*purgeCached)())
 {
     registeredPurges()[order] = SGPurge{purgeAll, purgeCached};
@@ -593,9 +625,8 @@ void SGDirector::purgeDirector()
 
     stopAnimation();
 
-    SG_SAFE_RELEASE_NULL(m_pFPSLabel);
-    SG_SAFE_RELEASE_NULL(m_pSPFLabel);
-    SG_SAFE_RELEASE_NULL(m_pDrawsLabel);
+    if (m_pStatsDisplay)
+        m_pStatsDisplay->clear();
 
     // Caches and singletons, in a fixed order: the registered ones and the director's own.
     std::map<int, SGPurge> purges = registeredPurges();

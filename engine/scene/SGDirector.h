@@ -16,10 +16,10 @@ class SGActionManager;
 class SGEGLViewProtocol;
 class SGArray;
 class SGKeypadDispatcher;
-class SGLabelAtlas;
 class SGNode;
 class SGScene;
 class SGScheduler;
+class SGStatsDisplay;
 class SGTouchDispatcher;
 
 enum sgDirectorProjection {
@@ -82,7 +82,8 @@ public:
     ~SGDirector() override;
 
     virtual bool init();
-    // Reads the start-up settings from the engine configuration.
+    // Reads the start-up settings from the engine configuration, then runs the registered
+    // settings readers (registerSettingsReader).
     void setDefaultValues();
     // Hash of the dynamic class's type name, computed once.
     virtual std::uint32_t getClassTypeInfo();
@@ -184,9 +185,20 @@ public:
     // purgeCached (may be null) in purgeCachedData. Main thread only; kept for the process.
     static void registerPurge(SGPurgeOrder order, void (*purgeAll)(),
                               void (*purgeCached)() = nullptr);
+    // Adds a reader of the start-up settings a folder above keeps itself (the default texture
+    // formats): setDefaultValues runs each after its own, in the order added, so at every
+    // director's start and after every configuration file. Adding one again changes nothing.
+    // Kept for the process.
+    static void registerSettingsReader(void (*readSettings)());
     // Sets the interval of the frame timer that calls mainLoop; the application installs
     // it. Without one (headless runs) starting the animation sets no timer.
     static void setFrameTimer(void (*setInterval)(double interval));
+    // Makes the frame statistics of each director, on first need; the application installs it
+    // (engine/stats/SGStatsLabels.h). Without one the statistics show nothing, and a frame
+    // that shows them still resets the draw count. Kept for the process.
+    static void setStatsFactory(SGStatsDisplay* (*create)());
+    // This director's frame statistics, made on first call; null without a factory.
+    SGStatsDisplay* getStatsDisplay();
     // The built-in digits image of the frame statistics.
     void getFPSImageData(const unsigned char** data, unsigned int* length);
 
@@ -199,11 +211,9 @@ protected:
     void calculateDeltaTime();
     void calculateMPF();
     void readClock(struct timeval* now);
-    // Counts the frame, refreshes the label texts every half second and draws them; resets
-    // the draw counter in every case.
+    // Shows the frame statistics; resets the draw counter in every case.
     void showStats();
-    // Builds the three statistics labels again; none without a view whose GL is ready, nor
-    // while the statistics are hidden (the first frame showing them builds them).
+    // Builds the frame statistics again (a new view, design size or scale).
     void createStatsLabel();
 
     SGScheduler* m_pScheduler = nullptr;
@@ -218,17 +228,11 @@ protected:
     double& m_dAnimationInterval = sgGLFrameInfo().animationInterval;
     double m_dOldAnimationInterval = 1.0 / 60;
     bool m_bDisplayStats = false;
-    float m_fAccumDt = 0.0f;
-    float m_fFrameRate = 0.0f;
     bool m_bPaused = false;
     unsigned int& m_uTotalFrames = sgGLFrameInfo().totalFrames;
-    unsigned int m_uFrames = 0;
     float m_fSecondsPerFrame = 0.0f;
-    SGLabelAtlas* m_pFPSLabel = nullptr;
-    SGLabelAtlas* m_pSPFLabel = nullptr;
-    SGLabelAtlas* m_pDrawsLabel = nullptr;
-    // Scratch text of the statistics labels.
-    char m_pszFPS[10] = {};
+    // Owned.
+    SGStatsDisplay* m_pStatsDisplay = nullptr;
     SGScene* m_pRunningScene = nullptr;
     // Held by the scene stack, not here.
     SGScene* m_pNextScene = nullptr;

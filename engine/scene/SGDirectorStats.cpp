@@ -1,13 +1,6 @@
-// The director's frame statistics: the three corner labels and their refresh.
+// The digits image of the frame statistics, built into the engine.
 #include "engine/scene/SGDirectorStats.h"
 
-#include <cstdio>
-
-#include "engine/files/SGFileUtils.h"
-#include "engine/images/SGImage.h"
-#include "engine/labels/SGLabelAtlas.h"
-#include "engine/textures/SGTexture2D.h"
-#include "engine/textures/SGTextureCache.h"
 #include "engine/scene/SGDirector.h"
 
 namespace sg {
@@ -39,108 +32,12 @@ unsigned int sg_fps_images_len()
     return sizeof(sg_fps_images_png);
 }
 
-namespace {
-
-const char* const kStatsTextureKey = "sg_fps_images";
-// Refresh interval of the label texts, in seconds.
-const float kStatsInterval = 0.5f;
-
-} // namespace
-
 void SGDirector::getFPSImageData(const unsigned char** data, unsigned int* length)
 {
     if (data)
         *data = sg_fps_images_png;
     if (length)
         *length = sg_fps_images_len();
-}
-
-void SGDirector::showStats()
-{
-    m_uFrames++;
-    m_fAccumDt += m_fDeltaTime;
-    if (!m_pFPSLabel)
-        createStatsLabel();
-
-    if (m_pFPSLabel && m_pSPFLabel && m_pDrawsLabel) {
-        if (m_fAccumDt > kStatsInterval) {
-            std::snprintf(m_pszFPS, sizeof(m_pszFPS), "%.3f", m_fSecondsPerFrame);
-            m_pSPFLabel->setString(m_pszFPS);
-
-            m_fFrameRate = m_uFrames / m_fAccumDt;
-            m_uFrames = 0;
-            m_fAccumDt = 0;
-
-            std::snprintf(m_pszFPS, sizeof(m_pszFPS), "%.1f", m_fFrameRate);
-            m_pFPSLabel->setString(m_pszFPS);
-
-            // A count too long for the buffer shows cut short.
-            if (std::snprintf(m_pszFPS, sizeof(m_pszFPS), "%4lu",
-                              static_cast<unsigned long>(g_drawCount)) > 0)
-                m_pDrawsLabel->setString(m_pszFPS);
-        }
-        m_pDrawsLabel->visit();
-        m_pFPSLabel->visit();
-        m_pSPFLabel->visit();
-    }
-
-    // Only the scene's draws of one frame are counted, never the labels' own.
-    g_drawCount = 0;
-}
-
-void SGDirector::createStatsLabel()
-{
-    if (m_pFPSLabel && m_pSPFLabel) {
-        SG_SAFE_RELEASE_NULL(m_pFPSLabel);
-        SG_SAFE_RELEASE_NULL(m_pSPFLabel);
-        SG_SAFE_RELEASE_NULL(m_pDrawsLabel);
-        SGTextureCache::sharedTextureCache()->removeTextureForKey(kStatsTextureKey);
-        SGFileUtils::sharedFileUtils()->purgeCachedEntries();
-    }
-    // The labels need a texture, so a view with a GL context. Hidden statistics build none:
-    // their image (and with it the first texture and the shaders) waits for the first frame
-    // that shows them, so a start-up draws its first frame sooner.
-    if (!m_pobOpenGLView || !m_pobOpenGLView->isOpenGLReady() || !m_bDisplayStats)
-        return;
-
-    const SGTexture2DPixelFormat format = SGTexture2D::defaultAlphaPixelFormat();
-    SGTexture2D::setDefaultAlphaPixelFormat(kSGTexture2DPixelFormat_RGBA4444);
-
-    SGImage* image = new SGImage();
-    if (!image->initWithImageData(sg_fps_images_png, sg_fps_images_len(), SGImage::kFmtUnKnown, 0,
-                                  0, 8)) {
-        image->release();
-        SGTexture2D::setDefaultAlphaPixelFormat(format);
-        return;
-    }
-    SGTexture2D* texture =
-        SGTextureCache::sharedTextureCache()->addUIImage(image, kStatsTextureKey);
-    image->release();
-
-    const float factor = m_pobOpenGLView->getDesignResolutionSize().height / 320.0f;
-    auto makeLabel = [&](const char* text) -> SGLabelAtlas* {
-        SGLabelAtlas* label = new SGLabelAtlas();
-        label->setIgnoreContentScaleFactor(true);
-        if (!texture || !label->initWithString(text, texture, 12, 32, '.')) {
-            label->release();
-            return nullptr;
-        }
-        label->setScale(factor);
-        return label;
-    };
-    m_pFPSLabel = makeLabel("00.0");
-    m_pSPFLabel = makeLabel("0.000");
-    m_pDrawsLabel = makeLabel("000");
-
-    SGTexture2D::setDefaultAlphaPixelFormat(format);
-
-    const SGPoint origin = getVisibleOrigin();
-    if (m_pDrawsLabel)
-        m_pDrawsLabel->setPosition(origin + SGPoint(0, 34 * factor));
-    if (m_pSPFLabel)
-        m_pSPFLabel->setPosition(origin + SGPoint(0, 17 * factor));
-    if (m_pFPSLabel)
-        m_pFPSLabel->setPosition(origin);
 }
 
 } // namespace sg

@@ -24,6 +24,30 @@ namespace {
 SGTexture2DPixelFormat s_defaultAlphaPixelFormat = kSGTexture2DPixelFormat_Default;
 bool s_PVRHaveAlphaPremultiplied = false;
 
+// The default formats are start-up settings; any other name leaves the default format for
+// images with alpha as it is.
+void readTextureSettings()
+{
+    SGConfiguration* conf = SGConfiguration::sharedConfiguration();
+    const char* pixelFormat = conf->getCString("sg.texture.pixel_format_for_png", "rgba8888");
+    if (std::strcmp(pixelFormat, "rgba8888") == 0)
+        SGTexture2D::setDefaultAlphaPixelFormat(kSGTexture2DPixelFormat_RGBA8888);
+    else if (std::strcmp(pixelFormat, "rgba4444") == 0)
+        SGTexture2D::setDefaultAlphaPixelFormat(kSGTexture2DPixelFormat_RGBA4444);
+    else if (std::strcmp(pixelFormat, "rgba5551") == 0)
+        SGTexture2D::setDefaultAlphaPixelFormat(kSGTexture2DPixelFormat_RGB5A1);
+
+    SGTexture2D::setPVRImagesHavePremultipliedAlpha(
+        conf->getBool("sg.texture.pvrv2_has_alpha_premultiplied", false));
+}
+
+// Registered before main wherever textures are linked in, so the first director already
+// reads them with its own settings.
+struct TextureSettingsRegistration
+{
+    TextureSettingsRegistration() { SGDirector::registerSettingsReader(readTextureSettings); }
+} s_textureSettingsRegistration;
+
 const char* const kFormatNames[] = {"RGBA8888", "RGB888",   "RGB565", "A8",     "I8",
                                     "AI88",     "RGBA4444", "RGB5A1", "PVRTC4", "PVRTC2"};
 

@@ -15,6 +15,7 @@
 #include "engine/sprites/SGAnimationCache.h"
 #include "engine/sprites/SGSpriteFrame.h"
 #include "engine/sprites/SGSpriteFrameCache.h"
+#include "engine/stats/SGStatsLabels.h"
 #include "engine/textures/SGTexture2D.h"
 #include "engine/textures/SGTextureCache.h"
 #include "support/backend_test_support.h"
@@ -24,18 +25,16 @@ using namespace sg;
 
 namespace {
 
-// Reaches the director's statistics state, which has no public accessors.
+// Reaches the director's statistics switch, which has no public accessors.
 struct Peek : SGDisplayLinkDirector
 {
     using SGDirector::m_bDisplayStats;
-    using SGDirector::m_pDrawsLabel;
-    using SGDirector::m_pFPSLabel;
-    using SGDirector::m_pSPFLabel;
 };
 constexpr auto kDisplayStats = &Peek::m_bDisplayStats;
-constexpr auto kFPS = &Peek::m_pFPSLabel;
-constexpr auto kSPF = &Peek::m_pSPFLabel;
-constexpr auto kDraws = &Peek::m_pDrawsLabel;
+using Label = SGLabelAtlas* (SGStatsLabels::*)() const;
+constexpr Label kFPS = &SGStatsLabels::getFPSLabel;
+constexpr Label kSPF = &SGStatsLabels::getSPFLabel;
+constexpr Label kDraws = &SGStatsLabels::getDrawsLabel;
 
 // A view with a live GL context whose buffer swap takes a fixed time on the test's clock.
 class StatsView : public pibo::test::FakeBackend
@@ -74,6 +73,7 @@ protected:
     void SetUp() override
     {
         GLTest::SetUp();
+        SGDirector::setStatsFactory(SGStatsLabels::create);
         director = SGDirector::sharedDirector();
         director->setClock([this](struct timeval* tv) { *tv = m_now; });
         director->*kDisplayStats = true;
@@ -118,7 +118,11 @@ protected:
         advance(0.246);
         director->mainLoop();
     }
-    std::string text(SGLabelAtlas* SGDirector::*label) { return (director->*label)->getString(); }
+    SGLabelAtlas* label(Label which)
+    {
+        return (static_cast<SGStatsLabels*>(director->getStatsDisplay())->*which)();
+    }
+    std::string text(Label which) { return label(which)->getString(); }
 
     SGDirector* director = nullptr;
     bool m_purged = false;
@@ -162,7 +166,7 @@ TEST_F(DirectorStatsTest, WithoutLabelsTheDrawCounterIsStillReset)
     // No GL context behind the view: no labels can be made.
     attachView(320, false);
     runDrawingScene();
-    EXPECT_EQ(director->*kFPS, nullptr);
+    EXPECT_EQ(label(kFPS), nullptr);
     frame();
     frame();
     frame();
@@ -180,7 +184,7 @@ TEST_F(DirectorStatsTest, LabelsSitInTheVisibleCornerScaledToTheDesignHeight)
     for (const Case& c : {Case{320, 1}, Case{640, 2}, Case{480, 1.5f}}) {
         SCOPED_TRACE(c.designHeight);
         attachView(c.designHeight);
-        SGLabelAtlas* labels[] = {director->*kFPS, director->*kSPF, director->*kDraws};
+        SGLabelAtlas* labels[] = {label(kFPS), label(kSPF), label(kDraws)};
         const float heights[] = {0, 17, 34};
         for (int i = 0; i < 3; ++i) {
             ASSERT_NE(labels[i], nullptr);
@@ -207,15 +211,15 @@ TEST_F(DirectorStatsTest, LabelsSitInTheVisibleCornerScaledToTheDesignHeight)
 TEST_F(DirectorStatsTest, OnlyANewContentScaleFactorRebuildsTheLabels)
 {
     attachView();
-    SGLabelAtlas* first = director->*kFPS;
+    SGLabelAtlas* first = label(kFPS);
     first->retain();
 
     director->setContentScaleFactor(director->getContentScaleFactor());
-    EXPECT_EQ(director->*kFPS, first);
+    EXPECT_EQ(label(kFPS), first);
 
     director->setContentScaleFactor(2.0f);
-    ASSERT_NE(director->*kFPS, nullptr);
-    EXPECT_NE(director->*kFPS, first);
+    ASSERT_NE(label(kFPS), nullptr);
+    EXPECT_NE(label(kFPS), first);
     // The director let go of the old label.
     EXPECT_EQ(first->retainCount(), 1u);
     first->release();
@@ -271,9 +275,9 @@ TEST_F(DirectorStatsTest, PurgeEmptiesTheCachesAndKeepsARetainedDirectorRunnable
 
     EXPECT_TRUE(m_viewEnded);
     EXPECT_EQ(director->getOpenGLView(), nullptr);
-    EXPECT_EQ(director->*kFPS, nullptr);
-    EXPECT_EQ(director->*kSPF, nullptr);
-    EXPECT_EQ(director->*kDraws, nullptr);
+    EXPECT_EQ(label(kFPS), nullptr);
+    EXPECT_EQ(label(kSPF), nullptr);
+    EXPECT_EQ(label(kDraws), nullptr);
     EXPECT_EQ(SGTextureCache::sharedTextureCache()->textureForKey("sg_fps_images"), nullptr);
     EXPECT_EQ(SGSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName("digit"), nullptr);
     EXPECT_EQ(SGAnimationCache::sharedAnimationCache()->animationByName("walk"), nullptr);
