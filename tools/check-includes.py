@@ -27,6 +27,10 @@ ORDERS = {
         "sprites", "actions", "labels", "stats", "layers", "menus", "nodes", "particles",
         "tilemaps", "transitions",
     ],
+    "level": [
+        "base", "physics", "debug", "custom-classes", "sheets", "writer", "touch", "beziers",
+        "sprites", "parallax", "nodes", "contacts", "cutting", "loader",
+    ],
     "game": [
         "physics", "commons", "user", "sprites", "character", "camera", "objects", "factories",
     ],

@@ -10,7 +10,7 @@
 #include "game/commons/audio.h"
 #include "level/custom-classes/LVCustomClasses.h"
 #include "level/loader/LevelLoader.h"
-#include "level/nodes/LVBatch.h"
+#include "level/sprites/LVBatch.h"
 #include "level/sprites/LVFixture.h"
 
 namespace {

@@ -7,11 +7,8 @@
 #include "engine/base/SGLog.h"
 #include "engine/files/SGFileUtils.h"
 #include "engine/scene/SGDirector.h"
-#include "level/beziers/LVBezier.h"
-#include "level/joints/LVJoint.h"
-#include "level/nodes/LVBatch.h"
-#include "level/nodes/LVLayer.h"
-#include "level/sprites/LVSprite.h"
+#include "engine/scene/SGNode.h"
+#include "level/base/LVRemovable.h"
 
 namespace {
 
@@ -20,12 +17,7 @@ sg::SGSize winSize() { return sg::SGDirector::sharedDirector()->getWinSize(); }
 // Devices whose images are taken as they are, without texture-space conversion.
 bool isPlainDevice(int device) { return device == 0 || device == 1 || device == 3; }
 
-bool isMarkable(sg::SGObject* object)
-{
-    return dynamic_cast<LVSprite*>(object) || dynamic_cast<LVBezier*>(object) ||
-           dynamic_cast<LVJoint*>(object) || dynamic_cast<LVBatch*>(object) ||
-           dynamic_cast<LVLayer*>(object);
-}
+LVRemovable* removable(sg::SGObject* object) { return dynamic_cast<LVRemovable*>(object); }
 
 } // namespace
 
@@ -39,8 +31,8 @@ LVSettings::LVSettings() = default;
 
 LVSettings::~LVSettings()
 {
-    for (LVSprite* sprite : m_bodyChanges) {
-        sprite->release();
+    for (sg::SGObject* object : m_bodyChanges) {
+        object->release();
     }
     for (sg::SGObject* object : m_markedForRemoval) {
         object->release();
@@ -54,14 +46,14 @@ void LVSettings::setImagesFolder(const char* folder)
     }
 }
 
-void LVSettings::addMainLayer(LVLayer* layer)
+void LVSettings::addMainLayer(sg::SGNode* layer)
 {
     if (layer) {
         m_mainLayers.addObject(layer);
     }
 }
 
-void LVSettings::removeMainLayer(LVLayer* layer)
+void LVSettings::removeMainLayer(sg::SGNode* layer)
 {
     if (layer) {
         m_mainLayers.removeObject(layer, true);
@@ -236,7 +228,7 @@ void LVSettings::applyScenePreference(const sg::SGSize& safeFrame)
 
 void LVSettings::markNodeForRemoval(sg::SGObject* object)
 {
-    if (!object || !isMarkable(object) || isMarkedForRemoval(object)) {
+    if (!removable(object) || isMarkedForRemoval(object)) {
         return;
     }
     object->retain();
@@ -249,23 +241,23 @@ bool LVSettings::isMarkedForRemoval(sg::SGObject* object) const
            m_markedForRemoval.end();
 }
 
-void LVSettings::markBodyChange(LVSprite* sprite)
+void LVSettings::markBodyChange(sg::SGObject* object)
 {
-    if (!sprite ||
-        std::find(m_bodyChanges.begin(), m_bodyChanges.end(), sprite) != m_bodyChanges.end()) {
+    if (!removable(object) ||
+        std::find(m_bodyChanges.begin(), m_bodyChanges.end(), object) != m_bodyChanges.end()) {
         return;
     }
-    sprite->retain();
-    m_bodyChanges.push_back(sprite);
+    object->retain();
+    m_bodyChanges.push_back(object);
 }
 
 void LVSettings::removeMarkedNodes()
 {
-    std::vector<LVSprite*> changes;
+    std::vector<sg::SGObject*> changes;
     changes.swap(m_bodyChanges);
-    for (LVSprite* sprite : changes) {
-        sprite->applyDeferredBodyChanges();
-        sprite->release();
+    for (sg::SGObject* object : changes) {
+        removable(object)->applyDeferredBodyChanges();
+        object->release();
     }
 
     // A removal may mark further objects; those wait for the next pass.
@@ -298,25 +290,17 @@ void LVSettings::unmarkNodes(const std::function<bool(sg::SGObject*)>& owned)
 
 void LVSettings::removeMarkedNode(sg::SGObject* object)
 {
-    if (auto* sprite = dynamic_cast<LVSprite*>(object)) {
-        sprite->removeSelf();
-    } else if (auto* bezier = dynamic_cast<LVBezier*>(object)) {
-        bezier->removeSelf();
-    } else if (auto* joint = dynamic_cast<LVJoint*>(object)) {
-        joint->removeSelf();
-    } else if (auto* batch = dynamic_cast<LVBatch*>(object)) {
-        batch->removeSelf();
-    } else if (auto* layer = dynamic_cast<LVLayer*>(object)) {
-        layer->removeSelf();
+    if (LVRemovable* level = removable(object)) {
+        level->removeSelf();
     }
 }
 
 void LVSettings::resetForTests()
 {
-    std::vector<LVSprite*> changes;
+    std::vector<sg::SGObject*> changes;
     changes.swap(m_bodyChanges);
-    for (LVSprite* sprite : changes) {
-        sprite->release();
+    for (sg::SGObject* object : changes) {
+        object->release();
     }
     std::vector<sg::SGObject*> marked;
     marked.swap(m_markedForRemoval);

@@ -12,8 +12,9 @@
 #include "engine/base/SGObject.h"
 
 class b2World;
-class LVLayer;
-class LVSprite;
+namespace sg {
+class SGNode;
+}
 
 class LVSettings : public sg::SGObject
 {
@@ -52,8 +53,8 @@ public:
     bool convertFlag() const { return m_convertFlag; }
 
     // Main layers: every main LVLayer of the loaders alive.
-    void addMainLayer(LVLayer* layer);
-    void removeMainLayer(LVLayer* layer);
+    void addMainLayer(sg::SGNode* layer);
+    void removeMainLayer(sg::SGNode* layer);
     sg::SGArray* mainLayers() { return &m_mainLayers; }
 
     // Device tests on the current window.
@@ -82,15 +83,15 @@ public:
     // stands for the window.
     void applyScenePreference(const sg::SGSize& safeFrame);
 
-    // Deferred removal. Objects are kept by identity (each marked object once, in the
-    // order marked), retained until removed.
+    // Deferred removal of level objects (LVRemovable; others are ignored). Objects are kept
+    // by identity (each marked object once, in the order marked), retained until removed.
     void markNodeForRemoval(sg::SGObject* object);
     void removeMarkedNodes();
     void removeMarkedNode(sg::SGObject* object);
     bool isMarkedForRemoval(sg::SGObject* object) const;
-    // A sprite whose body removal or type change waits for the world to unlock; run at
-    // the start of the next pass of removals. Retained until then.
-    void markBodyChange(LVSprite* sprite);
+    // A level object (a sprite) whose body removal or type change waits for the world to
+    // unlock; run at the start of the next pass of removals. Retained until then.
+    void markBodyChange(sg::SGObject* object);
     std::size_t markedNodeCount() const { return m_markedForRemoval.size(); }
     // Drops, without removing them, the waiting objects (and body changes) that `owned`
     // accepts: their level is going, and its loader and world with it.
@@ -115,7 +116,7 @@ private:
     std::string m_imagesFolder;
     sg::SGArray m_mainLayers;
     std::vector<sg::SGObject*> m_markedForRemoval; // retained
-    std::vector<LVSprite*> m_bodyChanges;          // retained
+    std::vector<sg::SGObject*> m_bodyChanges;      // retained
     b2World* m_activeWorld = nullptr;
     int m_device = 0;
     std::string m_hdSuffix = "-hd";

@@ -19,13 +19,12 @@
 #include "engine/textures/SGTextureCache.h"
 #include "level/base/LVDocumentKeys.h"
 #include "level/base/LVDocumentReading.h"
+#include "level/base/LVLevelLayer.h"
 #include "level/base/LVSettings.h"
 #include "level/custom-classes/LVAbstractClass.h"
 #include "level/custom-classes/LVCustomClassesMgr.h"
-#include "level/loader/LevelLoader.h"
-#include "level/nodes/LVLayer.h"
 #include "level/physics/LVBox2D.h"
-#include "level/sprites/LVSprite.h"
+#include "level/touch/LVTagTouchHookup.h"
 
 namespace {
 
@@ -154,7 +153,7 @@ bool LVBezier::initWithDictionary(sg::SGDictionary* dictionary)
     if (b2World* world = LVSettings::sharedInstance()->activeBox2dWorld()) {
         createBody(physics, world);
     }
-    LevelLoader::applyBezierTouchSettings(this, getTag());
+    LVApplyTagTouchSettings(this, getTag());
     return true;
 }
 
@@ -455,15 +454,7 @@ void LVBezier::removeSelf()
     removeFromParentAndCleanup(true);
 }
 
-LevelLoader* LVBezier::parentLoader()
-{
-    for (sg::SGNode* node = getParent(); node; node = node->getParent()) {
-        if (LVLayer::isLVLayer(node)) {
-            return static_cast<LVLayer*>(node)->parentLoader();
-        }
-    }
-    return nullptr;
-}
+LevelLoader* LVBezier::parentLoader() { return LVParentLoaderOf(this); }
 
 bool LVBezier::isLVBezier(sg::SGObject* node) { return dynamic_cast<LVBezier*>(node) != nullptr; }
 
@@ -472,9 +463,9 @@ LVBezier* LVBezier::bezierOfBody(b2Body* body)
     return dynamic_cast<LVBezier*>(LVBox2D::userData(body));
 }
 
-std::string LVBezier::uniqueNameOfBody(b2Body* body) { return LVSprite::uniqueNameOfBody(body); }
+std::string LVBezier::uniqueNameOfBody(b2Body* body) { return LVUniqueNameOfBody(body); }
 
-int LVBezier::tagOfBody(b2Body* body) { return LVSprite::tagOfBody(body); }
+int LVBezier::tagOfBody(b2Body* body) { return LVTagOfBody(body); }
 
 bool LVBezier::containsPoint(const sg::SGPoint& point)
 {
@@ -524,7 +515,7 @@ void LVBezier::setTouchEndedObserver(sg::SGObject* target, sg::SEL_SGCallFuncO s
 void LVBezier::clearTouchObservers()
 {
     if (m_touchBegan || m_tagTouchBegan) {
-        LevelLoader::removeTouchDispatcherFromBezier(this);
+        LVRemoveTouchDelegate(this);
     }
     m_touchBegan = m_touchMoved = m_touchEnded = nullptr;
     m_tagTouchBegan = m_tagTouchMoved = m_tagTouchEnded = nullptr;

@@ -14,6 +14,8 @@
 #include "engine/scene/SGNotificationCenter.h"
 #include "engine/scene/SGTouchDelegateProtocol.h"
 #include "engine/textures/SGTexture2D.h"
+#include "level/base/LVRemovable.h"
+#include "level/physics/LVNamedBody.h"
 #include "level/touch/LVTouchMgr.h"
 
 class LVAbstractClass;
@@ -31,7 +33,8 @@ struct LVBezierTextureLayer
     bool repeat = false;
 };
 
-class LVBezier : public sg::SGNode, public sg::SGStandardTouchDelegate
+class LVBezier : public sg::SGNode, public sg::SGStandardTouchDelegate, public LVRemovable,
+                 public LVNamedBody
 {
 public:
     LVBezier();
@@ -60,7 +63,7 @@ public:
                          uint32_t blendDestination);
     void setZOrder(int z) override;
     // Deferred while the body's world is locked.
-    void removeSelf();
+    void removeSelf() override;
     // Destroys the body now (only lets go of it while the world is locked).
     void removeBodyFromWorld() { destroyBodyNow(); }
     LevelLoader* parentLoader();
@@ -88,7 +91,7 @@ public:
     void sgTouchMoved(sg::SGTouch* touch, sg::SGEvent* event) override;
     void sgTouchEnded(sg::SGTouch* touch, sg::SGEvent* event) override;
 
-    const std::string& uniqueName() const { return m_uniqueName; }
+    const std::string& uniqueName() const override { return m_uniqueName; }
     b2Body* getBody() const { return m_body; }
     const std::vector<sg::SGPoint>& pathPoints() const { return m_pathPoints; }
     const std::vector<std::vector<sg::SGPoint>>& tileTriangles() const { return m_tileTriangles; }

@@ -3,9 +3,10 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "level/base/LVSettings.h"
 #include "level/cutting/LVCuttingEngineMgr.h"
-#include "level/loader/LevelLoader.h"
 #include "level/physics/LVBox2D.h"
+#include "level/physics/LVUnits.h"
 
 float LVCuttingEngineMgr::randomFloat(float minimum, float maximum)
 {
@@ -69,8 +70,8 @@ void LVCuttingEngineMgr::applyRadialForce(const sg::SGPoint& centre, b2World* wo
     if (!world || !(radius > 0.0f)) {
         return; // no box to query, and the fall-off would divide by zero
     }
-    const b2Vec2 low = LevelLoader::pointsToMeters(sg::SGPoint(centre.x - radius, centre.y - radius));
-    const b2Vec2 high = LevelLoader::pointsToMeters(sg::SGPoint(centre.x + radius, centre.y + radius));
+    const b2Vec2 low = LVPointsToMeters(sg::SGPoint(centre.x - radius, centre.y - radius));
+    const b2Vec2 high = LVPointsToMeters(sg::SGPoint(centre.x + radius, centre.y + radius));
     b2AABB box;
     box.lowerBound = b2Min(low, high);
     box.upperBound = b2Max(low, high);
@@ -79,8 +80,8 @@ void LVCuttingEngineMgr::applyRadialForce(const sg::SGPoint& centre, b2World* wo
         return;
     }
 
-    const b2Vec2 c = LevelLoader::pointsToMeters(centre);
-    const float r = radius / LevelLoader::meterRatio();
+    const b2Vec2 c = LVPointsToMeters(centre);
+    const float r = radius / LVSettings::sharedInstance()->meterRatio();
     for (const auto& found : callback.foundBodies) {
         b2Body* body = found.first;
         const b2Vec2 position = body->GetPosition();

@@ -18,8 +18,8 @@
 #include "engine/textures/SGTextureCache.h"
 #include "level/base/LVDocumentReading.h"
 #include "level/cutting/PolygonTriangulator.h"
-#include "level/loader/LevelLoader.h"
 #include "level/physics/LVBox2D.h"
+#include "level/physics/LVUnits.h"
 #include "level/sprites/LVSprite.h"
 
 namespace {
@@ -143,8 +143,8 @@ void LVCuttingEngineMgr::cutBodiesWithTagOnLine(int tag, const sg::SGPoint& a,
 void LVCuttingEngineMgr::cutOnLine(Pick pick, int tag, LVSprite* sprite, const sg::SGPoint& a,
                                    const sg::SGPoint& b, b2World* world)
 {
-    const b2Vec2 ma = LevelLoader::pointsToMeters(a);
-    const b2Vec2 mb = LevelLoader::pointsToMeters(b);
+    const b2Vec2 ma = LVPointsToMeters(a);
+    const b2Vec2 mb = LVPointsToMeters(b);
     // A line of no length, or not finite (a NaN point or meter ratio), cuts nothing.
     AllBodiesRayCastCallback forward;
     AllBodiesRayCastCallback backward;
@@ -221,8 +221,8 @@ void LVCuttingEngineMgr::splitBodyAlongLine(b2Body* body, const sg::SGPoint& a,
     sg::SGRef<LVSprite> keep(oldSprite);
     b2World* world = body->GetWorld();
     const b2Transform xf = body->GetTransform();
-    const b2Vec2 ma = LevelLoader::pointsToMeters(a);
-    const b2Vec2 mb = LevelLoader::pointsToMeters(b);
+    const b2Vec2 ma = LVPointsToMeters(a);
+    const b2Vec2 mb = LVPointsToMeters(b);
 
     const b2BodyDef def = pieceBodyDef(body);
     b2Body* pieces[2] = {LVBox2D::createBody(world, def), LVBox2D::createBody(world, def)};
@@ -491,7 +491,7 @@ LVSprite* LVCuttingEngineMgr::makePieceSprite(b2Body* body, LVSprite* oldSprite)
             trianglesOf(*static_cast<const b2PolygonShape*>(f->GetShape()));
         for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
             for (size_t k = i; k < i + 3; ++k) {
-                sg::SGPoint p = LevelLoader::metersToPoints(triangles[k]);
+                sg::SGPoint p = LVMetersToPoints(triangles[k]);
                 p.x /= scaleX;
                 p.y /= scaleY;
                 points.emplace_back(size.width * 0.5f - p.x, size.height * 0.5f - p.y);
@@ -637,7 +637,7 @@ void LVCuttingEngineMgr::shatterSprite(LVSprite* sprite, const sg::SGPoint& poin
         return;
     }
     sg::SGRef<LVSprite> keep(sprite);
-    const b2Vec2 p = LevelLoader::pointsToMeters(point);
+    const b2Vec2 p = LVPointsToMeters(point);
     const b2Transform xf = body->GetTransform();
 
     struct Part {

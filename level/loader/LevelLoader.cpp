@@ -15,14 +15,14 @@
 #include "level/beziers/LVBezier.h"
 #include "level/contacts/LVContactNode.h"
 #include "level/cutting/LVCuttingEngineMgr.h"
-#include "level/joints/LVJoint.h"
-#include "level/nodes/LVBatch.h"
 #include "level/nodes/LVLayer.h"
 #include "level/nodes/LVNode.h"
 #include "level/parallax/LVParallaxNode.h"
 #include "level/physics/LVBox2D.h"
 #include "level/sheets/SPDocumentLoader.h"
+#include "level/sprites/LVBatch.h"
 #include "level/sprites/LVCustomSpriteMgr.h"
+#include "level/sprites/LVJoint.h"
 #include "level/sprites/LVPathNode.h"
 #include "level/sprites/LVSprite.h"
 #include "level/touch/LVTouchMgr.h"
@@ -228,6 +228,9 @@ void LevelLoader::addObjectsToWorld(b2World* world, sg::SGLayer* layer)
 {
     m_layer = layer;
     m_world = world;
+    // The main layers already built reach the world through their link.
+    forEachObject(&m_mainLayers,
+                  [&](SGObject* object) { static_cast<LVLayer*>(object)->setParentLoader(this, world); });
     LVSettings::sharedInstance()->setActiveBox2dWorld(world);
     reportProgress(0.1f);
     createAllNodes();
@@ -262,7 +265,7 @@ void LevelLoader::createAllNodes()
         m_mainLayer = layer;
         m_mainLayers.addObject(layer);
         layer->setMainLayer(true);
-        layer->setParentLoader(this);
+        layer->setParentLoader(this, m_world);
         LVSettings::sharedInstance()->addMainLayer(layer);
     });
 }

@@ -18,6 +18,7 @@
 #include "engine/base/SGObject.h"
 #include "engine/base/SGRef.h"
 #include "engine/scene/SGScheduler.h"
+#include "level/sprites/LVJointOwner.h"
 
 class LVBatch;
 class LVBezier;
@@ -35,7 +36,7 @@ class SGNode;
 typedef void (sg::SGObject::*LVLoadingProgressSelector)(float);
 typedef void (sg::SGObject::*LVContactCallback)(sg::SGObject*);
 
-class LevelLoader : public sg::SGObject
+class LevelLoader : public sg::SGObject, public LVJointOwner
 {
 public:
     // Nodes one document may hold at most, all layers, batches and sprites together, far
@@ -62,7 +63,7 @@ public:
     void registerLoadingProgressObserver(sg::SGObject* target, LVLoadingProgressSelector selector);
 
     // Queries (arrays are new and autoreleased).
-    LVSprite* spriteWithUniqueName(const std::string& name);
+    LVSprite* spriteWithUniqueName(const std::string& name) override;
     sg::SGArray* spritesWithTag(int tag);
     sg::SGArray* allSprites();
     LVLayer* layerWithUniqueName(const std::string& name);
@@ -74,7 +75,7 @@ public:
     LVBezier* bezierWithUniqueName(const std::string& name);
     sg::SGArray* allBeziers();
     sg::SGArray* beziersWithTag(int tag);
-    LVJoint* jointWithUniqueName(const std::string& name);
+    LVJoint* jointWithUniqueName(const std::string& name) override;
     sg::SGArray* allJoints();
     sg::SGArray* jointsWithTag(int tag);
     LVParallaxNode* parallaxNodeWithUniqueName(const std::string& name);
@@ -144,7 +145,7 @@ public:
     static void setExtraPositionOffset(const sg::SGPoint& offset);
 
     // Removal.
-    void removeJoint(LVJoint* joint);
+    void removeJoint(LVJoint* joint) override;
     void removeParallaxNode(LVParallaxNode* node, bool removeSprites);
     void removeAllParallaxes(bool removeSprites);
     void removeMainLayer();

@@ -1,12 +1,11 @@
 // The loader's static services: points and metres, the level-wide pause flag and the
 // per-tag touch hookup of the touch registry.
-#include "engine/scene/SGDirector.h"
-#include "engine/scene/SGTouchDispatcher.h"
 #include "level/base/LVSettings.h"
 #include "level/beziers/LVBezier.h"
 #include "level/loader/LevelLoader.h"
+#include "level/physics/LVUnits.h"
 #include "level/sprites/LVSprite.h"
-#include "level/touch/LVTouchMgr.h"
+#include "level/touch/LVTagTouchHookup.h"
 
 float LevelLoader::meterRatio() { return LVSettings::sharedInstance()->meterRatio(); }
 
@@ -19,17 +18,9 @@ float LevelLoader::pixelsToMeterRatio()
     return meterRatio() * LVSettings::sharedInstance()->convertRatio().x;
 }
 
-b2Vec2 LevelLoader::pointsToMeters(const sg::SGPoint& point)
-{
-    float ratio = meterRatio();
-    return b2Vec2(point.x / ratio, point.y / ratio);
-}
+b2Vec2 LevelLoader::pointsToMeters(const sg::SGPoint& point) { return LVPointsToMeters(point); }
 
-sg::SGPoint LevelLoader::metersToPoints(const b2Vec2& meters)
-{
-    float ratio = meterRatio();
-    return sg::SGPoint(meters.x * ratio, meters.y * ratio);
-}
+sg::SGPoint LevelLoader::metersToPoints(const b2Vec2& meters) { return LVMetersToPoints(meters); }
 
 b2Vec2 LevelLoader::pixelToMeters(const sg::SGPoint& point)
 {
@@ -59,60 +50,20 @@ bool LevelLoader::isLevelPaused() { return LVSettings::sharedInstance()->isLevel
 
 void LevelLoader::applyTouchSettings(LVSprite* sprite, int tag)
 {
-    LVTouchMgr* registry = LVTouchMgr::sharedInstance();
-    LVObserverPair* began = registry->onTouchBeganObserverForTag(tag);
-    if (!sprite || !began) {
-        return;
-    }
-    sprite->setTagTouchBeganObserver(began);
-    sprite->setTagTouchMovedObserver(registry->onTouchMovedObserverForTag(tag));
-    sprite->setTagTouchEndedObserver(registry->onTouchEndedObserverForTag(tag));
-    if (registry->shouldSwallowTouchesForTag(tag)) {
-        sprite->setSwallowsTouches(true);
-    }
-    if (sg::SGTouchDispatcher* dispatcher =
-            sg::SGDirector::sharedDirector()->getTouchDispatcher()) {
-        if (!dispatcher->findHandler(sprite)) {
-            dispatcher->addTargetedDelegate(sprite, registry->priorityForTag(tag),
-                                            sprite->swallowsTouches());
-        }
-    }
+    LVApplyTagTouchSettings(sprite, tag);
 }
 
 void LevelLoader::applyBezierTouchSettings(LVBezier* bezier, int tag)
 {
-    LVTouchMgr* registry = LVTouchMgr::sharedInstance();
-    LVObserverPair* began = registry->onTouchBeganObserverForTag(tag);
-    if (!bezier || !began) {
-        return;
-    }
-    bezier->setTagTouchBeganObserver(began);
-    bezier->setTagTouchMovedObserver(registry->onTouchMovedObserverForTag(tag));
-    bezier->setTagTouchEndedObserver(registry->onTouchEndedObserverForTag(tag));
-    if (registry->shouldSwallowTouchesForTag(tag)) {
-        bezier->setSwallowsTouches(true);
-    }
-    if (sg::SGTouchDispatcher* dispatcher =
-            sg::SGDirector::sharedDirector()->getTouchDispatcher()) {
-        if (!dispatcher->findHandler(bezier)) {
-            dispatcher->addTargetedDelegate(bezier, registry->priorityForTag(tag),
-                                            bezier->swallowsTouches());
-        }
-    }
+    LVApplyTagTouchSettings(bezier, tag);
 }
 
 void LevelLoader::removeTouchDispatcherFromSprite(LVSprite* sprite)
 {
-    if (sg::SGTouchDispatcher* dispatcher =
-            sg::SGDirector::sharedDirector()->getTouchDispatcher()) {
-        dispatcher->removeDelegate(sprite);
-    }
+    LVRemoveTouchDelegate(sprite);
 }
 
 void LevelLoader::removeTouchDispatcherFromBezier(LVBezier* bezier)
 {
-    if (sg::SGTouchDispatcher* dispatcher =
-            sg::SGDirector::sharedDirector()->getTouchDispatcher()) {
-        dispatcher->removeDelegate(bezier);
-    }
+    LVRemoveTouchDelegate(bezier);
 }

@@ -9,9 +9,8 @@
 #include "level/beziers/LVBezier.h"
 #include "level/custom-classes/LVAbstractClass.h"
 #include "level/custom-classes/LVCustomClassesMgr.h"
-#include "level/loader/LevelLoader.h"
-#include "level/nodes/LVBatch.h"
 #include "level/physics/LVBox2D.h"
+#include "level/sprites/LVBatch.h"
 #include "level/sprites/LVCustomSpriteMgr.h"
 #include "level/sprites/LVSprite.h"
 
@@ -132,7 +131,7 @@ void LVLayer::removeSelf()
     for (SGNode* node = getParent(); node; node = node->getParent()) {
         auto* layer = dynamic_cast<LVLayer*>(node);
         if (layer && layer->parentLoader()) {
-            world = layer->parentLoader()->world();
+            world = layer->m_world;
             break;
         }
     }

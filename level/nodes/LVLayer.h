@@ -5,7 +5,10 @@
 #include <string>
 
 #include "engine/layers/SGLayer.h"
+#include "level/base/LVLevelLayer.h"
+#include "level/base/LVRemovable.h"
 
+class b2World;
 class LVAbstractClass;
 class LVBatch;
 class LVBezier;
@@ -16,7 +19,7 @@ class SGArray;
 class SGDictionary;
 } // namespace sg
 
-class LVLayer : public sg::SGLayer
+class LVLayer : public sg::SGLayer, public LVLevelLayer, public LVRemovable
 {
 public:
     LVLayer() = default;
@@ -28,18 +31,23 @@ public:
     void loadUserCustomInfo(sg::SGDictionary* customClassInfo);
     LVAbstractClass* userInfo() const { return m_userInfo; }
     std::string userInfoClassName() const;
-    LevelLoader* parentLoader() const { return m_loader; }
-    void setParentLoader(LevelLoader* loader) { m_loader = loader; }
+    LevelLoader* parentLoader() const override { return m_loader; }
+    // The loader that builds the layer and the world it builds into.
+    void setParentLoader(LevelLoader* loader, b2World* world)
+    {
+        m_loader = loader;
+        m_world = world;
+    }
     bool isMainLayer() const { return m_mainLayer; }
     void setMainLayer(bool mainLayer) { m_mainLayer = mainLayer; }
     const std::string& uniqueName() const { return m_uniqueName; }
     static bool isLVLayer(sg::SGObject* node);
-    void removeSelf();
+    void removeSelf() override;
     void draw() override;
 
     // Depth-first queries; arrays are new and autoreleased.
     LVSprite* spriteWithUniqueName(const std::string& name);
-    LVBezier* bezierWithUniqueName(const std::string& name);
+    LVBezier* bezierWithUniqueName(const std::string& name) override;
     LVBatch* batchWithUniqueName(const std::string& name);
     LVLayer* layerWithUniqueName(const std::string& name);
     sg::SGArray* allSprites();
@@ -56,4 +64,5 @@ private:
     bool m_mainLayer = false;
     std::string m_uniqueName;
     LevelLoader* m_loader = nullptr;
+    b2World* m_world = nullptr; // the loader's
 };

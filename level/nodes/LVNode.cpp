@@ -4,9 +4,8 @@
 #include "engine/base/SGDictionary.h"
 #include "engine/base/SGString.h"
 #include "level/base/LVDocumentReading.h"
-#include "level/joints/LVJoint.h"
-#include "level/loader/LevelLoader.h"
 #include "level/physics/LVBox2D.h"
+#include "level/sprites/LVJoint.h"
 
 using sg::SGArray;
 using sg::SGDictionary;

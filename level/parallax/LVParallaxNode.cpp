@@ -71,6 +71,31 @@ LVParallaxPointObject::~LVParallaxPointObject()
 
 // --- parallax node ---
 
+namespace {
+
+// A level sprite that goes takes its links along: the nodes following it stop, and the node
+// tracking it forgets it.
+void unlinkSprite(LVSprite* sprite)
+{
+    // Every follower, not just the last: each would keep a link to a freed sprite.
+    const std::vector<LVParallaxNode*> followers = sprite->followingParallaxes();
+    for (LVParallaxNode* follower : followers) {
+        if (follower->followedSprite() == sprite) {
+            follower->setFollowSprite(nullptr, true, false);
+        }
+    }
+    if (LVParallaxNode* node = sprite->parallax()) {
+        node->removeChild(sprite);
+    }
+}
+
+} // namespace
+
+LVParallaxNode::LVParallaxNode()
+{
+    LVSprite::setParallaxUnlink(&unlinkSprite);
+}
+
 LVParallaxNode::~LVParallaxNode()
 {
     unscheduleAllSelectors();

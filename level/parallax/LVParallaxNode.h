@@ -36,7 +36,7 @@ public:
 class LVParallaxNode : public sg::SGNode
 {
 public:
-    LVParallaxNode() = default;
+    LVParallaxNode();
     ~LVParallaxNode() override;
 
     // Autoreleased; null for a null dictionary.

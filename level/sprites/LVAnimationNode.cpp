@@ -8,8 +8,8 @@
 #include "engine/scene/SGNotificationCenter.h"
 #include "engine/sprites/SGSpriteFrame.h"
 #include "engine/textures/SGTexture2D.h"
-#include "level/nodes/LVBatch.h"
 #include "level/base/LVSettings.h"
+#include "level/sprites/LVBatch.h"
 #include "level/sprites/LVSprite.h"
 
 using sg::SGDictionary;

@@ -14,22 +14,22 @@
 #include "engine/textures/SGTexture2D.h"
 #include "level/base/LVDocumentKeys.h"
 #include "level/base/LVDocumentReading.h"
+#include "level/base/LVLevelLayer.h"
 #include "level/base/LVSettings.h"
-#include "level/beziers/LVBezier.h"
 #include "level/custom-classes/LVAbstractClass.h"
 #include "level/custom-classes/LVCustomClassesMgr.h"
-#include "level/loader/LevelLoader.h"
-#include "level/nodes/LVBatch.h"
-#include "level/nodes/LVLayer.h"
-#include "level/parallax/LVParallaxNode.h"
 #include "level/physics/LVBox2D.h"
+#include "level/physics/LVUnits.h"
 #include "level/sheets/SPDocumentLoader.h"
 #include "level/sprites/LVAnimationNode.h"
+#include "level/sprites/LVBatch.h"
 #include "level/sprites/LVPathNode.h"
+#include "level/touch/LVTagTouchHookup.h"
 
 namespace {
 
 int s_untitledSprites = 0;
+LVSprite::ParallaxUnlink s_parallaxUnlink = nullptr;
 
 sg::SGTouchDispatcher* touchDispatcher()
 {
@@ -65,21 +65,15 @@ LVSprite::~LVSprite()
     }
     removeBodyFromWorld();
     clearTouchObservers();
-    // Every follower, not just the last: each would keep a link to a freed sprite.
-    const std::vector<LVParallaxNode*> followers = std::move(m_followingParallaxes);
-    m_followingParallaxes.clear();
-    for (LVParallaxNode* follower : followers) {
-        if (follower->followedSprite() == this) {
-            follower->setFollowSprite(nullptr, true, false);
-        }
+    if (s_parallaxUnlink && (m_parallax || !m_followingParallaxes.empty())) {
+        s_parallaxUnlink(this);
     }
     delete m_userInfo;
     m_userInfo = nullptr;
-    if (m_parallax) {
-        m_parallax->removeChild(this);
-    }
     m_fixtures = nullptr;
 }
+
+void LVSprite::setParallaxUnlink(ParallaxUnlink unlink) { s_parallaxUnlink = unlink; }
 
 void LVSprite::addFollowingParallax(LVParallaxNode* node)
 {
@@ -279,7 +273,7 @@ void LVSprite::loadInformationFromDictionary(sg::SGDictionary* dictionary)
     m_touchBegan = m_touchMoved = m_touchEnded = nullptr;
     m_tagTouchBegan = m_tagTouchMoved = m_tagTouchEnded = nullptr;
 
-    LevelLoader::applyTouchSettings(this, getTag());
+    LVApplyTagTouchSettings(this, getTag());
     scheduleUpdate();
 }
 
@@ -294,15 +288,7 @@ std::string LVSprite::userInfoClassName() const
     return m_userInfo ? m_userInfo->className() : std::string("No Class");
 }
 
-LevelLoader* LVSprite::parentLoader()
-{
-    for (sg::SGNode* node = getParent(); node; node = node->getParent()) {
-        if (LVLayer::isLVLayer(node)) {
-            return static_cast<LVLayer*>(node)->parentLoader();
-        }
-    }
-    return nullptr;
-}
+LevelLoader* LVSprite::parentLoader() { return LVParentLoaderOf(this); }
 
 bool LVSprite::isLVSprite(sg::SGObject* node) { return dynamic_cast<LVSprite*>(node) != nullptr; }
 
@@ -311,22 +297,9 @@ LVSprite* LVSprite::spriteForBody(b2Body* body)
     return dynamic_cast<LVSprite*>(LVBox2D::userData(body));
 }
 
-int LVSprite::tagOfBody(b2Body* body)
-{
-    auto* node = dynamic_cast<sg::SGNode*>(LVBox2D::userData(body));
-    return node ? node->getTag() : -1;
-}
+int LVSprite::tagOfBody(b2Body* body) { return LVTagOfBody(body); }
 
-std::string LVSprite::uniqueNameOfBody(b2Body* body)
-{
-    if (LVSprite* sprite = spriteForBody(body)) {
-        return sprite->uniqueName();
-    }
-    if (LVBezier* bezier = LVBezier::bezierOfBody(body)) {
-        return bezier->uniqueName();
-    }
-    return std::string();
-}
+std::string LVSprite::uniqueNameOfBody(b2Body* body) { return LVUniqueNameOfBody(body); }
 
 sg::sgColor3B LVSprite::colorFromDictionary(sg::SGDictionary* dictionary, const char* key)
 {
@@ -359,7 +332,7 @@ void LVSprite::transformPosition(const sg::SGPoint& position)
 {
     sg::SGSprite::setPosition(position);
     if (m_body) {
-        LVBox2D::setTransform(m_body, LevelLoader::pointsToMeters(position),
+        LVBox2D::setTransform(m_body, LVPointsToMeters(position),
                               getRotation() * -0.017453292f);
     }
 }
@@ -368,7 +341,7 @@ void LVSprite::transformRotation(float degrees)
 {
     sg::SGSprite::setRotation(degrees);
     if (m_body) {
-        LVBox2D::setTransform(m_body, LevelLoader::pointsToMeters(getPosition()),
+        LVBox2D::setTransform(m_body, LVPointsToMeters(getPosition()),
                               degrees * -0.017453292f);
     }
 }

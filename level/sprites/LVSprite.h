@@ -16,6 +16,8 @@
 #include "engine/scene/SGNotificationCenter.h"
 #include "engine/scene/SGTouchDelegateProtocol.h"
 #include "engine/sprites/SGSprite.h"
+#include "level/base/LVRemovable.h"
+#include "level/physics/LVNamedBody.h"
 #include "level/touch/LVTouchMgr.h"
 
 class LVAbstractClass;
@@ -31,7 +33,10 @@ class SGDictionary;
 class SGTexture2D;
 } // namespace sg
 
-class LVSprite : public sg::SGSprite, public sg::SGTargetedTouchDelegate
+class LVSprite : public sg::SGSprite,
+                 public sg::SGTargetedTouchDelegate,
+                 public LVRemovable,
+                 public LVNamedBody
 {
 public:
     LVSprite();
@@ -46,7 +51,7 @@ public:
     static LVSprite* batchSpriteWithName(const std::string& spriteName, LVBatch* batch);
 
     // Removes the sprite from the level; deferred while its body's world is locked.
-    virtual void removeSelf();
+    void removeSelf() override;
     virtual bool initBatchSpriteWithDictionary(sg::SGDictionary* dictionary, LVBatch* batch);
     virtual bool initWithDictionary(sg::SGDictionary* dictionary);
     // Empty here; run by every creator once the sprite is in place. Game sprites override.
@@ -68,7 +73,7 @@ public:
     void loadUserCustomInfo(sg::SGDictionary* customClassInfo);
 
     // Queries.
-    const std::string& uniqueName() const { return m_uniqueName; }
+    const std::string& uniqueName() const override { return m_uniqueName; }
     void setUniqueName(const std::string& name) { m_uniqueName = name; }
     const std::string& documentName() const { return m_documentName; }
     void setDocumentName(const std::string& name) { m_documentName = name; }
@@ -137,7 +142,7 @@ public:
     // removal waits for the level settings' next pass of deferred removals.
     bool removeBodyFromWorld();
     // Runs the body removal or type change asked for while the world was locked.
-    void applyDeferredBodyChanges();
+    void applyDeferredBodyChanges() override;
     bool hasDeferredBodyChanges() const { return m_deferredBodyRemoval || m_deferredBodyType >= 0; }
     // The fixture records (LVFixture), in shape order; null without a body.
     sg::SGArray* fixtureRecords() const { return m_fixtures; }
@@ -263,6 +268,10 @@ public:
     void removeFollowingParallax(LVParallaxNode* node);
     LVParallaxNode* parallax() const { return m_parallax; }
     void setParallax(LVParallaxNode* node) { m_parallax = node; }
+    // What the parallax nodes, built above the sprites, do with their links to a sprite that
+    // goes; they set it before they make their first link.
+    typedef void (*ParallaxUnlink)(LVSprite* sprite);
+    static void setParallaxUnlink(ParallaxUnlink unlink);
 
     // Joints (LVSpriteJoints.cpp).
     sg::SGArray* jointList();

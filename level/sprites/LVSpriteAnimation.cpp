@@ -8,9 +8,9 @@
 #include "engine/textures/SGTexture2D.h"
 #include "engine/textures/SGTextureCache.h"
 #include "level/base/LVSettings.h"
-#include "level/nodes/LVBatch.h"
 #include "level/sheets/SPDocumentLoader.h"
 #include "level/sprites/LVAnimationNode.h"
+#include "level/sprites/LVBatch.h"
 
 using sg::SGDictionary;
 using sg::SGNotificationCenter;

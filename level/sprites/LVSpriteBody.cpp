@@ -7,9 +7,9 @@
 #include "level/base/LVDocumentReading.h"
 #include "level/base/LVSettings.h"
 #include "level/beziers/LVBezier.h"
-#include "level/joints/LVJoint.h"
 #include "level/physics/LVBox2D.h"
 #include "level/sprites/LVFixture.h"
+#include "level/sprites/LVJoint.h"
 #include "level/sprites/LVSprite.h"
 
 namespace {

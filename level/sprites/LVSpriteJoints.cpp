@@ -1,7 +1,7 @@
 // The joint half of the level sprite.
 #include "level/sprites/LVSprite.h"
 
-#include "level/joints/LVJoint.h"
+#include "level/sprites/LVJoint.h"
 
 sg::SGArray* LVSprite::jointList()
 {

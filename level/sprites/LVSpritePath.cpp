@@ -3,9 +3,9 @@
 
 #include "engine/base/SGDictionary.h"
 #include "engine/base/SGString.h"
+#include "level/base/LVLevelLayer.h"
 #include "level/base/LVSettings.h"
 #include "level/beziers/LVBezier.h"
-#include "level/nodes/LVLayer.h"
 #include "level/sprites/LVPathNode.h"
 
 using sg::SGDictionary;
@@ -45,7 +45,8 @@ void LVSprite::prepareMovementOnPathWithUniqueName(const std::string& pathName)
     stopPathMovement();
     LVBezier* path = nullptr;
     for (sg::SGObject* object : *LVSettings::sharedInstance()->mainLayers()) {
-        path = static_cast<LVLayer*>(object)->bezierWithUniqueName(pathName);
+        auto* layer = dynamic_cast<LVLevelLayer*>(object);
+        path = layer ? layer->bezierWithUniqueName(pathName) : nullptr;
         if (path) {
             break;
         }

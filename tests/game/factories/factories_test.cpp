@@ -7,8 +7,8 @@
 #include "game/factories/GameSpriteFactories.h"
 #include "game/sprites/listener.h"
 #include "level/custom-classes/LVCustomClasses.h"
-#include "level/nodes/LVBatch.h"
 #include "level/nodes/LVLayer.h"
+#include "level/sprites/LVBatch.h"
 #include "support/game_test_support.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "game/factories/GameSpriteFactories.h"
 #include "game/sprites/GameSprite.h"
 #include "level/custom-classes/LVCustomClasses.h"
-#include "level/nodes/LVBatch.h"
 #include "level/sprites/LVAnimationNode.h"
+#include "level/sprites/LVBatch.h"
 #include "support/game_test_support.h"
 
 namespace {

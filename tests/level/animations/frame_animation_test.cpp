@@ -8,9 +8,9 @@
 #include "engine/base/SGRef.h"
 #include "engine/layers/SGLayer.h"
 #include "level/loader/LevelLoader.h"
-#include "level/nodes/LVBatch.h"
 #include "level/nodes/LVLayer.h"
 #include "level/sprites/LVAnimationNode.h"
+#include "level/sprites/LVBatch.h"
 #include "level/sprites/LVSprite.h"
 #include "support/level_document_support.h"
 

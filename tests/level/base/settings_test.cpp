@@ -1,12 +1,18 @@
 // Level settings: the scene-preference setup on different windows, the conversions of
 // level coordinates and image rectangles, and the deferred removals.
+#include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/base/SGRef.h"
 #include "engine/scene/SGNode.h"
 #include "level/base/LVSettings.h"
+#include "level/beziers/LVBezier.h"
+#include "level/nodes/LVLayer.h"
+#include "level/nodes/LVNode.h"
+#include "level/sprites/LVBatch.h"
 #include "level/sprites/LVSprite.h"
 #include "support/level_test_support.h"
 
@@ -186,6 +192,39 @@ TEST_F(LevelTest, AMarkedObjectStaysAliveUntilItIsRemoved)
     EXPECT_EQ(sprite->retainCount(), 2u);
     LVSettings::sharedInstance()->removeMarkedNodes();
     EXPECT_EQ(parent->getChildrenCount(), 0u);
+}
+
+TEST_F(LevelTest, EveryKindOfLevelNodeIsRemovedByThePassAndOthersAreIgnored)
+{
+    struct Kind
+    {
+        const char* name;
+        std::function<sg::SGNode*()> make; // new, with a count of 1
+        bool removed;
+    };
+    const std::vector<Kind> kinds = {
+        {"sprite", [] { return static_cast<sg::SGNode*>(new LVSprite()); }, true},
+        {"bezier", [] { return static_cast<sg::SGNode*>(new LVBezier()); }, true},
+        {"batch", [] { return static_cast<sg::SGNode*>(new LVBatch()); }, true},
+        {"layer", [] { return static_cast<sg::SGNode*>(new LVLayer()); }, true},
+        {"plain level node", [] { return static_cast<sg::SGNode*>(new LVNode()); }, false},
+    };
+    LVSettings* settings = LVSettings::sharedInstance();
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        sg::SGRef<sg::SGNode> parent;
+        parent.adopt(new sg::SGNode());
+        parent->init();
+        sg::SGRef<sg::SGNode> node;
+        node.adopt(kind.make());
+        node->init();
+        parent->addChild(node);
+        settings->markNodeForRemoval(node);
+        EXPECT_EQ(settings->markedNodeCount(), kind.removed ? 1u : 0u);
+        settings->removeMarkedNodes();
+        EXPECT_EQ(node->getParent() == nullptr, kind.removed);
+        EXPECT_EQ(settings->markedNodeCount(), 0u);
+    }
 }
 
 } // namespace

@@ -9,11 +9,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/layers/SGLayer.h"
-#include "level/joints/LVJoint.h"
-#include "level/joints/LVJointChecks.h"
 #include "level/loader/LevelLoader.h"
 #include "level/nodes/LVNode.h"
 #include "level/physics/LVBox2D.h"
+#include "level/sprites/LVJoint.h"
+#include "level/sprites/LVJointChecks.h"
 #include "level/sprites/LVSprite.h"
 #include "support/level_document_support.h"
 #include "support/loaded_level_support.h"

@@ -8,9 +8,9 @@
 #include "engine/layers/SGLayer.h"
 #include "level/base/LVSettings.h"
 #include "level/beziers/LVBezier.h"
-#include "level/nodes/LVBatch.h"
 #include "level/nodes/LVLayer.h"
 #include "level/nodes/LVNode.h"
+#include "level/sprites/LVBatch.h"
 #include "level/sprites/LVSprite.h"
 #include "support/level_document_support.h"
 

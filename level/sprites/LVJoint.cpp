@@ -1,4 +1,4 @@
-#include "level/joints/LVJoint.h"
+#include "level/sprites/LVJoint.h"
 
 #include <cfloat>
 #include <vector>
@@ -9,9 +9,9 @@
 #include "engine/base/SGString.h"
 #include "level/base/LVDocumentReading.h"
 #include "level/base/LVSettings.h"
-#include "level/joints/LVJointChecks.h"
-#include "level/loader/LevelLoader.h"
 #include "level/physics/LVBox2D.h"
+#include "level/sprites/LVJointChecks.h"
+#include "level/sprites/LVJointOwner.h"
 #include "level/sprites/LVSprite.h"
 
 using sg::SGDictionary;
@@ -80,13 +80,13 @@ LVJoint::~LVJoint()
     m_joint = nullptr;
 }
 
-LVJoint* LVJoint::jointWithDictionary(SGDictionary* dictionary, b2World* world, LevelLoader* loader)
+LVJoint* LVJoint::jointWithDictionary(SGDictionary* dictionary, b2World* world, LVJointOwner* loader)
 {
     return sg::sgCreate<LVJoint>(
         [&](LVJoint* joint) { return joint->initWithDictionary(dictionary, world, loader); });
 }
 
-bool LVJoint::initWithDictionary(SGDictionary* dictionary, b2World* world, LevelLoader* loader)
+bool LVJoint::initWithDictionary(SGDictionary* dictionary, b2World* world, LVJointOwner* loader)
 {
     if (!world) {
         return false;

@@ -1,4 +1,4 @@
-#include "level/nodes/LVBatch.h"
+#include "level/sprites/LVBatch.h"
 
 #include <cstdio>
 
@@ -6,11 +6,10 @@
 #include "engine/base/SGDictionary.h"
 #include "engine/base/SGString.h"
 #include "level/base/LVDocumentReading.h"
+#include "level/base/LVLevelLayer.h"
 #include "level/base/LVSettings.h"
 #include "level/custom-classes/LVAbstractClass.h"
 #include "level/custom-classes/LVCustomClassesMgr.h"
-#include "level/loader/LevelLoader.h"
-#include "level/nodes/LVLayer.h"
 #include "level/sheets/SPDocumentLoader.h"
 #include "level/sprites/LVCustomSpriteMgr.h"
 #include "level/sprites/LVSprite.h"
@@ -39,7 +38,7 @@ LVBatch::~LVBatch()
     delete m_userInfo;
 }
 
-LVBatch* LVBatch::batchWithDictionary(SGDictionary* dictionary, LVLayer* layer)
+LVBatch* LVBatch::batchWithDictionary(SGDictionary* dictionary, sg::SGNode* layer)
 {
     return sg::sgCreate<LVBatch>(
         [&](LVBatch* batch) { return batch->initWithDictionary(dictionary, layer); });
@@ -59,7 +58,7 @@ LVBatch* LVBatch::batchWithSheetName(const std::string& sheetName, const std::st
     return batch;
 }
 
-bool LVBatch::initWithDictionary(SGDictionary* dictionary, LVLayer* layer)
+bool LVBatch::initWithDictionary(SGDictionary* dictionary, sg::SGNode* layer)
 {
     if (!dictionary) {
         return false;
@@ -178,15 +177,7 @@ bool LVBatch::isLVBatch(SGObject* node)
     return dynamic_cast<LVBatch*>(node) != nullptr;
 }
 
-LevelLoader* LVBatch::parentLoader()
-{
-    for (sg::SGNode* node = getParent(); node; node = node->getParent()) {
-        if (auto* layer = dynamic_cast<LVLayer*>(node)) {
-            return layer->parentLoader();
-        }
-    }
-    return nullptr;
-}
+LevelLoader* LVBatch::parentLoader() { return LVParentLoaderOf(this); }
 
 void LVBatch::removeSelf()
 {

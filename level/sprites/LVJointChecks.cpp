@@ -1,4 +1,4 @@
-#include "level/joints/LVJointChecks.h"
+#include "level/sprites/LVJointChecks.h"
 
 #include <cmath>
 

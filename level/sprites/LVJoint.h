@@ -6,28 +6,31 @@
 #include <string>
 
 #include "engine/base/SGObject.h"
+#include "level/base/LVRemovable.h"
 
+class LVJointOwner;
 class LVSprite;
-class LevelLoader;
 namespace sg {
 class SGDictionary;
 }
 
-class LVJoint : public sg::SGObject
+class LVJoint : public sg::SGObject, public LVRemovable
 {
 public:
     LVJoint() = default;
     ~LVJoint() override;
 
     // Autoreleased; null when the world is null.
+    // The loader that reads the joint entry (an LVJointOwner) finds its sprites and forgets
+    // the joint when it goes.
     static LVJoint* jointWithDictionary(sg::SGDictionary* dictionary, b2World* world,
-                                        LevelLoader* loader);
+                                        LVJointOwner* loader);
     virtual bool initWithDictionary(sg::SGDictionary* dictionary, b2World* world,
-                                    LevelLoader* loader);
+                                    LVJointOwner* loader);
     void createBox2dJoint(sg::SGDictionary* dictionary);
     bool removeJointFromWorld();
     // Deferred while the world is locked.
-    void removeSelf();
+    void removeSelf() override;
     LVSprite* spriteA();
     LVSprite* spriteB();
     static bool isLVJoint(sg::SGObject* object);
@@ -43,7 +46,7 @@ public:
     int type() const { return m_type; }
     bool shouldDestroyJoint() const { return m_shouldDestroyJoint; }
     void setShouldDestroyJoint(bool destroy) { m_shouldDestroyJoint = destroy; }
-    LevelLoader* loader() const { return m_loader; }
+    LVJointOwner* loader() const { return m_loader; }
     // Lets go of the Box2D joint without destroying it: Box2D destroys it with a body.
     void forgetBox2dJoint();
     // Before a body goes: Box2D destroys the body's joints with it but leaves a gear that
@@ -57,6 +60,6 @@ protected:
     std::string m_uniqueName;
     int m_tag = 0;
     int m_type = 0;
-    LevelLoader* m_loader = nullptr;
+    LVJointOwner* m_loader = nullptr;
     bool m_shouldDestroyJoint = true;
 };

@@ -3,26 +3,28 @@
 #include <string>
 
 #include "engine/sprites/SGSpriteBatchNode.h"
+#include "level/base/LVRemovable.h"
 
 class LVAbstractClass;
-class LVLayer;
 class LVSprite;
 class LevelLoader;
 namespace sg {
 class SGArray;
 class SGDictionary;
+class SGNode;
 } // namespace sg
 
-class LVBatch : public sg::SGSpriteBatchNode
+class LVBatch : public sg::SGSpriteBatchNode, public LVRemovable
 {
 public:
     LVBatch() = default;
     ~LVBatch() override;
 
-    static LVBatch* batchWithDictionary(sg::SGDictionary* dictionary, LVLayer* layer);
+    // Joins the layer (the level layer that reads it; any node will do) when there is one.
+    static LVBatch* batchWithDictionary(sg::SGDictionary* dictionary, sg::SGNode* layer);
     static LVBatch* batchWithSheetName(const std::string& sheetName,
                                        const std::string& sheetDocument);
-    virtual bool initWithDictionary(sg::SGDictionary* dictionary, LVLayer* layer);
+    virtual bool initWithDictionary(sg::SGDictionary* dictionary, sg::SGNode* layer);
     void addChildFromDictionary(sg::SGDictionary* child);
     void loadUserCustomInfo(sg::SGDictionary* customClassInfo);
 
@@ -38,7 +40,7 @@ public:
     std::string userInfoClassName() const;
     static bool isLVBatch(sg::SGObject* node);
     LevelLoader* parentLoader();
-    void removeSelf();
+    void removeSelf() override;
 
 private:
     std::string m_uniqueName;
