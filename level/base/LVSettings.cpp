@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 #include "engine/base/SGLog.h"
 #include "engine/files/SGFileUtils.h"
@@ -29,15 +30,7 @@ LVSettings* LVSettings::sharedInstance()
 
 LVSettings::LVSettings() = default;
 
-LVSettings::~LVSettings()
-{
-    for (sg::SGObject* object : m_bodyChanges) {
-        object->release();
-    }
-    for (sg::SGObject* object : m_markedForRemoval) {
-        object->release();
-    }
-}
+LVSettings::~LVSettings() = default;
 
 void LVSettings::setImagesFolder(const char* folder)
 {
@@ -231,8 +224,7 @@ void LVSettings::markNodeForRemoval(sg::SGObject* object)
     if (!removable(object) || isMarkedForRemoval(object)) {
         return;
     }
-    object->retain();
-    m_markedForRemoval.push_back(object);
+    m_markedForRemoval.emplace_back(object);
 }
 
 bool LVSettings::isMarkedForRemoval(sg::SGObject* object) const
@@ -247,45 +239,41 @@ void LVSettings::markBodyChange(sg::SGObject* object)
         std::find(m_bodyChanges.begin(), m_bodyChanges.end(), object) != m_bodyChanges.end()) {
         return;
     }
-    object->retain();
-    m_bodyChanges.push_back(object);
+    m_bodyChanges.emplace_back(object);
 }
 
 void LVSettings::removeMarkedNodes()
 {
-    std::vector<sg::SGObject*> changes;
+    std::vector<sg::SGRef<sg::SGObject>> changes;
     changes.swap(m_bodyChanges);
-    for (sg::SGObject* object : changes) {
+    for (sg::SGRef<sg::SGObject>& object : changes) {
         removable(object)->applyDeferredBodyChanges();
-        object->release();
+        object.reset();
     }
 
     // A removal may mark further objects; those wait for the next pass.
-    std::vector<sg::SGObject*> marked;
+    std::vector<sg::SGRef<sg::SGObject>> marked;
     marked.swap(m_markedForRemoval);
     for (sg::SGObject* object : marked) {
         removeMarkedNode(object);
     }
-    for (sg::SGObject* object : marked) {
-        object->release();
-    }
+    marked.clear();
 }
 
 void LVSettings::unmarkNodes(const std::function<bool(sg::SGObject*)>& owned)
 {
-    std::vector<sg::SGObject*> dropped;
-    auto split = [&](auto& list) {
+    std::vector<sg::SGRef<sg::SGObject>> dropped;
+    auto split = [&](std::vector<sg::SGRef<sg::SGObject>>& list) {
         auto kept = std::stable_partition(list.begin(), list.end(),
                                           [&](sg::SGObject* object) { return !owned(object); });
-        dropped.insert(dropped.end(), kept, list.end());
+        dropped.insert(dropped.end(), std::make_move_iterator(kept),
+                       std::make_move_iterator(list.end()));
         list.erase(kept, list.end());
     };
     split(m_bodyChanges);
     split(m_markedForRemoval);
     // Released once both lists are consistent: a release may destroy a level object.
-    for (sg::SGObject* object : dropped) {
-        object->release();
-    }
+    dropped.clear();
 }
 
 void LVSettings::removeMarkedNode(sg::SGObject* object)
@@ -297,16 +285,13 @@ void LVSettings::removeMarkedNode(sg::SGObject* object)
 
 void LVSettings::resetForTests()
 {
-    std::vector<sg::SGObject*> changes;
+    // Taken out of the lists before they are released: a release may destroy a level object.
+    std::vector<sg::SGRef<sg::SGObject>> changes;
     changes.swap(m_bodyChanges);
-    for (sg::SGObject* object : changes) {
-        object->release();
-    }
-    std::vector<sg::SGObject*> marked;
+    changes.clear();
+    std::vector<sg::SGRef<sg::SGObject>> marked;
     marked.swap(m_markedForRemoval);
-    for (sg::SGObject* object : marked) {
-        object->release();
-    }
+    marked.clear();
     m_mainLayers.removeAllObjects();
     m_meterRatio = 32.0f;
     m_bodyIdCounter = 0;

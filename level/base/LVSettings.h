@@ -10,6 +10,7 @@
 #include "engine/base/SGArray.h"
 #include "engine/base/SGGeometry.h"
 #include "engine/base/SGObject.h"
+#include "engine/base/SGRef.h"
 
 class b2World;
 namespace sg {
@@ -115,8 +116,8 @@ private:
     bool m_levelPaused = false;
     std::string m_imagesFolder;
     sg::SGArray m_mainLayers;
-    std::vector<sg::SGObject*> m_markedForRemoval; // retained
-    std::vector<sg::SGObject*> m_bodyChanges;      // retained
+    std::vector<sg::SGRef<sg::SGObject>> m_markedForRemoval;
+    std::vector<sg::SGRef<sg::SGObject>> m_bodyChanges;
     b2World* m_activeWorld = nullptr;
     int m_device = 0;
     std::string m_hdSuffix = "-hd";

@@ -105,10 +105,11 @@ LVBezier::~LVBezier()
 
 LVBezier* LVBezier::bezierWithDictionary(sg::SGDictionary* dictionary)
 {
-    auto* bezier = new LVBezier();
-    bezier->initWithDictionary(dictionary);
-    bezier->autorelease();
-    return bezier;
+    // Whatever the entry holds, the bezier is made.
+    return sg::sgCreate<LVBezier>([&](LVBezier* bezier) {
+        bezier->initWithDictionary(dictionary);
+        return true;
+    });
 }
 
 bool LVBezier::initWithDictionary(sg::SGDictionary* dictionary)

@@ -16,12 +16,12 @@ using sg::SGObject;
 LVContactNodeInfo* LVContactNodeInfo::create(int tagB, SGObject* target,
                                              LVContactCallback callback)
 {
-    auto* info = new LVContactNodeInfo();
-    info->m_tagB = tagB;
-    info->m_target = target;
-    info->m_callback = callback;
-    info->autorelease();
-    return info;
+    return sg::sgCreate<LVContactNodeInfo>([&](LVContactNodeInfo* info) {
+        info->m_tagB = tagB;
+        info->m_target = target;
+        info->m_callback = callback;
+        return true;
+    });
 }
 
 LVContactNodeInfo::~LVContactNodeInfo() { sg::SGLog("ContactNodeInfo release"); }
@@ -40,11 +40,11 @@ LVContactInfo* LVContactInfo::contactInfo(b2Body* bodyA, b2Body* bodyB, b2Fixtur
                                           int contactType, const b2Manifold* oldManifold,
                                           const b2ContactImpulse* impulse)
 {
-    auto* info = new LVContactInfo();
-    info->initWithValues(bodyA, bodyB, fixtureA, fixtureB, contact, contactType, oldManifold,
-                         impulse);
-    info->autorelease();
-    return info;
+    return sg::sgCreate<LVContactInfo>([&](LVContactInfo* info) {
+        info->initWithValues(bodyA, bodyB, fixtureA, fixtureB, contact, contactType, oldManifold,
+                             impulse);
+        return true;
+    });
 }
 
 void LVContactInfo::initWithValues(b2Body* a, b2Body* b, b2Fixture* fa, b2Fixture* fb,
@@ -136,13 +136,7 @@ void LVContactListener::PostSolve(b2Contact* contact, const b2ContactImpulse* im
 
 LVContactNode* LVContactNode::contactNodeWithWorld(b2World* world)
 {
-    auto* node = new LVContactNode();
-    if (!node->initWithWorld(world)) {
-        node->release();
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    return sg::sgCreate<LVContactNode>([&](LVContactNode* node) { return node->initWithWorld(world); });
 }
 
 LVContactNode::~LVContactNode()

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/base/SGAffineTransform.h"
 #include "engine/base/SGDictionary.h"
@@ -38,13 +39,10 @@ sg::SGTouchDispatcher* touchDispatcher()
 
 template <typename Init> LVSprite* created(Init&& init)
 {
-    auto* sprite = new LVSprite();
-    if (!init(sprite)) {
-        sprite->release();
-        return nullptr;
+    LVSprite* sprite = sg::sgCreate<LVSprite>(std::forward<Init>(init));
+    if (sprite) {
+        sprite->postInit();
     }
-    sprite->autorelease();
-    sprite->postInit();
     return sprite;
 }
 
