@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/base/SGArray.h"
+#include "engine/base/SGAssert.h"
 #include "engine/base/SGLog.h"
 #include "engine/base/SGRef.h"
 #include "engine/gl/SGGL.h"
@@ -402,7 +403,7 @@ bool LVCuttingEngineMgr::hasPositiveArea(const b2Vec2* points, int count)
 
 void LVCuttingEngineMgr::copyBodySettings(b2Body* body, b2Body* oldBody)
 {
-    if (!body || !oldBody) {
+    if (!SG_ASSERT(body && oldBody, "cutting engine: a piece's body and the body it comes from")) {
         return;
     }
     body->SetGravityScale(oldBody->GetGravityScale());
@@ -476,7 +477,7 @@ std::vector<b2Vec2> LVCuttingEngineMgr::trianglesOf(const b2PolygonShape& polygo
 
 LVSprite* LVCuttingEngineMgr::makePieceSprite(b2Body* body, LVSprite* oldSprite)
 {
-    if (!body || !oldSprite) {
+    if (!SG_ASSERT(body && oldSprite, "cutting engine: a piece's body and the sprite it comes from")) {
         return nullptr;
     }
     const sg::SGSize size = oldSprite->getContentSize();

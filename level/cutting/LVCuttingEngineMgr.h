@@ -84,10 +84,13 @@ public:
     static std::vector<b2Vec2> orderConvexVertices(const b2Vec2* points, int count);
     static bool isValidPolygon(const b2Vec2* points, int count);
     static bool hasPositiveArea(const b2Vec2* points, int count);
+    // The piece's body takes the old body's gravity scale, sleeping and bullet flag; both
+    // bodies are given.
     static void copyBodySettings(b2Body* body, b2Body* oldBody);
     LVSprite* makePiece(const b2Vec2* points, int count, LVSprite* oldSprite, b2Body* oldBody,
                         b2Fixture* oldFixture, float minimumMass);
     b2Body* makePieceBody(const b2Vec2* points, int count, b2Body* oldBody, b2Fixture* oldFixture);
+    // The sprite that shows the piece's part of the old sprite's picture; both are given.
     LVSprite* makePieceSprite(b2Body* body, LVSprite* oldSprite);
     LVSprite* spriteFromTriangles(const sg::SGPoint* points, int count, sg::SGObject* oldSprite);
     static bool isCounterClockwise(const b2Vec2& a, const b2Vec2& b, const b2Vec2& c);
