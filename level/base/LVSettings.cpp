@@ -18,7 +18,10 @@ sg::SGSize winSize() { return sg::SGDirector::sharedDirector()->getWinSize(); }
 // Devices whose images are taken as they are, without texture-space conversion.
 bool isPlainDevice(int device) { return device == 0 || device == 1 || device == 3; }
 
-LVRemovable* removable(sg::SGObject* object) { return dynamic_cast<LVRemovable*>(object); }
+LVRemovable* removable(sg::SGObject* object)
+{
+    return dynamic_cast<LVRemovable*>(object);
+}
 
 } // namespace
 

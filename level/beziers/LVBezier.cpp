@@ -455,7 +455,10 @@ void LVBezier::removeSelf()
     removeFromParentAndCleanup(true);
 }
 
-LevelLoader* LVBezier::parentLoader() { return LVParentLoaderOf(this); }
+LevelLoader* LVBezier::parentLoader()
+{
+    return LVParentLoaderOf(this);
+}
 
 bool LVBezier::isLVBezier(sg::SGObject* node) { return dynamic_cast<LVBezier*>(node) != nullptr; }
 
@@ -464,9 +467,15 @@ LVBezier* LVBezier::bezierOfBody(b2Body* body)
     return dynamic_cast<LVBezier*>(LVBox2D::userData(body));
 }
 
-std::string LVBezier::uniqueNameOfBody(b2Body* body) { return LVUniqueNameOfBody(body); }
+std::string LVBezier::uniqueNameOfBody(b2Body* body)
+{
+    return LVUniqueNameOfBody(body);
+}
 
-int LVBezier::tagOfBody(b2Body* body) { return LVTagOfBody(body); }
+int LVBezier::tagOfBody(b2Body* body)
+{
+    return LVTagOfBody(body);
+}
 
 bool LVBezier::containsPoint(const sg::SGPoint& point)
 {

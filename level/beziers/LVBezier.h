@@ -33,7 +33,9 @@ struct LVBezierTextureLayer
     bool repeat = false;
 };
 
-class LVBezier : public sg::SGNode, public sg::SGStandardTouchDelegate, public LVRemovable,
+class LVBezier : public sg::SGNode,
+                 public sg::SGStandardTouchDelegate,
+                 public LVRemovable,
                  public LVNamedBody
 {
 public:

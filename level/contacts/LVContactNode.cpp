@@ -136,7 +136,8 @@ void LVContactListener::PostSolve(b2Contact* contact, const b2ContactImpulse* im
 
 LVContactNode* LVContactNode::contactNodeWithWorld(b2World* world)
 {
-    return sg::sgCreate<LVContactNode>([&](LVContactNode* node) { return node->initWithWorld(world); });
+    return sg::sgCreate<LVContactNode>(
+        [&](LVContactNode* node) { return node->initWithWorld(world); });
 }
 
 LVContactNode::~LVContactNode()

@@ -477,7 +477,8 @@ std::vector<b2Vec2> LVCuttingEngineMgr::trianglesOf(const b2PolygonShape& polygo
 
 LVSprite* LVCuttingEngineMgr::makePieceSprite(b2Body* body, LVSprite* oldSprite)
 {
-    if (!SG_ASSERT(body && oldSprite, "cutting engine: a piece's body and the sprite it comes from")) {
+    if (!SG_ASSERT(body && oldSprite,
+                   "cutting engine: a piece's body and the sprite it comes from")) {
         return nullptr;
     }
     const sg::SGSize size = oldSprite->getContentSize();

@@ -229,8 +229,9 @@ void LevelLoader::addObjectsToWorld(b2World* world, sg::SGLayer* layer)
     m_layer = layer;
     m_world = world;
     // The main layers already built reach the world through their link.
-    forEachObject(&m_mainLayers,
-                  [&](SGObject* object) { static_cast<LVLayer*>(object)->setParentLoader(this, world); });
+    forEachObject(&m_mainLayers, [&](SGObject* object) {
+        static_cast<LVLayer*>(object)->setParentLoader(this, world);
+    });
     LVSettings::sharedInstance()->setActiveBox2dWorld(world);
     reportProgress(0.1f);
     createAllNodes();

@@ -18,9 +18,15 @@ float LevelLoader::pixelsToMeterRatio()
     return meterRatio() * LVSettings::sharedInstance()->convertRatio().x;
 }
 
-b2Vec2 LevelLoader::pointsToMeters(const sg::SGPoint& point) { return LVPointsToMeters(point); }
+b2Vec2 LevelLoader::pointsToMeters(const sg::SGPoint& point)
+{
+    return LVPointsToMeters(point);
+}
 
-sg::SGPoint LevelLoader::metersToPoints(const b2Vec2& meters) { return LVMetersToPoints(meters); }
+sg::SGPoint LevelLoader::metersToPoints(const b2Vec2& meters)
+{
+    return LVMetersToPoints(meters);
+}
 
 b2Vec2 LevelLoader::pixelToMeters(const sg::SGPoint& point)
 {

@@ -63,7 +63,8 @@ bool LVBatch::initWithDictionary(SGDictionary* dictionary, sg::SGNode* layer)
     if (!dictionary) {
         return false;
     }
-    const std::string image = LVSettings::sharedInstance()->imagePath(text(dictionary, "SheetImage"));
+    const std::string image =
+        LVSettings::sharedInstance()->imagePath(text(dictionary, "SheetImage"));
     if (image.empty() || !initWithFile(image.c_str(), kInitialCapacity)) {
         return false;
     }
@@ -104,7 +105,8 @@ void LVBatch::addChildFromDictionary(SGDictionary* child)
     if (type == "LVSprite") {
         auto* texture = dynamic_cast<SGDictionary*>(child->objectForKey("TextureProperties"));
         const int tag = texture ? texture->valueForKey("Tag")->intValue() : 0;
-        LVSpriteFactoryPair factory = LVCustomSpriteMgr::sharedInstance()->customSpriteClassForTag(tag);
+        LVSpriteFactoryPair factory =
+            LVCustomSpriteMgr::sharedInstance()->customSpriteClassForTag(tag);
         if (LVSprite* sprite = factory.batchCreate ? factory.batchCreate(child, this) : nullptr) {
             sprite->postInit();
         }
@@ -177,7 +179,10 @@ bool LVBatch::isLVBatch(SGObject* node)
     return dynamic_cast<LVBatch*>(node) != nullptr;
 }
 
-LevelLoader* LVBatch::parentLoader() { return LVParentLoaderOf(this); }
+LevelLoader* LVBatch::parentLoader()
+{
+    return LVParentLoaderOf(this);
+}
 
 void LVBatch::removeSelf()
 {

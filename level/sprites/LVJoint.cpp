@@ -48,7 +48,8 @@ b2Vec2 worldAnchor(LVSprite* sprite, const SGPoint& anchor)
     const SGPoint scale = LVSettings::sharedInstance()->transformedTexturePoint(
         SGPoint(sprite->getScaleX(), sprite->getScaleY()), sprite->imageFile());
     const float ratio = LVSettings::sharedInstance()->meterRatio();
-    return b2Vec2((anchor.x * scale.x + position.x) / ratio, (position.y - anchor.y * scale.y) / ratio);
+    return b2Vec2((anchor.x * scale.x + position.x) / ratio,
+                  (position.y - anchor.y * scale.y) / ratio);
 }
 
 // Box2D requires a gear to go before the joints it couples: destroys every gear of the world
@@ -80,7 +81,8 @@ LVJoint::~LVJoint()
     m_joint = nullptr;
 }
 
-LVJoint* LVJoint::jointWithDictionary(SGDictionary* dictionary, b2World* world, LVJointOwner* loader)
+LVJoint* LVJoint::jointWithDictionary(SGDictionary* dictionary, b2World* world,
+                                      LVJointOwner* loader)
 {
     return sg::sgCreate<LVJoint>(
         [&](LVJoint* joint) { return joint->initWithDictionary(dictionary, world, loader); });

@@ -71,7 +71,10 @@ LVSprite::~LVSprite()
     m_fixtures = nullptr;
 }
 
-void LVSprite::setParallaxUnlink(ParallaxUnlink unlink) { s_parallaxUnlink = unlink; }
+void LVSprite::setParallaxUnlink(ParallaxUnlink unlink)
+{
+    s_parallaxUnlink = unlink;
+}
 
 void LVSprite::addFollowingParallax(LVParallaxNode* node)
 {
@@ -286,7 +289,10 @@ std::string LVSprite::userInfoClassName() const
     return m_userInfo ? m_userInfo->className() : std::string("No Class");
 }
 
-LevelLoader* LVSprite::parentLoader() { return LVParentLoaderOf(this); }
+LevelLoader* LVSprite::parentLoader()
+{
+    return LVParentLoaderOf(this);
+}
 
 bool LVSprite::isLVSprite(sg::SGObject* node) { return dynamic_cast<LVSprite*>(node) != nullptr; }
 
@@ -295,9 +301,15 @@ LVSprite* LVSprite::spriteForBody(b2Body* body)
     return dynamic_cast<LVSprite*>(LVBox2D::userData(body));
 }
 
-int LVSprite::tagOfBody(b2Body* body) { return LVTagOfBody(body); }
+int LVSprite::tagOfBody(b2Body* body)
+{
+    return LVTagOfBody(body);
+}
 
-std::string LVSprite::uniqueNameOfBody(b2Body* body) { return LVUniqueNameOfBody(body); }
+std::string LVSprite::uniqueNameOfBody(b2Body* body)
+{
+    return LVUniqueNameOfBody(body);
+}
 
 sg::sgColor3B LVSprite::colorFromDictionary(sg::SGDictionary* dictionary, const char* key)
 {
@@ -330,8 +342,7 @@ void LVSprite::transformPosition(const sg::SGPoint& position)
 {
     sg::SGSprite::setPosition(position);
     if (m_body) {
-        LVBox2D::setTransform(m_body, LVPointsToMeters(position),
-                              getRotation() * -0.017453292f);
+        LVBox2D::setTransform(m_body, LVPointsToMeters(position), getRotation() * -0.017453292f);
     }
 }
 
@@ -339,8 +350,7 @@ void LVSprite::transformRotation(float degrees)
 {
     sg::SGSprite::setRotation(degrees);
     if (m_body) {
-        LVBox2D::setTransform(m_body, LVPointsToMeters(getPosition()),
-                              degrees * -0.017453292f);
+        LVBox2D::setTransform(m_body, LVPointsToMeters(getPosition()), degrees * -0.017453292f);
     }
 }
 
