@@ -34,8 +34,6 @@
 #include "app/audio/soundrt/SoundStudio.h"
 #include "app/scenes/QZScene.h"
 #include "app/screens/QZLabelTTF.h"
-#include "app/startup/AppDelegate.h"
-#include "app/startup/AppNotifications.h"
 #include "engine/base/SGArray.h"
 #include "engine/base/SGDictionary.h"
 #include "engine/base/SGInteger.h"
@@ -223,20 +221,12 @@ class LevelGame
 public:
     LevelGame()
     {
-        sg::SGUserDefault::purgeSharedUserDefault();
-        pibo::application::environment where;
-        where.deviceModel = [] { return std::string("x86_64"); };
-        delegate = std::make_unique<AppDelegate>(where);
-        AppNotificationCenter::defaultCenter().post(kAppDidFinishLaunching);
-        delegate->applicationDidFinishLaunching();
-        AppNotificationCenter::defaultCenter().post(kAppDidBecomeActive);
-        gettimeofday(&m_now, nullptr);
-        director()->setClock([this](struct timeval* now) { *now = m_now; });
+        app.launch();
+        app.useOwnClock();
         // The level art exists at one size, the low-quality mode's.
         quenza::QZApplicationContext::instance()->setDisplayName(1);
         // The first screen comes through a transition; scene changes wait for it.
-        runUntil([] { return runningScreen() == "QZDisplayLayer"; }, 600);
-        frames(90);
+        app.waitFor("QZDisplayLayer", 600);
         // The offscreen driver keeps the surface the window was made with (half the screen)
         // when the game goes full screen; the scenes built from now on draw into that.
         SDL_DisplayMode screen = {};
@@ -249,11 +239,7 @@ public:
             quenza::QZApplicationContext::instance()->getProperties()->setObject(m_worlds.get(),
                                                                                   "worlds");
         }
-        terminateApplication();
-        frames(1);
-        director()->setClock(nullptr);
-        delegate.reset();
-        sg::SGUserDefault::purgeSharedUserDefault();
+        app.end();
     }
     static sg::SGDirector* director() { return sg::SGDirector::sharedDirector(); }
     static sg::SGWindowShell* shell() { return sg::SGWindowShell::sharedWindowShell(); }
@@ -288,22 +274,7 @@ public:
         m_worlds = dynamic_cast<sg::SGArray*>(properties->objectForKey("worlds"));
         properties->setObject(sg::SGArray::createWithObject(world), "worlds");
     }
-    void frames(int n)
-    {
-        for (int i = 0; i < n; ++i) {
-            m_now.tv_usec += 16667;
-            if (m_now.tv_usec >= 1000000) {
-                m_now.tv_usec -= 1000000;
-                ++m_now.tv_sec;
-            }
-            shell()->pumpEvents();
-            shell()->runFrame();
-            if (afterFrame)
-                afterFrame();
-        }
-    }
-    // Run after every frame (the sound tests mix the frame's sound).
-    std::function<void()> afterFrame;
+    void frames(int n) { app.frames(n); }
     bool runUntil(const std::function<bool()>& done, int limit)
     {
         for (int i = 0; i < limit; ++i) {
@@ -402,13 +373,13 @@ public:
         frames(2);
     }
 
-    testsupport::TempHome home;
+    testsupport::LaunchedGame app;
     testsupport::TempFolder stages;
-    std::unique_ptr<AppDelegate> delegate;
+    // Run after every frame (the sound tests mix the frame's sound).
+    std::function<void()>& afterFrame = app.afterFrame;
 
 private:
     static inline int s_shownLevel = 0;
-    struct timeval m_now = {};
     sg::SGRef<sg::SGArray> m_worlds;
 };
 

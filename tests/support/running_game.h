@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,16 +15,14 @@
 #include "app/gamecenter/QZGameCenter.h"
 #include "app/gamecenter/QZLeaderboard.h"
 #include "app/scenes/QZScene.h"
-#include "app/startup/AppDelegate.h"
-#include "app/startup/AppNotifications.h"
 #include "engine/base/SGArray.h"
-#include "engine/files/SGUserDefault.h"
 #include "engine/platform/SGEGLView.h"
 #include "engine/platform/SGWindowShell.h"
 #include "engine/scene/SGDirector.h"
 #include "extensions/gui/SGControlButton.h"
 #include "support/layout_json.h"
 #include "support/platform_test_support.h"
+#include "support/running_screen_support.h"
 #include "tools/layout-compiler/LayoutCompiler.h"
 
 namespace gametest {
@@ -44,27 +41,17 @@ public:
     Game(const std::string& catalogue,
          const std::vector<std::pair<std::string, std::string>>& layouts)
     {
-        sg::SGUserDefault::purgeSharedUserDefault();
         testsupport::writeFile(folder / "UI/pibo.plist", catalogue);
         for (const auto& l : layouts)
             write(l.first, l.second);
         symlink("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
                 (folder / "UI/Orbitron-Regular.ttf").c_str());
-        pibo::application::environment where;
-        where.deviceModel = [] { return std::string("x86_64"); };
-        where.resourceRoot = folder.path() + "/";
-        delegate = std::make_unique<AppDelegate>(where);
-        AppNotificationCenter::defaultCenter().post(kAppDidFinishLaunching);
-        delegate->applicationDidFinishLaunching();
-        AppNotificationCenter::defaultCenter().post(kAppDidBecomeActive);
+        app.launch(folder.path() + "/");
         frames(2);
     }
     ~Game()
     {
-        terminateApplication();
-        shell()->runFrame();
-        delegate.reset();
-        sg::SGUserDefault::purgeSharedUserDefault();
+        app.end();
         // The stages screen reports the total: the next test starts with no player and no
         // scores, as a new process would.
         quenza::QZGameCenter::shared()->resetForTesting();
@@ -167,9 +154,8 @@ public:
         frames(after);
     }
 
-    testsupport::TempHome home;
+    testsupport::LaunchedGame app;
     testsupport::TempFolder folder;
-    std::unique_ptr<AppDelegate> delegate;
 };
 
 } // namespace gametest

@@ -24,10 +24,7 @@
 #include "app/menus/QZWelcomeLayer.h"
 #include "app/scenes/QZActions.h"
 #include "app/screens/QZLabelTTF.h"
-#include "app/startup/AppDelegate.h"
-#include "app/startup/AppNotifications.h"
 #include "engine/base/SGArray.h"
-#include "engine/files/SGUserDefault.h"
 #include "engine/gl/SGGL.h"
 #include "engine/platform/SGEGLView.h"
 #include "engine/platform/SGWindowShell.h"
@@ -36,6 +33,7 @@
 #include "extensions/gui/SGControlButton.h"
 #include "game/user/user.h"
 #include "support/platform_test_support.h"
+#include "support/running_screen_support.h"
 
 namespace {
 
@@ -46,20 +44,12 @@ const std::string kShots = PIBO_SCREENSHOT_DIR;
 class Launched
 {
 public:
-    Launched() : delegate(where())
+    Launched()
     {
-        AppNotificationCenter::defaultCenter().post(kAppDidFinishLaunching);
-        delegate.applicationDidFinishLaunching();
-        AppNotificationCenter::defaultCenter().post(kAppDidBecomeActive);
+        app.launch();
         frames(10);
         // Medium quality, as chosen on the display screen.
         quenza::QZApplicationContext::instance()->setDisplayName(2);
-    }
-    ~Launched()
-    {
-        terminateApplication();
-        frames(1);
-        sg::SGUserDefault::purgeSharedUserDefault();
     }
     void frames(int n)
     {
@@ -97,18 +87,7 @@ public:
         return pibo::png::saveViewport(kShots + "/" + name + ".png");
     }
 
-private:
-    static pibo::application::environment where()
-    {
-        sg::SGUserDefault::purgeSharedUserDefault();
-        pibo::application::environment w;
-        w.deviceModel = [] { return std::string("x86_64"); };
-        return w;
-    }
-
-public:
-    testsupport::TempHome home;
-    AppDelegate delegate;
+    testsupport::LaunchedGame app;
 };
 
 struct Rgb

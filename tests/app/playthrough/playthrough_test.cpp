@@ -4,8 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <sys/time.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -26,7 +24,6 @@
 #include "app/scenes/QZActions.h"
 #include "app/screens/QZLabelTTF.h"
 #include "app/startup/AppDelegate.h"
-#include "app/startup/AppNotifications.h"
 #include "engine/actions/SGAction.h"
 #include "engine/base/SGArray.h"
 #include "engine/files/SGFileUtils.h"
@@ -73,30 +70,14 @@ int blackPixelsOnTop()
     return width > 0 ? black : -1;
 }
 
-// Drives the game as a player would, one frame of 1/60 s at a time by the director's
-// clock, so a run does not depend on how fast the machine draws.
+// Drives the launched game as a player would, by the keyboard, one frame of 1/60 s at a
+// time by the director's clock, so a run does not depend on how fast the machine draws.
 class Player
 {
 public:
-    Player(AppDelegate& delegate) : m_delegate(delegate)
-    {
-        gettimeofday(&m_now, nullptr);
-        sg::SGDirector::sharedDirector()->setClock([this](struct timeval* now) { *now = m_now; });
-    }
-    ~Player() { sg::SGDirector::sharedDirector()->setClock(nullptr); }
+    explicit Player(testsupport::LaunchedGame& game) : m_game(game) { game.useOwnClock(); }
 
-    void frames(int n)
-    {
-        for (int i = 0; i < n; ++i) {
-            m_now.tv_usec += 16667;
-            if (m_now.tv_usec >= 1000000) {
-                m_now.tv_usec -= 1000000;
-                ++m_now.tv_sec;
-            }
-            sg::SGWindowShell::sharedWindowShell()->pumpEvents();
-            sg::SGWindowShell::sharedWindowShell()->runFrame();
-        }
-    }
+    void frames(int n) { m_game.frames(n); }
     void key(SDL_Scancode code, bool down)
     {
         SDL_KeyboardEvent event = {};
@@ -104,9 +85,9 @@ public:
         event.state = down ? SDL_PRESSED : SDL_RELEASED;
         event.keysym.scancode = code;
         if (down)
-            m_delegate.keyDown(event);
+            m_game.delegate().keyDown(event);
         else
-            m_delegate.keyUp(event);
+            m_game.delegate().keyUp(event);
     }
     void tap(SDL_Scancode code)
     {
@@ -115,41 +96,16 @@ public:
         key(code, false);
         frames(2);
     }
-    // Runs frames until the screen of that class runs and its entering transition is over.
-    bool waitFor(const std::string& screen, int limit = 900)
-    {
-        for (int i = 0; i < limit; ++i) {
-            if (runningScreen() == screen) {
-                frames(90);
-                return true;
-            }
-            frames(1);
-        }
-        sg::SGScene* scene = sg::SGDirector::sharedDirector()->getRunningScene();
-        std::fprintf(stderr, "waiting for %s; running scene %s\n", screen.c_str(),
-                     scene ? typeid(*scene).name() : "none");
-        if (scene && scene->getChildren())
-            for (sg::SGObject* child : *scene->getChildren())
-                std::fprintf(stderr, "  child %s\n", typeid(*child).name());
-        return false;
-    }
+    bool waitFor(const std::string& screen, int limit = 900) { return m_game.waitFor(screen, limit); }
 
 private:
-    AppDelegate& m_delegate;
-    struct timeval m_now = {};
+    testsupport::LaunchedGame& m_game;
 };
 
-struct Launch
+// A fresh launch shows no scores of an earlier test's run.
+struct Launch : testsupport::LaunchedGame
 {
-    Launch()
-    {
-        sg::SGUserDefault::purgeSharedUserDefault();
-        // A fresh launch shows no scores of an earlier test's run.
-        pibo::gamecenter::resetForTesting();
-        where.deviceModel = [] { return std::string("x86_64"); };
-    }
-    testsupport::TempHome home;
-    pibo::application::environment where;
+    Launch() { pibo::gamecenter::resetForTesting(); }
 };
 
 // The screen of that class that runs now, or null.
@@ -273,11 +229,8 @@ void expectLevelFitsTheWindow(const std::string& shape)
 TEST(Playthrough, LaunchShowsTheDisplayQualityScreenAndReturnChoosesMedium)
 {
     Launch launch;
-    AppDelegate delegate(launch.where);
-    AppNotificationCenter::defaultCenter().post(kAppDidFinishLaunching);
-    delegate.applicationDidFinishLaunching();
-    AppNotificationCenter::defaultCenter().post(kAppDidBecomeActive);
-    Player player(delegate);
+    launch.launch();
+    Player player(launch);
     // The game starts full screen; F brings the window back. (The offscreen driver keeps
     // drawing into the surface the window was made with, whatever size it reports.)
     player.tap(SDL_SCANCODE_F);
@@ -295,9 +248,6 @@ TEST(Playthrough, LaunchShowsTheDisplayQualityScreenAndReturnChoosesMedium)
     player.tap(SDL_SCANCODE_RETURN);
     player.frames(30);
     EXPECT_EQ(runningScreen(), "QZWelcomeLayer");
-    terminateApplication();
-    player.frames(1);
-    sg::SGUserDefault::purgeSharedUserDefault();
 }
 
 // Other shapes than the tests' usual window: the screens built at 16:10 are centred, and in
@@ -309,11 +259,8 @@ TEST(Playthrough, ScreensAndALevelFollowTheWindowsShape)
 {
     Launch launch;
     ASSERT_TRUE(sg::SGWindowShell::sharedWindowShell()->openWindow("", 1024, 768));
-    AppDelegate delegate(launch.where);
-    AppNotificationCenter::defaultCenter().post(kAppDidFinishLaunching);
-    delegate.applicationDidFinishLaunching();
-    AppNotificationCenter::defaultCenter().post(kAppDidBecomeActive);
-    Player player(delegate);
+    launch.launch();
+    Player player(launch);
     ASSERT_TRUE(player.waitFor("QZDisplayLayer"));
     player.tap(SDL_SCANCODE_F);
     resizeWindow(player, 1024, 640);
@@ -368,9 +315,6 @@ TEST(Playthrough, ScreensAndALevelFollowTheWindowsShape)
     player.tap(SDL_SCANCODE_F);
     expectLevelFitsTheWindow("window again");
     EXPECT_TRUE(saveScreenshot("26-level-window-again"));
-    terminateApplication();
-    player.frames(1);
-    sg::SGUserDefault::purgeSharedUserDefault();
 }
 
 // The whole game by the keyboard: display quality, story, title, the stage selection, and
@@ -381,11 +325,8 @@ TEST(Playthrough, ScreensAndALevelFollowTheWindowsShape)
 TEST(Playthrough, FromLaunchToTheFinalScreen)
 {
     Launch launch;
-    AppDelegate delegate(launch.where);
-    AppNotificationCenter::defaultCenter().post(kAppDidFinishLaunching);
-    delegate.applicationDidFinishLaunching();
-    AppNotificationCenter::defaultCenter().post(kAppDidBecomeActive);
-    Player player(delegate);
+    launch.launch();
+    Player player(launch);
     // The game starts full screen; F brings the window back. (The offscreen driver keeps
     // drawing into the surface the window was made with, whatever size it reports.)
     player.tap(SDL_SCANCODE_F);
@@ -481,8 +422,7 @@ TEST(Playthrough, FromLaunchToTheFinalScreen)
     ASSERT_TRUE(player.waitFor("QZWelcomeLayer"));
 
     // The saved progress, read back from the file: a score and a time for every stage.
-    terminateApplication();
-    player.frames(1);
+    launch.quit();
     sg::SGUserDefault::purgeSharedUserDefault();
     const std::string saved = launch.home.dataFolder() + "/UserDefaults.plist";
     sg::SGDictionary* progress = sg::SGDictionary::createWithContentsOfFile(saved.c_str());
