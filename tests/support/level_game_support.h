@@ -298,14 +298,7 @@ public:
         QZLevelLayer* l = level();
         return l == nullptr || l->getUserData() != &s_shownLevel;
     }
-    static QZLevelLayer* level()
-    {
-        sg::SGScene* scene = director()->getRunningScene();
-        for (unsigned int i = 0; scene && scene->getChildren() && i < scene->getChildren()->count(); ++i)
-            if (auto* l = dynamic_cast<QZLevelLayer*>(scene->getChildren()->objectAtIndex(i)))
-                return l;
-        return nullptr;
-    }
+    static QZLevelLayer* level() { return testsupport::runningScreenOf<QZLevelLayer>(); }
     // Through the loading screen, without its help, to a playing level screen.
     bool enterLevel(bool restart)
     {

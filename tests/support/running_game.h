@@ -85,15 +85,7 @@ public:
         }
     }
     // The screen layer of class T in the running scene, or null.
-    template <typename T> T* screen()
-    {
-        sg::SGScene* scene = director()->getRunningScene();
-        sg::SGArray* children = scene ? scene->getChildren() : nullptr;
-        for (unsigned int i = 0; children && i < children->count(); ++i)
-            if (auto* s = dynamic_cast<T*>(children->objectAtIndex(i)))
-                return s;
-        return nullptr;
-    }
+    template <typename T> T* screen() { return testsupport::runningScreenOf<T>(); }
     // Runs the action on the running scene and waits for a new screen of
     // class T to run and finish entering; null when none comes.
     template <typename T> T* show(sg::SGFiniteTimeAction* action)

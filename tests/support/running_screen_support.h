@@ -35,6 +35,18 @@ inline std::string runningScreen()
     return std::string();
 }
 
+// The running scene's screen layer of class T, or null.
+template <typename T> T* runningScreenOf()
+{
+    sg::SGScene* scene = sg::SGDirector::sharedDirector()->getRunningScene();
+    if (!scene || !scene->getChildren())
+        return nullptr;
+    for (sg::SGObject* child : *scene->getChildren())
+        if (auto* screen = dynamic_cast<T*>(child))
+            return screen;
+    return nullptr;
+}
+
 // The game as the desktop launches it: in a home folder of its own with no settings kept from
 // before, on a desktop's device model, the launch and activation notifications around the
 // delegate's launch. The director lives once per process, so a test holds one at a time.

@@ -58,15 +58,7 @@ public:
             usleep(16000);
         }
     }
-    template <typename T> T* screen()
-    {
-        sg::SGScene* scene = sg::SGDirector::sharedDirector()->getRunningScene();
-        sg::SGArray* children = scene ? scene->getChildren() : nullptr;
-        for (unsigned int i = 0; children && i < children->count(); ++i)
-            if (auto* s = dynamic_cast<T*>(children->objectAtIndex(i)))
-                return s;
-        return nullptr;
-    }
+    template <typename T> T* screen() { return testsupport::runningScreenOf<T>(); }
     // Runs the action and waits for its screen, then lets it settle.
     template <typename T> T* show(sg::SGFiniteTimeAction* action)
     {

@@ -45,6 +45,7 @@
 namespace {
 
 using testsupport::runningScreen;
+using testsupport::runningScreenOf;
 
 const std::string kResources = PIBO_RESOURCES_DIR;
 const std::string kScreenshots = PIBO_SCREENSHOT_DIR;
@@ -108,18 +109,7 @@ struct Launch : testsupport::LaunchedGame
     Launch() { pibo::gamecenter::resetForTesting(); }
 };
 
-// The screen of that class that runs now, or null.
-template <typename T> T* runningScreenOf()
-{
-    sg::SGScene* scene = sg::SGDirector::sharedDirector()->getRunningScene();
-    if (!scene || !scene->getChildren())
-        return nullptr;
-    for (sg::SGObject* child : *scene->getChildren())
-        if (auto* screen = dynamic_cast<T*>(child))
-            return screen;
-    return nullptr;
-}
-
+// The level screen that runs now, or null.
 quenza::QZLevelLayer* runningLevel()
 {
     return runningScreenOf<quenza::QZLevelLayer>();
