@@ -16,23 +16,14 @@ SGBSoundEffect::Player& soundPlayer()
 }
 } // namespace
 
-SGBSetSpriteFrame::~SGBSetSpriteFrame()
-{
-    SG_SAFE_RELEASE(m_pSpriteFrame);
-}
-
 SGBSetSpriteFrame* SGBSetSpriteFrame::create(SGSpriteFrame* spriteFrame)
 {
-    auto* action = new SGBSetSpriteFrame();
-    action->initWithSpriteFrame(spriteFrame);
-    action->autorelease();
-    return action;
+    return sgCreate<SGBSetSpriteFrame>(
+        [spriteFrame](SGBSetSpriteFrame* action) { return action->initWithSpriteFrame(spriteFrame); });
 }
 
 bool SGBSetSpriteFrame::initWithSpriteFrame(SGSpriteFrame* spriteFrame)
 {
-    SG_SAFE_RETAIN(spriteFrame);
-    SG_SAFE_RELEASE(m_pSpriteFrame);
     m_pSpriteFrame = spriteFrame;
     return true;
 }
@@ -58,10 +49,9 @@ void SGBSoundEffect::setPlayer(Player player)
 SGBSoundEffect* SGBSoundEffect::actionWithSoundFile(const std::string& file, float pitch,
                                                     float pan, float gain)
 {
-    auto* action = new SGBSoundEffect();
-    action->initWithSoundFile(file, pitch, pan, gain);
-    action->autorelease();
-    return action;
+    return sgCreate<SGBSoundEffect>([&](SGBSoundEffect* action) {
+        return action->initWithSoundFile(file, pitch, pan, gain);
+    });
 }
 
 bool SGBSoundEffect::initWithSoundFile(const std::string& file, float pitch, float pan, float gain)

@@ -6,6 +6,7 @@
 
 #include "engine/actions/SGAction.h"
 #include "engine/actions/SGActionEase.h"
+#include "engine/base/SGRef.h"
 
 namespace sg {
 
@@ -17,7 +18,6 @@ namespace extension {
 class SGBSetSpriteFrame : public SGActionInstant
 {
 public:
-    ~SGBSetSpriteFrame() override;
     static SGBSetSpriteFrame* create(SGSpriteFrame* spriteFrame);
     bool initWithSpriteFrame(SGSpriteFrame* spriteFrame);
 
@@ -25,7 +25,7 @@ public:
     void update(float time) override;
 
 private:
-    SGSpriteFrame* m_pSpriteFrame = nullptr;
+    SGRef<SGSpriteFrame> m_pSpriteFrame;
 };
 
 // Asks the sound-effect player to play one file once, without looping. Pitch, pan and gain

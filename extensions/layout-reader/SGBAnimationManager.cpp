@@ -95,33 +95,26 @@ SGBAnimationManager::SGBAnimationManager()
     init();
 }
 
-SGBAnimationManager::~SGBAnimationManager()
-{
-    SG_SAFE_RELEASE(m_pSequences);
-    SG_SAFE_RELEASE(m_pNodeSequences);
-    SG_SAFE_RELEASE(m_pBaseValues);
-    SG_SAFE_RELEASE(m_pDocumentOutletNames);
-    SG_SAFE_RELEASE(m_pDocumentCallbackNames);
-    SG_SAFE_RELEASE(m_pDocumentCallbackControlEvents);
-    SG_SAFE_RELEASE(m_pKeyframeCallbacks);
-    SG_SAFE_RELEASE(m_pKeyframeCallFuncs);
-    setDelegate(nullptr);
-    SG_SAFE_RELEASE(m_pAnimationCompleteCallbackTarget);
-}
+SGBAnimationManager::~SGBAnimationManager() = default;
 
 bool SGBAnimationManager::init()
 {
-    m_pSequences = new SGArray();
-    m_pNodeSequences = new SGDictionary();
-    m_pBaseValues = new SGDictionary();
-    m_pDocumentOutletNames = new SGArray();
-    m_pDocumentCallbackNames = new SGArray();
-    m_pDocumentCallbackControlEvents = new SGArray();
-    m_pKeyframeCallbacks = new SGArray();
-    m_pKeyframeCallFuncs = new SGDictionary();
-    m_pAnimationCompleteCallbackTarget = nullptr;
+    m_pSequences.adopt(new SGArray());
+    m_pNodeSequences.adopt(new SGDictionary());
+    m_pBaseValues.adopt(new SGDictionary());
+    m_pDocumentOutletNames.adopt(new SGArray());
+    m_pDocumentCallbackNames.adopt(new SGArray());
+    m_pDocumentCallbackControlEvents.adopt(new SGArray());
+    m_pKeyframeCallbacks.adopt(new SGArray());
+    m_pKeyframeCallFuncs.adopt(new SGDictionary());
+    m_pAnimationCompleteCallbackTarget.reset();
     m_animationCompleteCallbackFunc = nullptr;
     return true;
+}
+
+void SGBAnimationManager::setSequences(SGArray* sequences)
+{
+    m_pSequences = sequences;
 }
 
 SGSize SGBAnimationManager::getContainerSize(SGNode* node) const
@@ -131,10 +124,7 @@ SGSize SGBAnimationManager::getContainerSize(SGNode* node) const
 
 void SGBAnimationManager::setDelegate(SGBAnimationManagerDelegate* delegate)
 {
-    auto* newObject = dynamic_cast<SGObject*>(delegate);
-    SG_SAFE_RETAIN(newObject);
-    auto* oldObject = dynamic_cast<SGObject*>(m_pDelegate);
-    SG_SAFE_RELEASE(oldObject);
+    m_delegateObject = dynamic_cast<SGObject*>(delegate);
     m_pDelegate = delegate;
 }
 
@@ -314,8 +304,6 @@ void SGBAnimationManager::runAnimations(int sequenceId, float tweenDuration)
 
 void SGBAnimationManager::setAnimationCompletedCallback(SGObject* target, SEL_SGCallFunc callback)
 {
-    SG_SAFE_RETAIN(target);
-    SG_SAFE_RELEASE(m_pAnimationCompleteCallbackTarget);
     m_pAnimationCompleteCallbackTarget = target;
     m_animationCompleteCallbackFunc = callback;
 }

@@ -8,6 +8,7 @@
 #include "engine/actions/SGActionInstant.h"
 #include "engine/base/SGGeometry.h"
 #include "engine/base/SGObject.h"
+#include "engine/base/SGRef.h"
 #include "extensions/layout-reader/SGBLayoutRules.h"
 
 namespace sg {
@@ -40,7 +41,7 @@ public:
     virtual bool init();
 
     SGArray* getSequences() const { return m_pSequences; }
-    void setSequences(SGArray* sequences) { m_pSequences = sequences; }
+    void setSequences(SGArray* sequences);
     int getAutoPlaySequenceId() const { return m_nAutoPlaySequenceId; }
     void setAutoPlaySequenceId(int id) { m_nAutoPlaySequenceId = id; }
     SGNode* getRootNode() const { return m_pRootNode; }
@@ -116,26 +117,28 @@ private:
     // The position or scale type kept in the node's base value; -1 when there is none.
     int baseValueType(SGNode* node, const char* propName) const;
 
-    SGArray* m_pSequences = nullptr;
-    SGDictionary* m_pNodeSequences = nullptr;
-    SGDictionary* m_pBaseValues = nullptr;
+    SGRef<SGArray> m_pSequences;
+    SGRef<SGDictionary> m_pNodeSequences;
+    SGRef<SGDictionary> m_pBaseValues;
     int m_nAutoPlaySequenceId = 0;
     SGNode* m_pRootNode = nullptr;
     SGSize m_rootContainerSize;
     SGBLayoutRules m_layoutRules;
     SGBAnimationManagerDelegate* m_pDelegate = nullptr;
+    // The delegate's object side, which the manager keeps while it is the delegate.
+    SGRef<SGObject> m_delegateObject;
     SGBSequence* m_pRunningSequence = nullptr;
-    SGArray* m_pDocumentOutletNames = nullptr;
+    SGRef<SGArray> m_pDocumentOutletNames;
     std::vector<SGNode*> m_documentOutletNodes;
-    SGArray* m_pDocumentCallbackNames = nullptr;
+    SGRef<SGArray> m_pDocumentCallbackNames;
     std::vector<SGNode*> m_documentCallbackNodes;
-    SGArray* m_pDocumentCallbackControlEvents = nullptr;
-    SGArray* m_pKeyframeCallbacks = nullptr;
-    SGDictionary* m_pKeyframeCallFuncs = nullptr;
+    SGRef<SGArray> m_pDocumentCallbackControlEvents;
+    SGRef<SGArray> m_pKeyframeCallbacks;
+    SGRef<SGDictionary> m_pKeyframeCallFuncs;
     std::string m_documentControllerName;
     std::string m_lastCompletedSequenceName;
     SEL_SGCallFunc m_animationCompleteCallbackFunc = nullptr;
-    SGObject* m_pAnimationCompleteCallbackTarget = nullptr;
+    SGRef<SGObject> m_pAnimationCompleteCallbackTarget;
 };
 
 } // namespace extension

@@ -5,21 +5,9 @@
 namespace sg {
 namespace extension {
 
-SGBFile::~SGBFile()
-{
-    SG_SAFE_RELEASE(m_pSGBFileNode);
-}
-
 SGBFile* SGBFile::create()
 {
     return sgCreate<SGBFile>();
-}
-
-void SGBFile::setSGBFileNode(SGNode* node)
-{
-    SG_SAFE_RETAIN(node);
-    SG_SAFE_RELEASE(m_pSGBFileNode);
-    m_pSGBFileNode = node;
 }
 
 SGNode* SGBFileLoader::createSGNode(SGNode*, SGBReader*)

@@ -1,6 +1,7 @@
 #pragma once
 
 // The placeholder of a nested layout file while its record is read, and its loader.
+#include "engine/base/SGRef.h"
 #include "engine/scene/SGNode.h"
 #include "extensions/layout-reader/SGNodeLoader.h"
 
@@ -10,15 +11,14 @@ namespace extension {
 class SGBFile : public SGNode
 {
 public:
-    ~SGBFile() override;
     static SGBFile* create();
 
     // The root of the nested document; null until set, and when the nested file gave none.
     SGNode* getSGBFileNode() const { return m_pSGBFileNode; }
-    void setSGBFileNode(SGNode* node);
+    void setSGBFileNode(SGNode* node) { m_pSGBFileNode = node; }
 
 private:
-    SGNode* m_pSGBFileNode = nullptr;
+    SGRef<SGNode> m_pSGBFileNode;
 };
 
 class SGBFileLoader : public SGNodeLoader

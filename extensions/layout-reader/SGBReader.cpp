@@ -59,7 +59,6 @@ SGBReader::SGBReader(SGNodeLoaderLibrary* library,
       m_pSGBMemberVariableAssigner(memberVariableAssigner),
       m_pSGBSelectorResolver(selectorResolver)
 {
-    SG_SAFE_RETAIN(m_pSGNodeLoaderLibrary);
     init();
 }
 
@@ -72,7 +71,6 @@ SGBReader::SGBReader(SGBReader* enclosingReader)
       m_sgbRootPath(enclosingReader->m_sgbRootPath), m_fileStack(enclosingReader->m_fileStack),
       m_nestedFilesRead(enclosingReader->m_nestedFilesRead)
 {
-    SG_SAFE_RETAIN(m_pSGNodeLoaderLibrary);
     init();
 }
 
@@ -83,37 +81,21 @@ SGBReader::SGBReader()
 
 SGBReader::~SGBReader()
 {
-    SG_SAFE_RELEASE(m_pOwner);
-    SG_SAFE_RELEASE(m_pData);
-    SG_SAFE_RELEASE(m_pSGNodeLoaderLibrary);
-    SG_SAFE_RELEASE(m_pOwnerOutletNodes);
-    m_ownerOutletNames.clear();
-    SG_SAFE_RELEASE(m_pOwnerCallbackNodes);
-    m_ownerCallbackNames.clear();
-    SG_SAFE_RELEASE(m_pOwnerCallbackControlEvents);
-    m_stringCache.clear();
-    SG_SAFE_RELEASE(m_pNodesWithAnimationManagers);
-    SG_SAFE_RELEASE(m_pAnimationManagersForNodes);
     delete m_pAnimatedProps;
-    setAnimationManager(nullptr);
 }
 
 bool SGBReader::init()
 {
-    m_pOwnerOutletNodes = new SGArray();
-    m_pOwnerCallbackNodes = new SGArray();
-    m_pOwnerCallbackControlEvents = new SGArray();
-    auto* manager = new SGBAnimationManager();
-    setAnimationManager(manager);
-    manager->release();
-    manager->setRootContainerSize(SGDirector::sharedDirector()->getWinSize());
+    m_pOwnerOutletNodes.adopt(new SGArray());
+    m_pOwnerCallbackNodes.adopt(new SGArray());
+    m_pOwnerCallbackControlEvents.adopt(new SGArray());
+    m_pAnimationManager.adopt(new SGBAnimationManager());
+    m_pAnimationManager->setRootContainerSize(SGDirector::sharedDirector()->getWinSize());
     return true;
 }
 
 void SGBReader::setAnimationManager(SGBAnimationManager* manager)
 {
-    SG_SAFE_RETAIN(manager);
-    SG_SAFE_RELEASE(m_pAnimationManager);
     m_pAnimationManager = manager;
 }
 
@@ -149,8 +131,6 @@ SGNode* SGBReader::readNodeGraphFromData(SGData* data, SGObject* owner, const SG
         return nullptr;
     initWithData(data);
     *m_nestedFilesRead = 0;
-    SG_SAFE_RETAIN(owner);
-    SG_SAFE_RELEASE(m_pOwner);
     m_pOwner = owner;
     m_pAnimationManager->setRootContainerSize(parentSize);
     m_pAnimationManager->_owner = m_pOwner;
@@ -163,10 +143,8 @@ SGNode* SGBReader::readNodeGraphFromData(SGData* data, SGObject* owner, const SG
             m_pAnimationManager->getAutoPlaySequenceId(), 0);
 
     if (m_bScriptControlled) {
-        SG_SAFE_RELEASE(m_pNodesWithAnimationManagers);
-        SG_SAFE_RELEASE(m_pAnimationManagersForNodes);
-        m_pNodesWithAnimationManagers = new SGArray();
-        m_pAnimationManagersForNodes = new SGArray();
+        m_pNodesWithAnimationManagers.adopt(new SGArray());
+        m_pAnimationManagersForNodes.adopt(new SGArray());
     }
 
     // Only a whole read hands managers to nodes; a failed one leaves the nodes as they are.
@@ -207,8 +185,6 @@ SGScene* SGBReader::createSceneWithNodeGraphFromFile(const char* fileName, SGObj
 
 void SGBReader::initWithData(SGData* data)
 {
-    SG_SAFE_RETAIN(data);
-    SG_SAFE_RELEASE(m_pData);
     m_pData = data;
     m_pBytes = data->getBytes();
     m_nSize = data->getSize();
@@ -701,7 +677,6 @@ SGNode* SGBReader::readNestedFile(const std::string& fileName, SGNode* parent)
     reader->getAnimationManager()->setRootContainerSize(
         parent ? parent->getContentSize() : m_pAnimationManager->getRootContainerSize());
     reader->initWithData(data);
-    SG_SAFE_RETAIN(m_pOwner);
     reader->m_pOwner = m_pOwner;
     reader->getAnimationManager()->_owner = m_pOwner;
 

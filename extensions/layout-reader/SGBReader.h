@@ -16,6 +16,7 @@
 
 #include "engine/base/SGGeometry.h"
 #include "engine/base/SGObject.h"
+#include "engine/base/SGRef.h"
 
 namespace sg {
 
@@ -156,27 +157,27 @@ private:
     void cleanUpNodeGraph(SGNode* node);
     bool need(std::uint64_t bytes);
 
-    SGData* m_pData = nullptr;
+    SGRef<SGData> m_pData;
     unsigned char* m_pBytes = nullptr;
     int m_nCurrentByte = -1;
     int m_nCurrentBit = -1;
     std::vector<std::string> m_stringCache;
     std::set<std::string> m_loadedSpriteSheets;
-    SGObject* m_pOwner = nullptr;
-    SGBAnimationManager* m_pAnimationManager = nullptr;
-    SGDictionary* m_pAnimationManagers = nullptr;
+    SGRef<SGObject> m_pOwner;
+    SGRef<SGBAnimationManager> m_pAnimationManager;
+    SGDictionary* m_pAnimationManagers = nullptr; // the read's managers by node; its caller's
     std::set<std::string>* m_pAnimatedProps = nullptr;
-    SGNodeLoaderLibrary* m_pSGNodeLoaderLibrary = nullptr;
+    SGRef<SGNodeLoaderLibrary> m_pSGNodeLoaderLibrary;
     SGNodeLoaderListener* m_pSGNodeLoaderListener = nullptr;
     SGBMemberVariableAssigner* m_pSGBMemberVariableAssigner = nullptr;
     SGBSelectorResolver* m_pSGBSelectorResolver = nullptr;
     std::vector<std::string> m_ownerOutletNames;
-    SGArray* m_pOwnerOutletNodes = nullptr;
-    SGArray* m_pNodesWithAnimationManagers = nullptr;
-    SGArray* m_pAnimationManagersForNodes = nullptr;
+    SGRef<SGArray> m_pOwnerOutletNodes;
+    SGRef<SGArray> m_pNodesWithAnimationManagers;
+    SGRef<SGArray> m_pAnimationManagersForNodes;
     std::vector<std::string> m_ownerCallbackNames;
-    SGArray* m_pOwnerCallbackNodes = nullptr;
-    SGArray* m_pOwnerCallbackControlEvents = nullptr;
+    SGRef<SGArray> m_pOwnerCallbackNodes;
+    SGRef<SGArray> m_pOwnerCallbackControlEvents;
     std::string m_sgbRootPath;
     bool m_bScriptControlled = false;
 

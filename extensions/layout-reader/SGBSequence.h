@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/base/SGObject.h"
+#include "engine/base/SGRef.h"
 
 namespace sg {
 
@@ -14,10 +15,8 @@ namespace extension {
 class SGBKeyframe : public SGObject
 {
 public:
-    ~SGBKeyframe() override;
-
     SGObject* getValue() const { return m_pValue; }
-    void setValue(SGObject* value);
+    void setValue(SGObject* value) { m_pValue = value; }
     float getTime() const { return m_fTime; }
     void setTime(float time) { m_fTime = time; }
     int getEasingType() const { return m_nEasingType; }
@@ -26,7 +25,7 @@ public:
     void setEasingOpt(float easingOpt) { m_fEasingOpt = easingOpt; }
 
 private:
-    SGObject* m_pValue = nullptr;
+    SGRef<SGObject> m_pValue;
     float m_fTime = 0;
     int m_nEasingType = 0;
     float m_fEasingOpt = 0;
@@ -50,14 +49,12 @@ public:
 private:
     std::string m_name;
     int m_nType = 0;
-    SGArray* m_pKeyframes = nullptr;
+    SGRef<SGArray> m_pKeyframes;
 };
 
 class SGBSequence : public SGObject
 {
 public:
-    ~SGBSequence() override;
-
     float getDuration() const { return m_fDuration; }
     void setDuration(float duration) { m_fDuration = duration; }
     const char* getName() const { return m_name.c_str(); }
@@ -68,17 +65,17 @@ public:
     void setChainedSequenceId(int id) { m_nChainedSequenceId = id; }
     // Null when the timeline has no callback keyframes (or no sound keyframes).
     SGBSequenceProperty* getCallbackChannel() const { return m_pCallbackChannel; }
-    void setCallbackChannel(SGBSequenceProperty* channel);
+    void setCallbackChannel(SGBSequenceProperty* channel) { m_pCallbackChannel = channel; }
     SGBSequenceProperty* getSoundChannel() const { return m_pSoundChannel; }
-    void setSoundChannel(SGBSequenceProperty* channel);
+    void setSoundChannel(SGBSequenceProperty* channel) { m_pSoundChannel = channel; }
 
 private:
     float m_fDuration = 0;
     std::string m_name;
     int m_nSequenceId = 0;
     int m_nChainedSequenceId = 0;
-    SGBSequenceProperty* m_pCallbackChannel = nullptr;
-    SGBSequenceProperty* m_pSoundChannel = nullptr;
+    SGRef<SGBSequenceProperty> m_pCallbackChannel;
+    SGRef<SGBSequenceProperty> m_pSoundChannel;
 };
 
 } // namespace extension

@@ -30,12 +30,12 @@ bool isAnimated(SGBReader* reader, const char* propertyName)
 
 } // namespace
 
-SGNodeLoader::SGNodeLoader() : m_pCustomProperties(new SGDictionary()) {}
-
-SGNodeLoader::~SGNodeLoader()
+SGNodeLoader::SGNodeLoader()
 {
-    SG_SAFE_RELEASE(m_pCustomProperties);
+    m_pCustomProperties.adopt(new SGDictionary());
 }
+
+SGNodeLoader::~SGNodeLoader() = default;
 
 SGNodeLoader* SGNodeLoader::loader()
 {

@@ -7,6 +7,7 @@
 
 #include "engine/base/SGGeometry.h"
 #include "engine/base/SGObject.h"
+#include "engine/base/SGRef.h"
 #include "engine/base/SGTypes.h"
 #include "extensions/layout-reader/SGBInterfaces.h"
 
@@ -143,7 +144,7 @@ protected:
     // Logs the base handlers' "unexpected property" line.
     static void logUnexpectedProperty(const char* propertyName);
 
-    SGDictionary* m_pCustomProperties;
+    SGRef<SGDictionary> m_pCustomProperties;
 };
 
 } // namespace extension

@@ -145,3 +145,16 @@ TEST_F(TimelineModelTest, AutoPlayStartsUnlessTheFileIsScriptControlled)
         }
     }
 }
+
+TEST_F(TimelineModelTest, AManagerHoldsTheTimelineListItIsGiven)
+{
+    auto* manager = new SGBAnimationManager();
+    SGArray* sequences = SGArray::create();
+    manager->setSequences(sequences);
+    // The pool's reference and the manager's: a borrowed list would be released at the
+    // manager's end without ever having been retained.
+    ASSERT_EQ(sequences->retainCount(), 2u);
+    EXPECT_EQ(manager->getSequences(), sequences);
+    manager->release();
+    EXPECT_EQ(sequences->retainCount(), 1u);
+}
