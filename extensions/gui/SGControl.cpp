@@ -31,10 +31,7 @@ void SGInvocation::invoke(SGObject* sender)
         (m_target->*m_action)(sender, m_controlEvent);
 }
 
-SGControl::~SGControl()
-{
-    SG_SAFE_RELEASE(m_pDispatchTable);
-}
+SGControl::~SGControl() = default;
 
 SGControl* SGControl::create()
 {
@@ -50,8 +47,7 @@ bool SGControl::init()
     setSelected(false);
     setHighlighted(false);
     setTouchPriority(1);
-    SG_SAFE_RELEASE(m_pDispatchTable);
-    m_pDispatchTable = new SGDictionary();
+    m_pDispatchTable.adopt(new SGDictionary());
     return true;
 }
 
@@ -113,27 +109,25 @@ bool SGControl::hasVisibleParents()
 void SGControl::sendActionsForControlEvents(SGControlEvent controlEvents)
 {
     // The control and every target live until the last handler of this send has returned.
-    retain();
+    SGRef<SGControl> keep(this);
+    struct Held
+    {
+        SGRef<SGInvocation> invocation;
+        SGRef<SGObject> target;
+    };
     for (int i = 0; i < kControlEventTotalNumber; ++i) {
         const SGControlEvent bit = SGControlEvent(1) << i;
         if ((controlEvents & bit) == 0)
             continue;
         SGArray* list = dispatchListforControlEvent(bit);
-        std::vector<SGInvocation*> copy;
+        std::vector<Held> copy;
         for (SGObject* object : *list) {
             auto* invocation = static_cast<SGInvocation*>(object);
-            invocation->retain();
-            SG_SAFE_RETAIN(invocation->getTarget());
-            copy.push_back(invocation);
+            copy.push_back(Held{invocation, invocation->getTarget()});
         }
-        for (SGInvocation* invocation : copy)
-            invocation->invoke(this);
-        for (SGInvocation* invocation : copy) {
-            SG_SAFE_RELEASE(invocation->getTarget());
-            invocation->release();
-        }
+        for (Held& held : copy)
+            held.invocation->invoke(this);
     }
-    release();
 }
 
 void SGControl::addTargetWithActionForControlEvents(SGObject* target, SEL_SGControlHandler action,

@@ -2,14 +2,15 @@
 
 // The base of the touch controls: enabled, selected and highlighted states, the
 // target-action table of control events, and single-touch registration.
+#include "engine/base/SGDictionary.h"
 #include "engine/base/SGGeometry.h"
+#include "engine/base/SGRef.h"
 #include "engine/layers/SGLayer.h"
 #include "extensions/gui/SGControlEvents.h"
 
 namespace sg {
 
 class SGArray;
-class SGDictionary;
 class SGTouch;
 
 namespace extension {
@@ -90,7 +91,7 @@ protected:
     bool m_bEnabled = false;
     bool m_bSelected = false;
     bool m_bHighlighted = false;
-    SGDictionary* m_pDispatchTable = nullptr;
+    SGRef<SGDictionary> m_pDispatchTable;
 };
 
 } // namespace extension

@@ -15,15 +15,6 @@ namespace extension {
 
 namespace {
 
-template <class T> void replaceRetained(T*& field, T* value)
-{
-    if (field == value)
-        return;
-    SG_SAFE_RETAIN(value);
-    SG_SAFE_RELEASE(field);
-    field = value;
-}
-
 SGObject* forState(SGDictionary* table, SGControlState state)
 {
     if (!table)
@@ -34,17 +25,6 @@ SGObject* forState(SGDictionary* table, SGControlState state)
 }
 
 } // namespace
-
-SGControlButton::~SGControlButton()
-{
-    SG_SAFE_RELEASE(m_currentTitle);
-    SG_SAFE_RELEASE(m_titleLabel);
-    SG_SAFE_RELEASE(m_backgroundSprite);
-    SG_SAFE_RELEASE(m_titleDispatchTable);
-    SG_SAFE_RELEASE(m_titleColorDispatchTable);
-    SG_SAFE_RELEASE(m_titleLabelDispatchTable);
-    SG_SAFE_RELEASE(m_backgroundSpriteDispatchTable);
-}
 
 SGControlButton* SGControlButton::create()
 {
@@ -113,7 +93,7 @@ bool SGControlButton::initWithLabelAndBackgroundSprite(SGNode* node, SGScale9Spr
     setTouchEnabled(true);
     m_isPushed = false;
     m_zoomOnTouchDown = true;
-    SG_SAFE_RELEASE_NULL(m_currentTitle);
+    m_currentTitle.reset();
 
     setAdjustBackgroundImage(true);
     setPreferredSize(SGSize(0, 0));
@@ -141,32 +121,32 @@ bool SGControlButton::initWithLabelAndBackgroundSprite(SGNode* node, SGScale9Spr
 
 void SGControlButton::setTitleLabel(SGNode* label)
 {
-    replaceRetained(m_titleLabel, label);
+    m_titleLabel = label;
 }
 
 void SGControlButton::setBackgroundSprite(SGScale9Sprite* sprite)
 {
-    replaceRetained(m_backgroundSprite, sprite);
+    m_backgroundSprite = sprite;
 }
 
 void SGControlButton::setTitleDispatchTable(SGDictionary* table)
 {
-    replaceRetained(m_titleDispatchTable, table);
+    m_titleDispatchTable = table;
 }
 
 void SGControlButton::setTitleColorDispatchTable(SGDictionary* table)
 {
-    replaceRetained(m_titleColorDispatchTable, table);
+    m_titleColorDispatchTable = table;
 }
 
 void SGControlButton::setTitleLabelDispatchTable(SGDictionary* table)
 {
-    replaceRetained(m_titleLabelDispatchTable, table);
+    m_titleLabelDispatchTable = table;
 }
 
 void SGControlButton::setBackgroundSpriteDispatchTable(SGDictionary* table)
 {
-    replaceRetained(m_backgroundSpriteDispatchTable, table);
+    m_backgroundSpriteDispatchTable = table;
 }
 
 void SGControlButton::setMargins(int marginH, int marginV)
@@ -392,16 +372,16 @@ void SGControlButton::needsLayout()
 
     const SGControlState state = getState();
     SGString* title = getTitleForState(state);
-    replaceRetained(m_currentTitle, title);
+    m_currentTitle = title;
     m_currentTitleColor = getTitleColorForState(state);
     setTitleLabel(getTitleLabelForState(state));
 
     SGPoint centre(getContentSize().width * 0.5f, getContentSize().height * 0.5f);
-    if (auto* label = dynamic_cast<SGLabelProtocol*>(m_titleLabel)) {
+    if (auto* label = dynamic_cast<SGLabelProtocol*>(m_titleLabel.get())) {
         if (m_currentTitle)
             label->setString(m_currentTitle->getCString());
     }
-    if (auto* rgba = dynamic_cast<SGRGBAProtocol*>(m_titleLabel))
+    if (auto* rgba = dynamic_cast<SGRGBAProtocol*>(m_titleLabel.get()))
         rgba->setColor(m_currentTitleColor);
     if (m_titleLabel)
         m_titleLabel->setPosition(centre);

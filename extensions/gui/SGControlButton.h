@@ -5,16 +5,16 @@
 // zooming while highlighted.
 #include <string>
 
+#include "engine/base/SGRef.h"
+#include "engine/base/SGString.h"
 #include "extensions/gui/SGControl.h"
+#include "extensions/gui/SGScale9Sprite.h"
 
 namespace sg {
 
 class SGSpriteFrame;
-class SGString;
 
 namespace extension {
-
-class SGScale9Sprite;
 
 // A colour as an object, for the per-state colour table.
 class SGColor3bObject : public SGObject
@@ -31,7 +31,6 @@ public:
     static const int kZoomActionTag = 0xCCCB0001;
 
     SGControlButton() = default;
-    ~SGControlButton() override;
 
     // Every create answers null when the button cannot be initialised.
     static SGControlButton* create();
@@ -107,20 +106,20 @@ public:
     virtual void setBackgroundSpriteFrameForState(SGSpriteFrame* spriteFrame, SGControlState state);
 
 protected:
-    SGString* m_currentTitle = nullptr;
+    SGRef<SGString> m_currentTitle;
     sgColor3B m_currentTitleColor = {255, 255, 255};
     bool m_doesAdjustBackgroundImage = false;
-    SGNode* m_titleLabel = nullptr;
-    SGScale9Sprite* m_backgroundSprite = nullptr;
+    SGRef<SGNode> m_titleLabel;
+    SGRef<SGScale9Sprite> m_backgroundSprite;
     SGSize m_preferredSize;
     bool m_zoomOnTouchDown = false;
     SGPoint m_labelAnchorPoint;
     bool m_isPushed = false;
     bool m_parentInited = false;
-    SGDictionary* m_titleDispatchTable = nullptr;
-    SGDictionary* m_titleColorDispatchTable = nullptr;
-    SGDictionary* m_titleLabelDispatchTable = nullptr;
-    SGDictionary* m_backgroundSpriteDispatchTable = nullptr;
+    SGRef<SGDictionary> m_titleDispatchTable;
+    SGRef<SGDictionary> m_titleColorDispatchTable;
+    SGRef<SGDictionary> m_titleLabelDispatchTable;
+    SGRef<SGDictionary> m_backgroundSpriteDispatchTable;
     int m_marginV = 2;
     int m_marginH = 8;
 };

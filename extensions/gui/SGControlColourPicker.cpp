@@ -239,15 +239,15 @@ SGControlColourPicker::~SGControlColourPicker()
     // Gives back the references it took, not only the places in the tree.
     if (m_background) {
         m_background->removeFromParentAndCleanup(true);
-        SG_SAFE_RELEASE_NULL(m_background);
+        m_background.reset();
     }
     if (m_huePicker) {
         m_huePicker->removeFromParentAndCleanup(true);
-        SG_SAFE_RELEASE_NULL(m_huePicker);
+        m_huePicker.reset();
     }
     if (m_colourPicker) {
         m_colourPicker->removeFromParentAndCleanup(true);
-        SG_SAFE_RELEASE_NULL(m_colourPicker);
+        m_colourPicker.reset();
     }
 }
 
@@ -284,8 +284,8 @@ bool SGControlColourPicker::init()
     auto* colour = new SGControlSaturationBrightnessPicker();
     const bool made = hue->initWithTargetAndPos(batch, SGPoint(z.x + 8, z.y + 8)) &&
                       colour->initWithTargetAndPos(batch, SGPoint(z.x + 28, z.y + 28));
-    m_huePicker = hue;
-    m_colourPicker = colour;
+    m_huePicker.adopt(hue);
+    m_colourPicker.adopt(colour);
     if (!made)
         return false;
 
@@ -303,27 +303,6 @@ bool SGControlColourPicker::init()
     addChild(colour);
     setContentSize(background->getContentSize());
     return true;
-}
-
-void SGControlColourPicker::setColourPicker(SGControlSaturationBrightnessPicker* picker)
-{
-    SG_SAFE_RETAIN(picker);
-    SG_SAFE_RELEASE(m_colourPicker);
-    m_colourPicker = picker;
-}
-
-void SGControlColourPicker::setHuePicker(SGControlHuePicker* picker)
-{
-    SG_SAFE_RETAIN(picker);
-    SG_SAFE_RELEASE(m_huePicker);
-    m_huePicker = picker;
-}
-
-void SGControlColourPicker::setBackground(SGSprite* sprite)
-{
-    SG_SAFE_RETAIN(sprite);
-    SG_SAFE_RELEASE(m_background);
-    m_background = sprite;
 }
 
 void SGControlColourPicker::showHSV()

@@ -108,11 +108,14 @@ public:
     HSV getHSV() const { return m_hsv; }
 
     virtual SGControlSaturationBrightnessPicker* getColourPicker() { return m_colourPicker; }
-    virtual void setColourPicker(SGControlSaturationBrightnessPicker* picker);
+    virtual void setColourPicker(SGControlSaturationBrightnessPicker* picker)
+    {
+        m_colourPicker = picker;
+    }
     virtual SGControlHuePicker* getHuePicker() { return m_huePicker; }
-    virtual void setHuePicker(SGControlHuePicker* picker);
+    virtual void setHuePicker(SGControlHuePicker* picker) { m_huePicker = picker; }
     virtual SGSprite* getBackground() { return m_background; }
-    virtual void setBackground(SGSprite* sprite);
+    virtual void setBackground(SGSprite* sprite) { m_background = sprite; }
 
     void hueSliderValueChanged(SGObject* sender, SGControlEvent event);
     void colourSliderValueChanged(SGObject* sender, SGControlEvent event);
@@ -121,9 +124,9 @@ private:
     void showHSV();
 
     HSV m_hsv = {0, 0, 0};
-    SGControlSaturationBrightnessPicker* m_colourPicker = nullptr;
-    SGControlHuePicker* m_huePicker = nullptr;
-    SGSprite* m_background = nullptr;
+    SGRef<SGControlSaturationBrightnessPicker> m_colourPicker;
+    SGRef<SGControlHuePicker> m_huePicker;
+    SGRef<SGSprite> m_background;
 };
 
 } // namespace extension

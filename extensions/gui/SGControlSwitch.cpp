@@ -61,13 +61,11 @@ bool SGControlSwitchSprite::initWithMaskSprite(SGSprite* maskSprite, SGSprite* o
     addChild(thumbSprite);
     m_maskTexture = maskSprite->getTexture();
 
-    auto* program = new SGGLProgram();
-    if (!program->initWithVertexShaderByteArray(sgPositionTextureColor_vert, sgExSwitchMask_frag)) {
-        program->release();
+    SGRef<SGGLProgram> program;
+    program.adopt(new SGGLProgram());
+    if (!program->initWithVertexShaderByteArray(sgPositionTextureColor_vert, sgExSwitchMask_frag))
         return false;
-    }
     setShaderProgram(program);
-    program->release();
     program->addAttribute(kSGAttributeNamePosition, kSGVertexAttrib_Position);
     program->addAttribute(kSGAttributeNameColor, kSGVertexAttrib_Color);
     program->addAttribute(kSGAttributeNameTexCoord, kSGVertexAttrib_TexCoords);
@@ -166,11 +164,6 @@ void SGControlSwitchSprite::draw()
     glActiveTexture(GL_TEXTURE0);
 }
 
-SGControlSwitch::~SGControlSwitch()
-{
-    SG_SAFE_RELEASE(m_pSwitchSprite);
-}
-
 SGControlSwitch* SGControlSwitch::create()
 {
     return sgCreate<SGControlSwitch>();
@@ -207,17 +200,14 @@ bool SGControlSwitch::initWithMaskSprite(SGSprite* maskSprite, SGSprite* onSprit
 bool SGControlSwitch::setFace(SGSprite* maskSprite, SGSprite* onSprite, SGSprite* offSprite,
                               SGSprite* thumbSprite, SGLabelTTF* onLabel, SGLabelTTF* offLabel)
 {
-    auto* face = new SGControlSwitchSprite();
+    SGRef<SGControlSwitchSprite> face;
+    face.adopt(new SGControlSwitchSprite());
     // A face that cannot be made leaves the switch as it was.
     if (!face->initWithMaskSprite(maskSprite, onSprite, offSprite, thumbSprite, onLabel,
-                                  offLabel)) {
-        face->release();
+                                  offLabel))
         return false;
-    }
-    if (m_pSwitchSprite) {
+    if (m_pSwitchSprite)
         m_pSwitchSprite->removeFromParentAndCleanup(true);
-        m_pSwitchSprite->release();
-    }
     m_pSwitchSprite = face;
     face->setPosition(
         SGPoint(face->getContentSize().width / 2, face->getContentSize().height / 2));

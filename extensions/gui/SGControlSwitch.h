@@ -77,7 +77,6 @@ class SGControlSwitch : public SGControl
 {
 public:
     SGControlSwitch() = default;
-    ~SGControlSwitch() override;
 
     // Without a face, for layouts that give the images afterwards.
     static SGControlSwitch* create();
@@ -111,7 +110,7 @@ public:
 private:
     void finishTouch(SGTouch* touch);
 
-    SGControlSwitchSprite* m_pSwitchSprite = nullptr;
+    SGRef<SGControlSwitchSprite> m_pSwitchSprite;
     float m_fInitialTouchXPosition = 0;
     bool m_bMoved = false;
     bool m_bOn = false;

@@ -58,13 +58,12 @@ SGSpriteBatchNode* batchForTexture(SGTexture2D* texture)
 SGScale9Sprite::~SGScale9Sprite()
 {
     releaseSlices();
-    SG_SAFE_RELEASE(m_scale9Image);
 }
 
 void SGScale9Sprite::releaseSlices()
 {
-    for (SGSprite*& slice : m_slices)
-        SG_SAFE_RELEASE_NULL(slice);
+    for (SGRef<SGSprite>& slice : m_slices)
+        slice.reset();
 }
 
 SGScale9Sprite* SGScale9Sprite::create()
@@ -217,11 +216,7 @@ bool SGScale9Sprite::updateWithBatchNode(SGSpriteBatchNode* batchnode, SGRect re
     removeAllChildrenWithCleanup(true);
     releaseSlices();
 
-    if (m_scale9Image != batchnode) {
-        batchnode->retain();
-        SG_SAFE_RELEASE(m_scale9Image);
-        m_scale9Image = batchnode;
-    }
+    m_scale9Image = batchnode;
     m_scale9Image->removeAllChildrenWithCleanup(true);
 
     m_capInsets = capInsets;
@@ -267,9 +262,8 @@ bool SGScale9Sprite::updateWithBatchNode(SGSpriteBatchNode* batchnode, SGRect re
         else
             s = SGRect(s.origin.x + rect.origin.x, s.origin.y + rect.origin.y, s.size.width,
                        s.size.height);
-        auto* sprite = new SGSprite();
-        sprite->initWithTexture(texture, s, rotated);
-        m_slices[tag] = sprite;
+        m_slices[tag].adopt(new SGSprite());
+        m_slices[tag]->initWithTexture(texture, s, rotated);
     }
     // The order and depths the batch draws them in: centre, edges, corners.
     const int order[9] = {kCentre, kTop, kBottom, kLeft, kRight, kTopLeft, kTopRight, kBottomLeft, kBottomRight};
@@ -291,7 +285,7 @@ bool SGScale9Sprite::updateWithBatchNode(SGSpriteBatchNode* batchnode, SGRect re
 
 SGSprite* SGScale9Sprite::getSlice(int tag) const
 {
-    return tag >= 0 && tag < 9 ? m_slices[tag] : nullptr;
+    return tag >= 0 && tag < 9 ? m_slices[tag].get() : nullptr;
 }
 
 void SGScale9Sprite::setSpriteFrame(SGSpriteFrame* spriteFrame)

@@ -3,12 +3,13 @@
 // One image stretched to any size with its borders kept: cut into nine slices by the cap
 // insets, drawn by one sprite batch node.
 #include "engine/base/SGGeometry.h"
+#include "engine/base/SGRef.h"
 #include "engine/scene/SGNodeRGBA.h"
+#include "engine/sprites/SGSprite.h"
+#include "engine/sprites/SGSpriteBatchNode.h"
 
 namespace sg {
 
-class SGSprite;
-class SGSpriteBatchNode;
 class SGSpriteFrame;
 
 namespace extension {
@@ -98,8 +99,8 @@ protected:
     bool m_bSpriteFrameRotated = false;
     SGRect m_capInsetsInternal;
     bool m_positionsAreDirty = false;
-    SGSpriteBatchNode* m_scale9Image = nullptr;
-    SGSprite* m_slices[9] = {};
+    SGRef<SGSpriteBatchNode> m_scale9Image;
+    SGRef<SGSprite> m_slices[9];
     bool m_bIsOpacityModifyRGB = false;
     std::uint8_t m_cOpacity = 255;
     sgColor3B m_tColor = {255, 255, 255};

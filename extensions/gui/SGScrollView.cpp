@@ -66,10 +66,7 @@ SGPoint midpoint(const SGPoint& a, const SGPoint& b)
 
 } // namespace
 
-SGScrollView::~SGScrollView()
-{
-    SG_SAFE_RELEASE(m_pTouches);
-}
+SGScrollView::~SGScrollView() = default;
 
 SGScrollView* SGScrollView::create(SGSize size, SGNode* container)
 {
@@ -98,8 +95,7 @@ bool SGScrollView::initWithViewSize(SGSize size, SGNode* container)
     }
     setViewSize(size);
     setTouchEnabled(true);
-    SG_SAFE_RELEASE(m_pTouches);
-    m_pTouches = new SGArray();
+    m_pTouches.adopt(new SGArray());
     m_pDelegate = nullptr;
     m_bBounceable = true;
     m_bClippingToBounds = true;
@@ -122,13 +118,12 @@ void SGScrollView::setContainer(SGNode* container)
     if (!container)
         return;
     // The old container may be the new one's only owner through the child list.
-    container->retain();
+    SGRef<SGNode> keep(container);
     removeAllChildrenWithCleanup(true);
     m_pContainer = container;
     m_pContainer->setIgnoreAnchorPointForPosition(false);
     m_pContainer->setAnchorPoint(SGPoint(0, 0));
     addChild(m_pContainer);
-    container->release();
     setViewSize(m_tViewSize);
 }
 

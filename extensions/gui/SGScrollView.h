@@ -4,6 +4,7 @@
 // little past its ends with a spring back, pinched to zoom, drawn clipped to the view.
 #include "engine/actions/SGActionTween.h"
 #include "engine/base/SGGeometry.h"
+#include "engine/base/SGRef.h"
 #include "engine/layers/SGLayer.h"
 
 namespace sg {
@@ -113,7 +114,7 @@ protected:
     SGPoint m_tScrollDistance;
     SGPoint m_tTouchPoint;
     float m_fTouchLength = 0;
-    SGArray* m_pTouches = nullptr;
+    SGRef<SGArray> m_pTouches;
     SGSize m_tViewSize;
     float m_fMinScale = 0;
     float m_fMaxScale = 0;

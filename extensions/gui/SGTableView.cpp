@@ -77,12 +77,10 @@ void SGArrayForObjectSorting::setObjectIDOfSortedObject(unsigned int objectID,
     SGSortableObject* found = asSortable(objectAtIndex(idx));
     if (found->getObjectID() != object->getObjectID())
         return;
-    SGObject* element = objectAtIndex(idx);
-    element->retain();
+    SGRef<SGObject> element(objectAtIndex(idx));
     removeObjectAtIndex(idx, true);
     found->setObjectID(objectID);
     insertSortedObject(found);
-    element->release();
 }
 
 SGTableViewCell* SGTableViewCell::create()
@@ -90,11 +88,7 @@ SGTableViewCell* SGTableViewCell::create()
     return sgCreate<SGTableViewCell>();
 }
 
-SGTableView::~SGTableView()
-{
-    SG_SAFE_RELEASE(m_pCellsUsed);
-    SG_SAFE_RELEASE(m_pCellsFreed);
-}
+SGTableView::~SGTableView() = default;
 
 SGTableView* SGTableView::create(SGTableViewDataSource* dataSource, SGSize size)
 {
@@ -118,10 +112,8 @@ bool SGTableView::initWithViewSize(SGSize size, SGNode* container)
 {
     if (!SGScrollView::initWithViewSize(size, container))
         return false;
-    SG_SAFE_RELEASE(m_pCellsUsed);
-    SG_SAFE_RELEASE(m_pCellsFreed);
-    m_pCellsUsed = new SGArrayForObjectSorting();
-    m_pCellsFreed = new SGArrayForObjectSorting();
+    m_pCellsUsed.adopt(new SGArrayForObjectSorting());
+    m_pCellsFreed.adopt(new SGArrayForObjectSorting());
     m_pIndices.clear();
     m_eVordering = kSGTableViewFillBottomUp;
     setDirection(kSGScrollViewDirectionVertical);
@@ -162,8 +154,7 @@ void SGTableView::reloadData()
             getContainer()->removeChild(cell, true);
     }
     m_pIndices.clear();
-    m_pCellsUsed->release();
-    m_pCellsUsed = new SGArrayForObjectSorting();
+    m_pCellsUsed.adopt(new SGArrayForObjectSorting());
     m_pTouchedCell = nullptr;
     updateCellPositions();
     updateContentSize();

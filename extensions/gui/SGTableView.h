@@ -152,8 +152,8 @@ private:
     SGTableViewVerticalFillOrder m_eVordering = kSGTableViewFillBottomUp;
     std::set<unsigned int> m_pIndices;
     std::vector<float> m_vCellsPositions;
-    SGArrayForObjectSorting* m_pCellsUsed = nullptr;
-    SGArrayForObjectSorting* m_pCellsFreed = nullptr;
+    SGRef<SGArrayForObjectSorting> m_pCellsUsed;
+    SGRef<SGArrayForObjectSorting> m_pCellsFreed;
     SGTableViewDataSource* m_pDataSource = nullptr;
     SGTableViewDelegate* m_pTableViewDelegate = nullptr;
     SGScrollViewDirection m_eOldDirection = -1;

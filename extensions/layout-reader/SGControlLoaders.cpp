@@ -288,12 +288,8 @@ void SGControlImagesLoader::parseProperties(SGNode* node, SGNode* parent, SGBRea
     if (found == m_pending.end())
         return;
     Pending pending = found->second;
-    for (auto& frame : pending.frames)
-        frame.second->retain();
     m_pending.erase(found);
     buildImages(node, pending);
-    for (auto& frame : pending.frames)
-        frame.second->release();
 }
 
 void SGControlImagesLoader::onHandlePropTypeSpriteFrame(SGNode* node, SGNode* parent,

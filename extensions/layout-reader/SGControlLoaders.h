@@ -2,6 +2,8 @@
 
 // The layout loaders of the controls: the control base, the push button, the nine-slice
 // sprite and the scroll view.
+#include "engine/base/SGRef.h"
+#include "engine/sprites/SGSpriteFrame.h"
 #include "extensions/gui/SGScale9Sprite.h"
 #include "extensions/layout-reader/SGColorLoader.h"
 #include "extensions/layout-reader/SGNodeLoader.h"
@@ -103,7 +105,7 @@ class SGControlImagesLoader : public SGControlLoader
 public:
     struct Pending
     {
-        std::map<std::string, SGSpriteFrame*> frames;
+        std::map<std::string, SGRef<SGSpriteFrame>> frames;
         std::map<std::string, std::string> texts;
         std::map<std::string, float> numbers;
     };
