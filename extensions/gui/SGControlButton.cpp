@@ -1,6 +1,7 @@
 #include "extensions/gui/SGControlButton.h"
 
 #include "engine/actions/SGTransformActions.h"
+#include "engine/base/SGAssert.h"
 #include "engine/base/SGDictionary.h"
 #include "engine/base/SGString.h"
 #include "engine/labels/SGLabelBMFont.h"
@@ -79,7 +80,9 @@ bool SGControlButton::initWithLabelAndBackgroundSprite(SGNode* node, SGScale9Spr
 {
     auto* label = dynamic_cast<SGLabelProtocol*>(node);
     auto* rgba = dynamic_cast<SGRGBAProtocol*>(node);
-    if (!label || !rgba || !backgroundSprite)
+    if (!SG_ASSERT(label && rgba && backgroundSprite,
+                   "SGControlButton: the label must be a label and an RGBA node, and the "
+                   "background must not be null"))
         return false;
     if (!SGControl::init())
         return false;
@@ -258,9 +261,9 @@ sgColor3B SGControlButton::getTitleColorForState(SGControlState state)
 void SGControlButton::setTitleColorForState(sgColor3B color, SGControlState state)
 {
     m_titleColorDispatchTable->removeObjectForKey(intptr_t(state));
-    auto* object = new SGColor3bObject(color);
+    SGRef<SGColor3bObject> object;
+    object.adopt(new SGColor3bObject(color));
     m_titleColorDispatchTable->setObject(object, intptr_t(state));
-    object->release();
     if (getState() == state)
         needsLayout();
 }

@@ -371,14 +371,13 @@ void SGBAnimationManager::sequenceCompleted()
     m_lastCompletedSequenceName = name;
 
     // The delegate or the callback may release the layout; keep this manager until the end.
-    retain();
+    SGRef<SGBAnimationManager> keep(this);
     if (m_pDelegate)
         m_pDelegate->completedAnimationSequenceNamed(name.c_str());
     if (m_pAnimationCompleteCallbackTarget && m_animationCompleteCallbackFunc)
         (m_pAnimationCompleteCallbackTarget->*m_animationCompleteCallbackFunc)();
     if (next != -1)
         runAnimationsForSequenceIdTweenDuration(next, 0);
-    release();
 }
 
 void SGBAnimationManager::setFirstFrame(SGNode* node, SGBSequenceProperty* property,
@@ -643,9 +642,9 @@ SGAction* SGBAnimationManager::actionForCallbackChannel(SGBSequenceProperty* cha
             char key[1024];
             std::snprintf(key, sizeof key, "%d:%s", type, name);
             if (auto* callFunc = dynamic_cast<SGCallFunc*>(m_pKeyframeCallFuncs->objectForKey(key))) {
-                SGObject* copy = callFunc->copy();
+                SGRef<SGObject> copy;
+                copy.adopt(callFunc->copy());
                 actions->addObject(copy);
-                copy->release();
             }
             continue;
         }

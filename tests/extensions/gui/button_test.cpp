@@ -12,6 +12,7 @@
 #include "engine/scene/SGNodeRGBA.h"
 #include "extensions/gui/SGControlButton.h"
 #include "extensions/gui/SGScale9Sprite.h"
+#include "support/assert_test_support.h"
 
 using namespace sg;
 using namespace sg::extension;
@@ -177,8 +178,24 @@ TEST_F(ButtonTest, TouchSendsDownDragAndUpEvents)
 
 TEST_F(ButtonTest, CreateAnswersNullWhenTheButtonCannotBeMade)
 {
-    // A plain node is no label, and there is no background.
-    EXPECT_EQ(SGControlButton::create(SGNode::create(), SGScale9Sprite::create()), nullptr);
-    EXPECT_EQ(SGControlButton::create(FakeLabel::create(1, 1), nullptr), nullptr);
+    // A plain node is no label, and there is no background: the caller's mistakes.
+    struct Case
+    {
+        const char* name;
+        SGNode* label;
+        SGScale9Sprite* background;
+    };
+    const Case mistakes[] = {
+        {"plain node", SGNode::create(), SGScale9Sprite::create()},
+        {"no background", FakeLabel::create(1, 1), nullptr},
+    };
+    for (const Case& c : mistakes) {
+        SCOPED_TRACE(c.name);
+        SGControlButton* button = nullptr;
+        if (pibo::test::refused([&] { button = SGControlButton::create(c.label, c.background); },
+                                "the label must be a label")) {
+            EXPECT_EQ(button, nullptr);
+        }
+    }
     EXPECT_EQ(SGControlButton::create(static_cast<SGScale9Sprite*>(nullptr)), nullptr);
 }
