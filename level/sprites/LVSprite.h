@@ -303,11 +303,11 @@ protected:
     std::string m_spriteName;
     std::string m_imageFile;
     sg::SGRect m_imageRect;
-    LVAnimationNode* m_animationNode = nullptr; // owned
+    sg::SGRef<LVAnimationNode> m_animationNode;
     sg::SGObject* m_animationEndedObserver = nullptr;
     sg::SGObject* m_animationFrameObserver = nullptr;
     sg::SGObject* m_animationAllRepetitionsObserver = nullptr;
-    LVPathNode* m_pathNode = nullptr; // owned
+    sg::SGRef<LVPathNode> m_pathNode;
     sg::SGObject* m_pathEndedObserver = nullptr;
     sg::SGObject* m_pathChangedPointObserver = nullptr;
     // Path settings read from the path properties.

@@ -71,10 +71,9 @@ void LVSprite::prepareAnimationNamed(const std::string& animationName,
 
     stopAnimation();
     m_swappingTexture = true;
-    m_animationNode = new LVAnimationNode();
+    m_animationNode.adopt(new LVAnimationNode());
     m_animationNode->initWithDictionary(animation, this, documentName);
     if (sheetImage.empty()) {
-        delete m_animationNode;
         m_animationNode = nullptr;
         sg::SGLog("ERROR: Image file %s could not be found. Please add it in the resource folder.",
                   sheetImage.c_str());
@@ -160,7 +159,6 @@ void LVSprite::stopAnimation()
     removeAnimationFrameObserver();
     removeAnimationHasEndedAllRepetitionsObserver();
     removeAnimationHasEndedObserver();
-    delete m_animationNode;
     m_animationNode = nullptr;
 }
 

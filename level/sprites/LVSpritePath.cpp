@@ -54,7 +54,7 @@ void LVSprite::prepareMovementOnPathWithUniqueName(const std::string& pathName)
     if (!path) {
         return;
     }
-    m_pathNode = new LVPathNode(path->pathPoints(), this);
+    m_pathNode.adopt(new LVPathNode(path->pathPoints(), this));
     m_pathNode->setPaused(true);
     m_pathName = pathName;
     m_pathNode->setFlipXAtEnd(m_pathFlipX);
@@ -93,7 +93,6 @@ void LVSprite::stopPathMovement()
 {
     removePathMovementHasChangedPointObserver();
     removePathMovementHasEndedObserver();
-    delete m_pathNode;
     m_pathNode = nullptr;
 }
 
