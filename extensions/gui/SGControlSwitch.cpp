@@ -203,8 +203,7 @@ bool SGControlSwitch::setFace(SGSprite* maskSprite, SGSprite* onSprite, SGSprite
     SGRef<SGControlSwitchSprite> face;
     face.adopt(new SGControlSwitchSprite());
     // A face that cannot be made leaves the switch as it was.
-    if (!face->initWithMaskSprite(maskSprite, onSprite, offSprite, thumbSprite, onLabel,
-                                  offLabel))
+    if (!face->initWithMaskSprite(maskSprite, onSprite, offSprite, thumbSprite, onLabel, offLabel))
         return false;
     if (m_pSwitchSprite)
         m_pSwitchSprite->removeFromParentAndCleanup(true);

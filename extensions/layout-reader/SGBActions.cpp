@@ -18,8 +18,9 @@ SGBSoundEffect::Player& soundPlayer()
 
 SGBSetSpriteFrame* SGBSetSpriteFrame::create(SGSpriteFrame* spriteFrame)
 {
-    return sgCreate<SGBSetSpriteFrame>(
-        [spriteFrame](SGBSetSpriteFrame* action) { return action->initWithSpriteFrame(spriteFrame); });
+    return sgCreate<SGBSetSpriteFrame>([spriteFrame](SGBSetSpriteFrame* action) {
+        return action->initWithSpriteFrame(spriteFrame);
+    });
 }
 
 bool SGBSetSpriteFrame::initWithSpriteFrame(SGSpriteFrame* spriteFrame)
@@ -49,9 +50,8 @@ void SGBSoundEffect::setPlayer(Player player)
 SGBSoundEffect* SGBSoundEffect::actionWithSoundFile(const std::string& file, float pitch,
                                                     float pan, float gain)
 {
-    return sgCreate<SGBSoundEffect>([&](SGBSoundEffect* action) {
-        return action->initWithSoundFile(file, pitch, pan, gain);
-    });
+    return sgCreate<SGBSoundEffect>(
+        [&](SGBSoundEffect* action) { return action->initWithSoundFile(file, pitch, pan, gain); });
 }
 
 bool SGBSoundEffect::initWithSoundFile(const std::string& file, float pitch, float pan, float gain)
