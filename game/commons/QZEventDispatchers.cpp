@@ -12,12 +12,12 @@ QZItemEventObserver* QZItemEventObserver::create(sg::SGObject* target)
     if (listener == nullptr || play == nullptr) {
         return nullptr;
     }
-    auto* observer = new QZItemEventObserver();
-    observer->m_listener = listener;
-    observer->m_context = play;
-    play->_notifications._item.add(observer);
-    observer->autorelease();
-    return observer;
+    return sg::sgCreate<QZItemEventObserver>([listener, play](QZItemEventObserver* observer) {
+        observer->m_listener = listener;
+        observer->m_context = play;
+        play->_notifications._item.add(observer);
+        return true;
+    });
 }
 
 QZItemEventObserver::~QZItemEventObserver()
@@ -51,12 +51,13 @@ QZCheckpointEventObserver* QZCheckpointEventObserver::create(sg::SGObject* targe
     if (listener == nullptr || play == nullptr) {
         return nullptr;
     }
-    auto* observer = new QZCheckpointEventObserver();
-    observer->m_listener = listener;
-    observer->m_context = play;
-    play->_notifications._checkpoint.add(observer);
-    observer->autorelease();
-    return observer;
+    return sg::sgCreate<QZCheckpointEventObserver>(
+        [listener, play](QZCheckpointEventObserver* observer) {
+            observer->m_listener = listener;
+            observer->m_context = play;
+            play->_notifications._checkpoint.add(observer);
+            return true;
+        });
 }
 
 QZCheckpointEventObserver::~QZCheckpointEventObserver()
