@@ -68,13 +68,7 @@ void setParameters(QZAudioEventInstance* instance, const std::map<std::string, f
 
 QZAudioNode* QZAudioNode::create()
 {
-    QZAudioNode* node = new QZAudioNode();
-    if (!node->init()) {
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    return sg::sgCreate<QZAudioNode>();
 }
 
 QZAudioNode::QZAudioNode()
@@ -88,12 +82,6 @@ QZAudioNode::~QZAudioNode()
 {
     unscheduleUpdate();
     setCharacterSound(0);
-    if (_instances != nullptr) {
-        _instances->release();
-    }
-    if (_statisticsLabel != nullptr) {
-        _statisticsLabel->release();
-    }
 }
 
 bool QZAudioNode::init()
@@ -105,7 +93,7 @@ bool QZAudioNode::init()
     if (_audioSystem == nullptr || !sg::SGLayer::init()) {
         return false;
     }
-    _instances = new sg::SGDictionary();
+    _instances.adopt(new sg::SGDictionary());
     // The flags hold the settings themselves here, so both calls change them
     // and set every fader from the settings.
     pibo::user& progress = pibo::user::instance();
@@ -209,12 +197,6 @@ void QZAudioNode::setCharacterSound(int state)
     if (const char* event = characterEvent(state)) {
         sound = _audioSystem != nullptr ? _audioSystem->createEventInstance(event, true, true)
                                         : nullptr;
-        if (sound != nullptr) {
-            sound->retain();
-        }
-    }
-    if (_characterSound != nullptr) {
-        _characterSound->release();
     }
     _characterSound = sound;
 }
@@ -287,12 +269,6 @@ void QZAudioNode::playMusic(int music)
 
 void QZAudioNode::setStatisticsLabel(sg::SGLabelTTF* label)
 {
-    if (label != nullptr) {
-        label->retain();
-    }
-    if (_statisticsLabel != nullptr) {
-        _statisticsLabel->release();
-    }
     _statisticsLabel = label;
 }
 

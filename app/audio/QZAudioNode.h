@@ -8,17 +8,15 @@
 #include <map>
 #include <string>
 
+#include "app/audio/QZAudioWrappers.h"
+#include "engine/base/SGDictionary.h"
+#include "engine/base/SGRef.h"
+#include "engine/labels/SGLabelTTF.h"
 #include "engine/layers/SGLayer.h"
 #include "game/commons/audio.h"
 
-namespace sg {
-class SGDictionary;
-class SGLabelTTF;
-}
-
 namespace quenza {
 
-class QZAudioEventInstance;
 class QZAudioSystem;
 
 class QZAudioNode : public sg::SGLayer, public pibo::commons::audio
@@ -80,10 +78,10 @@ private:
     bool _musicMuted = false;
     bool _paused = false;
     QZAudioSystem* _audioSystem = nullptr;
-    sg::SGLabelTTF* _statisticsLabel = nullptr;
-    sg::SGDictionary* _instances = nullptr;
+    sg::SGRef<sg::SGLabelTTF> _statisticsLabel;
+    sg::SGRef<sg::SGDictionary> _instances;
     int _characterState = 0;
-    QZAudioEventInstance* _characterSound = nullptr;
+    sg::SGRef<QZAudioEventInstance> _characterSound;
 };
 
 } // namespace quenza

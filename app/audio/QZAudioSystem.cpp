@@ -39,7 +39,7 @@ QZAudioSystem::QZAudioSystem()
             sg::SGLog("audio: the master banks did not load: running silent");
         }
     }
-    _ids = new sg::SGDictionary();
+    _ids.adopt(new sg::SGDictionary());
     // A layout's sound keyframes play through this runtime, on the effects bus.
     sg::extension::SGBSoundEffect::setPlayer([this](const std::string& file) {
         playSoundEffect(file);
@@ -51,10 +51,7 @@ QZAudioSystem::~QZAudioSystem()
     // The music must stop before the runtime that plays it goes.
     setAudioBackground(nullptr);
     sg::extension::SGBSoundEffect::setPlayer(nullptr);
-    if (_ids != nullptr) {
-        _ids->release();
-        _ids = nullptr;
-    }
+    _ids.reset();
     _system = nullptr;
     if (_studioSystem != nullptr) {
         qzAudioCheck(_studioSystem->release(), "release");
@@ -64,15 +61,6 @@ QZAudioSystem::~QZAudioSystem()
 
 void QZAudioSystem::setAudioBackground(QZAudioEventInstance* music)
 {
-    if (music == _audioBackground) {
-        return;
-    }
-    if (music != nullptr) {
-        music->retain();
-    }
-    if (_audioBackground != nullptr) {
-        _audioBackground->release();
-    }
     _audioBackground = music;
 }
 

@@ -10,10 +10,8 @@
 #include <string>
 
 #include "app/audio/QZAudioWrappers.h"
-
-namespace sg {
-class SGDictionary;
-}
+#include "engine/base/SGDictionary.h"
+#include "engine/base/SGRef.h"
 
 namespace quenza {
 
@@ -60,10 +58,10 @@ public:
 protected:
     soundrt::Studio::System* _studioSystem = nullptr;
     soundrt::System* _system = nullptr;
-    sg::SGDictionary* _ids = nullptr;
+    sg::SGRef<sg::SGDictionary> _ids;
 
 private:
-    QZAudioEventInstance* _audioBackground = nullptr;
+    sg::SGRef<QZAudioEventInstance> _audioBackground;
 };
 
 } // namespace quenza

@@ -15,28 +15,12 @@ bool qzAudioCheck(SOUNDRT_RESULT result, const char* operation)
     return false;
 }
 
-namespace {
-
-// The engine's two-phase construction: init, then autorelease or destroy.
-template <typename T, typename Init>
-T* made(T* object, Init init)
-{
-    if (!init(object)) {
-        delete object;
-        return nullptr;
-    }
-    object->autorelease();
-    return object;
-}
-
-} // namespace
-
 // ---------------------------------------------------------------- mixer
 
 QZAudioMixer* QZAudioMixer::create(soundrt::Studio::System* system, const SOUNDRT_GUID& id, bool load)
 {
-    return made(new QZAudioMixer(),
-                [&](QZAudioMixer* m) { return m->initWithID(system, id, load); });
+    return sg::sgCreate<QZAudioMixer>(
+        [&](QZAudioMixer* m) { return m->initWithID(system, id, load); });
 }
 
 bool QZAudioMixer::initWithID(soundrt::Studio::System* system, const SOUNDRT_GUID& id, bool load)
@@ -85,8 +69,8 @@ bool QZAudioMixer::isPaused()
 QZAudioEventDescription* QZAudioEventDescription::create(soundrt::Studio::System* system,
                                                          const SOUNDRT_GUID& id, bool load)
 {
-    return made(new QZAudioEventDescription(),
-                [&](QZAudioEventDescription* d) { return d->initWithID(system, id, load); });
+    return sg::sgCreate<QZAudioEventDescription>(
+        [&](QZAudioEventDescription* d) { return d->initWithID(system, id, load); });
 }
 
 bool QZAudioEventDescription::initWithID(soundrt::Studio::System* system, const SOUNDRT_GUID& id,
@@ -117,7 +101,7 @@ QZAudioEventInstance* QZAudioEventDescription::createInstance(bool start, bool s
 QZAudioEventInstance* QZAudioEventInstance::create(soundrt::Studio::EventDescription* description,
                                                    bool start, bool stopOnRelease)
 {
-    return made(new QZAudioEventInstance(), [&](QZAudioEventInstance* i) {
+    return sg::sgCreate<QZAudioEventInstance>([&](QZAudioEventInstance* i) {
         return i->initWithDescription(description, start, stopOnRelease);
     });
 }
@@ -139,7 +123,7 @@ bool QZAudioEventInstance::initWithDescription(soundrt::Studio::EventDescription
         return false;
     }
     _instance = instance;
-    _parameters = new sg::SGDictionary();
+    _parameters.adopt(new sg::SGDictionary());
     if (!qzAudioCheck(_instance->get3DAttributes(&_attributes), "get3DAttributes")) {
         return false;
     }
@@ -154,9 +138,8 @@ QZAudioEventInstance::~QZAudioEventInstance()
     if (_instance != nullptr && _stopOnRelease) {
         qzAudioCheck(_instance->stop(SOUNDRT_STUDIO_STOP_IMMEDIATE), "stop");
     }
-    if (_parameters != nullptr) {
-        _parameters->release();
-    }
+    // The parameters go before the instance they belong to.
+    _parameters.reset();
     if (_instance != nullptr) {
         qzAudioCheck(_instance->release(), "release");
     }
@@ -228,8 +211,8 @@ QZAudioEventInstanceParameter* QZAudioEventInstance::getParameter(const std::str
 QZAudioEventInstanceParameter* QZAudioEventInstanceParameter::create(
     soundrt::Studio::EventInstance* instance, const std::string& name)
 {
-    return made(new QZAudioEventInstanceParameter(),
-                [&](QZAudioEventInstanceParameter* p) { return p->initWithInstance(instance, name); });
+    return sg::sgCreate<QZAudioEventInstanceParameter>(
+        [&](QZAudioEventInstanceParameter* p) { return p->initWithInstance(instance, name); });
 }
 
 bool QZAudioEventInstanceParameter::initWithInstance(soundrt::Studio::EventInstance* instance,
@@ -277,7 +260,7 @@ float QZAudioEventInstanceParameter::getNormalizedValue()
 
 QZAudioID* QZAudioID::create(soundrt::Studio::System* system, const std::string& path)
 {
-    return made(new QZAudioID(), [&](QZAudioID* id) {
+    return sg::sgCreate<QZAudioID>([&](QZAudioID* id) {
         if (system == nullptr) {
             return false;
         }
@@ -290,12 +273,8 @@ QZAudioID* QZAudioID::create(soundrt::Studio::System* system, const std::string&
 
 QZAudioID::~QZAudioID()
 {
-    if (_mixer != nullptr) {
-        _mixer->release();
-    }
-    if (_event != nullptr) {
-        _event->release();
-    }
+    _mixer.reset();
+    _event.reset();
     delete _guid;
 }
 
@@ -303,9 +282,6 @@ QZAudioEventDescription* QZAudioID::getEvent()
 {
     if (_event == nullptr) {
         _event = QZAudioEventDescription::create(_system, *_guid, true);
-        if (_event != nullptr) {
-            _event->retain();
-        }
     }
     return _event;
 }
@@ -314,9 +290,6 @@ QZAudioMixer* QZAudioID::getMixer()
 {
     if (_mixer == nullptr) {
         _mixer = QZAudioMixer::create(_system, *_guid, true);
-        if (_mixer != nullptr) {
-            _mixer->retain();
-        }
     }
     return _mixer;
 }

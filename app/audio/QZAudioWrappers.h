@@ -7,11 +7,9 @@
 #include <string>
 
 #include "app/audio/soundrt/SoundStudio.h"
+#include "engine/base/SGDictionary.h"
 #include "engine/base/SGObject.h"
-
-namespace sg {
-class SGDictionary;
-}
+#include "engine/base/SGRef.h"
 
 namespace quenza {
 
@@ -107,7 +105,7 @@ private:
     soundrt::Studio::EventInstance* _instance = nullptr;
     bool _start = false;
     bool _stopOnRelease = false;
-    sg::SGDictionary* _parameters = nullptr;
+    sg::SGRef<sg::SGDictionary> _parameters;
     SOUNDRT_3D_ATTRIBUTES _attributes = {};
 };
 
@@ -127,8 +125,8 @@ public:
 private:
     soundrt::Studio::System* _system = nullptr;
     SOUNDRT_GUID* _guid = nullptr;
-    QZAudioEventDescription* _event = nullptr;
-    QZAudioMixer* _mixer = nullptr;
+    sg::SGRef<QZAudioEventDescription> _event;
+    sg::SGRef<QZAudioMixer> _mixer;
 };
 
 } // namespace quenza
