@@ -69,10 +69,7 @@ QZApplicationContext::QZApplicationContext(DeviceModelReader deviceModel, std::s
 
 QZApplicationContext::~QZApplicationContext()
 {
-    if (_properties != nullptr) {
-        _properties->release();
-        _properties = nullptr;
-    }
+    _properties.reset();
     removeControllerObserver(this);
     if (s_instance == this) {
         s_instance = nullptr;
@@ -158,17 +155,16 @@ sg::SGDictionary* QZApplicationContext::getProperties()
     if (!files->isAbsolutePath(path)) {
         path = files->fullPathForFilename("pibo.plist");
     }
-    sg::SGDictionary* catalogue = files->createSGDictionaryWithContentsOfFile(path);
+    // The reader's one reference is ours.
+    sg::SGRef<sg::SGDictionary> catalogue;
+    catalogue.adopt(files->createSGDictionaryWithContentsOfFile(path));
     if (catalogue == nullptr || catalogue->objectForKey("scenes") == nullptr) {
-        if (catalogue != nullptr) {
-            catalogue->release();
-        }
-        catalogue = files->createSGDictionaryWithContentsOfFile("pibo.plist");
+        catalogue.adopt(files->createSGDictionaryWithContentsOfFile("pibo.plist"));
     }
     if (catalogue == nullptr) {
-        catalogue = new sg::SGDictionary();
+        catalogue.adopt(new sg::SGDictionary());
     }
-    _properties = catalogue; // the reader's one reference is ours
+    _properties = std::move(catalogue);
     return _properties;
 }
 

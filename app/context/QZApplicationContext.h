@@ -9,11 +9,9 @@
 #include <string>
 #include <utility>
 
+#include "engine/base/SGDictionary.h"
 #include "engine/base/SGObject.h"
-
-namespace sg {
-class SGDictionary;
-}
+#include "engine/base/SGRef.h"
 
 namespace quenza {
 
@@ -60,7 +58,7 @@ private:
     bool _displayNameGuessed = false;
     bool _mobileDevice = false;
     float _contentScaleFactor = 0.0f;
-    sg::SGDictionary* _properties = nullptr;
+    sg::SGRef<sg::SGDictionary> _properties;
     std::string _resourceRoot;
 };
 

@@ -64,15 +64,10 @@ void QZKeyboardDispatcher::setEnabled(bool enabled)
         return;
     }
     _enabled = enabled;
-    if (_observer != nullptr) {
-        _observer->release();
-        _observer = nullptr;
-    }
+    // The old observer leaves the pad before a new one joins it.
+    _observer.reset();
     if (enabled) {
         _observer = QZKeyboardObserver::create(_listener);
-        if (_observer != nullptr) {
-            _observer->retain();
-        }
     }
 }
 

@@ -42,7 +42,7 @@ public:
 private:
     bool _enabled = false;
     sg::SGObject* _listener = nullptr;
-    QZKeyboardObserver* _observer = nullptr;
+    sg::SGRef<QZKeyboardObserver> _observer;
 };
 
 } // namespace quenza

@@ -105,13 +105,7 @@ public:
     protected:
         sg::SGNode* createSGNode(sg::SGNode*, sg::extension::SGBReader*) override
         {
-            T* node = new T();
-            if (!node->init()) {
-                node->release();
-                return nullptr;
-            }
-            node->autorelease();
-            return node;
+            return sg::sgCreate<T>();
         }
     };
 };

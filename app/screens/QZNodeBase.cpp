@@ -31,20 +31,6 @@ sg::SGArray* busyButtons()
 
 const unsigned int kClickSound = 4;
 
-template <typename T> void replaceRetained(T*& field, T* value)
-{
-    if (field == value) {
-        return;
-    }
-    if (value != nullptr) {
-        value->retain();
-    }
-    if (field != nullptr) {
-        field->release();
-    }
-    field = value;
-}
-
 } // namespace
 
 QZNodeBase::QZNodeBase() = default;
@@ -58,9 +44,10 @@ QZNodeBase::~QZNodeBase()
         _focusButton->stopAllActions();
         _focusButton = nullptr;
     }
-    setItemEventDispatcher(nullptr);
-    setCheckpointEventDispatcher(nullptr);
-    setKeyboardDispatcher(nullptr);
+    // The dispatchers go in the reverse of the order init made them.
+    _itemDispatcher.reset();
+    _checkpointDispatcher.reset();
+    _keyboardDispatcher.reset();
 }
 
 sg::SGNode* QZNodeBase::asNode()
@@ -136,17 +123,17 @@ QZOwningScene* QZNodeBase::getScene()
 
 void QZNodeBase::setKeyboardDispatcher(QZKeyboardDispatcher* dispatcher)
 {
-    replaceRetained(_keyboardDispatcher, dispatcher);
+    _keyboardDispatcher = dispatcher;
 }
 
 void QZNodeBase::setCheckpointEventDispatcher(QZCheckpointEventDispatcher* dispatcher)
 {
-    replaceRetained(_checkpointDispatcher, dispatcher);
+    _checkpointDispatcher = dispatcher;
 }
 
 void QZNodeBase::setItemEventDispatcher(QZItemEventDispatcher* dispatcher)
 {
-    replaceRetained(_itemDispatcher, dispatcher);
+    _itemDispatcher = dispatcher;
 }
 
 void QZNodeBase::enableDispatchers(bool enabled)

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "app/screens/QZPausableNode.h"
+#include "engine/base/SGRef.h"
 #include "extensions/layout-reader/SGBInterfaces.h"
 #include "game/commons/audio.h"
 #include "game/user/user.h"
@@ -125,9 +126,9 @@ private:
     bool _locked = true;
     sg::extension::SGControlButton* _focusButton = nullptr;
     QZOwningScene* _scene = nullptr;
-    QZKeyboardDispatcher* _keyboardDispatcher = nullptr;
-    QZCheckpointEventDispatcher* _checkpointDispatcher = nullptr;
-    QZItemEventDispatcher* _itemDispatcher = nullptr;
+    sg::SGRef<QZKeyboardDispatcher> _keyboardDispatcher;
+    sg::SGRef<QZCheckpointEventDispatcher> _checkpointDispatcher;
+    sg::SGRef<QZItemEventDispatcher> _itemDispatcher;
 };
 
 } // namespace quenza
