@@ -12,6 +12,7 @@
 #include "engine/actions/SGActionCopy.h"
 #include "engine/actions/SGActionSequence.h"
 #include "engine/base/SGArray.h"
+#include "engine/base/SGRef.h"
 #include "extensions/gui/SGControlButton.h"
 
 namespace quenza {
@@ -177,11 +178,11 @@ void QZFinishNode::runUpdateViewAction()
     public:
         static QZContextAction* create(unsigned int index, float duration)
         {
-            auto* action = new QZContextAction();
-            action->initWithDuration(duration);
-            action->_index = index;
-            action->autorelease();
-            return action;
+            return sg::sgCreate<QZContextAction>([&](QZContextAction* action) {
+                action->initWithDuration(duration);
+                action->_index = index;
+                return true;
+            });
         }
         sg::SGObject* copyWithZone(sg::SGZone* zone) override
         {

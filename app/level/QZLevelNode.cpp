@@ -81,11 +81,8 @@ QZLevelNode::~QZLevelNode()
 void QZLevelNode::clear()
 {
     _character = nullptr;
-    if (_loader != nullptr) {
-        // The sprites remove their bodies, so the world goes after them.
-        _loader->release();
-        _loader = nullptr;
-    }
+    // The sprites remove their bodies, so the world goes after them.
+    _loader.reset();
     if (_world != nullptr) {
         // Sprites the frame still holds, out of the level, keep their bodies until then.
         LevelLoader::removeBodiesOfWorld(_world);
@@ -99,15 +96,6 @@ void QZLevelNode::clear()
 
 void QZLevelNode::setLevelFile(sg::SGString* levelFile)
 {
-    if (levelFile == _levelFile) {
-        return;
-    }
-    if (levelFile != nullptr) {
-        levelFile->retain();
-    }
-    if (_levelFile != nullptr) {
-        _levelFile->release();
-    }
     _levelFile = levelFile;
 }
 
@@ -164,7 +152,7 @@ bool QZLevelNode::init()
     pibo::sprites::registerSpriteFactories();
 
     searchBesideLevel(fileName);
-    _loader = new LevelLoader(fileName.c_str());
+    _loader.adopt(new LevelLoader(fileName.c_str()));
     _loader->addObjectsToWorld(_world, this);
     _loader->applyLevelGravity(_world);
     _loader->createPhysicBoundaries(_world);

@@ -10,6 +10,8 @@
 #include <functional>
 #include <list>
 
+#include "engine/base/SGRef.h"
+#include "engine/base/SGString.h"
 #include "engine/layers/SGLayer.h"
 #include "extensions/layout-reader/SGStandardLoaders.h"
 
@@ -18,7 +20,6 @@ class LevelLoader;
 
 namespace sg {
 class SGArray;
-class SGString;
 } // namespace sg
 
 namespace pibo::sprites {
@@ -66,9 +67,9 @@ public:
 private:
     void clear();
 
-    sg::SGString* _levelFile = nullptr;
+    sg::SGRef<sg::SGString> _levelFile;
     b2World* _world = nullptr;
-    LevelLoader* _loader = nullptr;
+    sg::SGRef<LevelLoader> _loader;
     pibo::sprites::character* _character = nullptr;
 };
 

@@ -28,13 +28,7 @@ bool QZConfirmNodeBase::onAssignSGBMemberVariable(sg::SGObject* target, const ch
 
 QZConfirmNode* QZConfirmNode::create()
 {
-    QZConfirmNode* node = new QZConfirmNode();
-    if (!node->init()) {
-        node->release();
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    return sg::sgCreate<QZConfirmNode>();
 }
 
 void QZConfirmNode::setYesAction(sg::SGFiniteTimeAction* action)
