@@ -103,12 +103,7 @@ QZScene* QZScene::create(const std::string& name)
     return sg::sgCreate<QZScene>([&name](QZScene* scene) { return scene->initWithName(name); });
 }
 
-QZScene::~QZScene()
-{
-    if (_audioNode != nullptr) {
-        _audioNode->release();
-    }
-}
+QZScene::~QZScene() = default;
 
 bool QZScene::isSafeFileName(const std::string& fileName)
 {
@@ -169,7 +164,6 @@ bool QZScene::initWithName(const std::string& name)
         sg::SGLog("scene '%s': no audio node", name.c_str());
         return false;
     }
-    _audioNode->retain();
     addChild(_audioNode, 100);
 
     sg::SGDirector* director = sg::SGDirector::sharedDirector();

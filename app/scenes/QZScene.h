@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/screens/QZOwningScene.h"
+#include "engine/base/SGRef.h"
 #include "engine/scene/SGScene.h"
 
 namespace sg {
@@ -70,7 +71,7 @@ private:
     void stopDirectorIfPaused();
 
     bool _paused = false;
-    QZAudioNode* _audioNode = nullptr;
+    sg::SGRef<QZAudioNode> _audioNode;
     // What the pause found, restored on resume.
     bool _savedMusicMuted = false;
     bool _savedEffectsMuted = false;

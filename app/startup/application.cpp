@@ -25,10 +25,7 @@ application::~application()
 {
     setAudioBackground(nullptr);
     _view = nullptr;
-    if (_director != nullptr) {
-        _director->release();
-        _director = nullptr;
-    }
+    _director.reset();
     _fileManager = nullptr;
 }
 
@@ -43,16 +40,12 @@ bool application::applicationDidFinishLaunching()
     if (_fileManager == nullptr) {
         return false;
     }
-    if (_director != nullptr) {
-        _director->release();
-    }
     // The engine's frame statistics, for a configuration that turns them on.
     sg::SGDirector::setStatsFactory(sg::SGStatsLabels::create);
     _director = sg::SGDirector::sharedDirector();
     if (_director == nullptr) {
         return false;
     }
-    _director->retain();
     _view = sg::SGEGLView::sharedOpenGLView();
     if (_view == nullptr) {
         return false;
@@ -63,13 +56,11 @@ bool application::applicationDidFinishLaunching()
     quenza::QZApplicationScene::setFirstScreenActions(
         [] { return quenza::QZActions::createShowStorySceneAction(false); },
         [] { return quenza::QZActions::createShowDisplaySceneAction(); });
-    quenza::QZApplicationScene* first = new quenza::QZApplicationScene();
-    if (!first->init()) {
-        delete first;
+    quenza::QZApplicationScene* first = sg::sgCreate<quenza::QZApplicationScene>();
+    if (first == nullptr) {
         return false;
     }
     _director->runWithScene(first);
-    first->release();
     return true;
 }
 

@@ -9,11 +9,12 @@
 
 #include "app/audio/QZAudioSystem.h"
 #include "app/context/QZApplicationContext.h"
-#include "game/commons/context.h"
+#include "engine/base/SGRef.h"
 #include "engine/platform/SGApplication.h"
+#include "engine/scene/SGDirector.h"
+#include "game/commons/context.h"
 
 namespace sg {
-class SGDirector;
 class SGEGLView;
 class SGFileUtils;
 } // namespace sg
@@ -54,7 +55,7 @@ public:
 
 private:
     sg::SGFileUtils* _fileManager = nullptr;
-    sg::SGDirector* _director = nullptr;
+    sg::SGRef<sg::SGDirector> _director;
     sg::SGEGLView* _view = nullptr;
 };
 
