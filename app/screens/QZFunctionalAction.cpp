@@ -1,12 +1,14 @@
 #include "app/screens/QZFunctionalAction.h"
 
 #include "engine/actions/SGActionInstant.h"
+#include "engine/base/SGAssert.h"
 #include "engine/base/SGRef.h"
 
 namespace quenza {
 
 sg::SGCallFunc* QZFunctionalAction::create(const Function& function, sg::SGObject* argument)
 {
+    SG_ASSERT(static_cast<bool>(function), "functional action: empty function");
     QZFunctionalAction* node = sg::sgCreate<QZFunctionalAction>();
     if (node == nullptr) {
         return nullptr;
@@ -18,7 +20,9 @@ sg::SGCallFunc* QZFunctionalAction::create(const Function& function, sg::SGObjec
 
 void QZFunctionalAction::execute()
 {
-    _function(_argument);
+    if (_function) {
+        _function(_argument);
+    }
 }
 
 } // namespace quenza

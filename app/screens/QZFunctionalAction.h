@@ -19,7 +19,8 @@ public:
 
     // A call action over a new functional node; the call action retains the
     // node, so the function lives as long as the action. The argument is not
-    // retained.
+    // retained. The function must be callable; an empty one is refused, and
+    // its action calls nothing.
     static sg::SGCallFunc* create(const Function& function, sg::SGObject* argument);
 
     virtual Function getFunction() { return _function; }

@@ -24,6 +24,7 @@
 #include "extensions/layout-reader/SGStandardLoaders.h"
 #include "game/commons/pad.h"
 #include "support/GLContext.h"
+#include "support/assert_test_support.h"
 #include "support/platform_test_support.h"
 #include "support/pool_support.h"
 #include "tools/layout-compiler/LayoutCompiler.h"
@@ -194,6 +195,18 @@ public:
     int asked = 0;
     int ran = 0;
 };
+
+// An action over no function is a caller's mistake: it stops a Debug build, and in
+// release the action is made but calls nothing, instead of throwing when it runs.
+TEST_F(ScreensTest, AFunctionalActionOverNoFunctionIsRefused)
+{
+    sg::SGCallFunc* made = nullptr;
+    if (pibo::test::refused(
+            [&] { made = quenza::QZFunctionalAction::create({}, nullptr); }, "empty function")) {
+        ASSERT_NE(made, nullptr);
+        EXPECT_NO_THROW(made->execute());
+    }
+}
 
 TEST_F(ScreensTest, PressesOfABusyButtonAreIgnoredUntilItsActionStarts)
 {
