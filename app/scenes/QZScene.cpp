@@ -188,14 +188,14 @@ bool QZScene::initWithName(const std::string& name)
         sg::SGLog("scene '%s': refusing the layout name \"%s\"", name.c_str(), fileName.c_str());
         return false;
     }
-    sg::SGLayer* root = createLayer("UI/scene_" + fileName + ".sgbi", messages);
+    sg::SGRef<sg::SGLayer> root;
+    root.adopt(createLayer("UI/scene_" + fileName + ".sgbi", messages));
     if (root == nullptr) {
         sg::SGLog("scene '%s': no screen layer in \"UI/scene_%s.sgbi\"", name.c_str(),
                   fileName.c_str());
         return false;
     }
     addChild(root, root->getZOrder());
-    root->release();
     return true;
 }
 

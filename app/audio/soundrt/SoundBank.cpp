@@ -8,6 +8,7 @@
 #include "engine/base/SGArray.h"
 #include "engine/base/SGDictionary.h"
 #include "engine/base/SGLog.h"
+#include "engine/base/SGRef.h"
 #include "engine/base/SGString.h"
 #include "engine/files/SGPropertyList.h"
 
@@ -71,10 +72,10 @@ SOUNDRT_RESULT readBankFile(const std::string& path, BankContents& contents)
     if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
         return SOUNDRT_ERR_FILE_NOTFOUND;
     }
-    sg::SGDictionary* root = sg::sgpReadPropertyListDictionary(path);
+    sg::SGRef<sg::SGDictionary> root;
+    root.adopt(sg::sgpReadPropertyListDictionary(path));
     const bool ours = text(root, "format") == "pibo-bank" && text(root, "version") == "1";
     if (!ours) {
-        root->release();
         return SOUNDRT_ERR_FILE_BAD;
     }
     const std::string folder = path.substr(0, path.rfind('/') + 1);
@@ -148,7 +149,6 @@ SOUNDRT_RESULT readBankFile(const std::string& path, BankContents& contents)
             contents.events.push_back(std::move(event));
         }
     }
-    root->release();
     return SOUNDRT_OK;
 }
 
