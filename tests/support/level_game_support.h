@@ -64,6 +64,7 @@
 #include "support/platform_test_support.h"
 #include "support/running_screen_support.h"
 #include "tools/content/ArtCatalogue.h"
+#include "tools/content/LevelKit.h"
 #include "tools/png-file/PngFile.h"
 
 namespace levelgame {
@@ -84,71 +85,24 @@ constexpr float kMiddleX = 640;
 constexpr float kSpikesX = 820;
 constexpr float kGoalX = 1400;
 
-inline LVDictBuilder object(const std::string& name, const char* frame, float x, float y, int tag)
-{
-    const art::Rect r = art::objectFrame(frame);
-    LVDictBuilder s = LVLevelWriter::sprite(name, art::kObjectsImage, r.w, r.h, x, y);
-    s.text(LVKey::SPSceneName, art::kObjectsDocument)
-        .text(LVKey::SPSheetName, art::kObjectsSheet)
-        .text(LVKey::SPSpriteName, frame);
-    s.at(LVKey::TextureProperties).rect(LVKey::Frame, r.x, r.y, r.w, r.h).number(LVKey::Tag, tag);
-    return s;
-}
-
-inline LVDictBuilder withBody(LVDictBuilder s, int type, LVDictBuilder shape, bool sensor = false)
-{
-    LVDictBuilder physics = LVLevelWriter::physics(type);
-    shape.flag(LVKey::IsSensor, sensor);
-    physics.append(LVKey::ComplexShapes, shape);
-    s.dict(LVKey::PhysicProperties, physics);
-    return s;
-}
-
-inline LVDictBuilder withRecord(LVDictBuilder s, const std::string& className, const LVDictBuilder& fields)
-{
-    s.dict(LVKey::CustomClassInfo, LVLevelWriter::customClass(className, fields));
-    return s;
-}
+// The stage's pieces, over the level kit the game's own stages are built from.
+using kit::object;
+using kit::withBody;
+using kit::withRecord;
 
 inline LVDictBuilder checkpoint(const std::string& name, float x, float id)
 {
-    LVDictBuilder s = object(name, id >= 3 ? "goal" : "checkpoint", x, kFloorTop - 32, 12);
-    LVDictBuilder f;
-    f.number("id", id).flag("flip", false);
-    return withRecord(withBody(s, 0, LVLevelWriter::boxShape(name, 32, 64), true),
-                      "LVCheckpointInfo", f);
+    return kit::checkpoint(name, id >= 3 ? "goal" : "checkpoint", x, kFloorTop, id, false);
 }
 
 inline LVDictBuilder item(const std::string& name, float x, bool molecule)
 {
-    LVDictBuilder s = object(name, molecule ? "molecule" : "atom", x, kFloorTop - 24, 14);
-    LVDictBuilder f;
-    f.flag("once", molecule);
-    return withRecord(withBody(s, 0, LVLevelWriter::circleShape(name, molecule ? 32 : 24), true),
-                      "LVItemInfo", f);
+    return kit::item(name, x, kFloorTop - 24, molecule);
 }
 
 inline LVDictBuilder hero()
 {
-    LVDictBuilder s = LVLevelWriter::sprite("Acharacter", art::kCharacterImage, art::kHeroW,
-                                            art::kHeroH, kHeroX, kFloorTop - 80);
-    s.text(LVKey::SPSceneName, art::kCharacterDocument)
-        .text(LVKey::SPSheetName, art::kCharacterSheet)
-        .text(LVKey::SPSpriteName, "wait");
-    const art::Rect first = art::heroFrame(0);
-    s.at(LVKey::TextureProperties)
-        .rect(LVKey::Frame, first.x, first.y, first.w, first.h)
-        .number(LVKey::Tag, 1)
-        .number(LVKey::ZOrder, 5);
-    LVDictBuilder physics = LVLevelWriter::physics(2);
-    physics.append(LVKey::ComplexShapes, LVLevelWriter::boxShape("body", 32, 48))
-        .append(LVKey::ComplexShapes, LVLevelWriter::circleShape("foot", 32))
-        .append(LVKey::ComplexShapes,
-                LVLevelWriter::boxShape("sensor", 32, 16).flag(LVKey::IsSensor, true));
-    s.dict(LVKey::PhysicProperties, physics);
-    LVDictBuilder f;
-    f.number("life", 1);
-    return withRecord(s, "LVCharacterInfo", f);
+    return kit::hero(kHeroX, kFloorTop - 80);
 }
 
 // Start (1), two atoms and the molecule on the floor, the middle checkpoint (2), spikes
