@@ -25,6 +25,10 @@ namespace {
 // Degrees to radians, as the transforms have always used it.
 constexpr float kDegreesToRadians = 0.017453292f;
 
+// How many children ahead of the one being visited are fetched: enough to cover a load from
+// memory while the nearer ones are visited.
+constexpr unsigned int kPrefetchAhead = 8;
+
 inline SGNode* childAt(SGArray* children, unsigned int index)
 {
     return static_cast<SGNode*>(children->data->arr[index]);
@@ -132,13 +136,6 @@ void SGNode::setScale(float scaleX, float scaleY)
     sgMarkFrameChanged();
 }
 
-void SGNode::setPosition(const SGPoint& position)
-{
-    m_obPosition = position;
-    m_bTransformDirty = m_bInverseDirty = true;
-    sgMarkFrameChanged();
-}
-
 void SGNode::setPosition(float x, float y)
 {
     setPosition(SGPoint(x, y));
@@ -192,13 +189,6 @@ void SGNode::setContentSize(const SGSize& size)
     m_obContentSize = size;
     m_obAnchorPointInPoints = SGPoint(m_obContentSize.width * m_obAnchorPoint.x,
                                       m_obContentSize.height * m_obAnchorPoint.y);
-    m_bTransformDirty = m_bInverseDirty = true;
-    sgMarkFrameChanged();
-}
-
-void SGNode::setRotation(float rotation)
-{
-    m_fRotationX = m_fRotationY = rotation;
     m_bTransformDirty = m_bInverseDirty = true;
     sgMarkFrameChanged();
 }
@@ -543,19 +533,22 @@ void SGNode::visit()
     if (m_pChildren && m_pChildren->count() > 0) {
         sortAllChildren();
         unsigned int i = 0;
-        // Children behind the node first, then the node, then the rest. Each child's object
-        // is fetched while its elder sibling is visited: the tree is scattered in memory.
+        // Children behind the node first, then the node, then the rest. The tree is scattered
+        // in memory: the children a few places ahead are fetched while this one is visited,
+        // so that their loads overlap instead of following one another.
+        for (unsigned int ahead = 1; ahead <= kPrefetchAhead; ++ahead)
+            prefetchChild(ahead);
         for (; i < m_pChildren->count(); ++i) {
             SGNode* child = childAt(m_pChildren, i);
-            if (!child || child->getZOrder() >= 0)
+            if (!child || child->m_nZOrder >= 0)
                 break;
-            prefetchChild(i + 1);
+            prefetchChild(i + kPrefetchAhead);
             child->visit();
         }
         draw();
         for (; i < m_pChildren->count(); ++i) {
             SGNode* child = childAt(m_pChildren, i);
-            prefetchChild(i + 1);
+            prefetchChild(i + kPrefetchAhead);
             if (child)
                 child->visit();
         }
@@ -563,8 +556,10 @@ void SGNode::visit()
         draw();
     }
 
-    // Drawn children compare as equals, so later arrivals sort behind them.
-    m_uOrderOfArrival = 0;
+    // Drawn children compare as equals, so later arrivals sort behind them. Written only when
+    // it changes: a node that did not move is then only read, never written back.
+    if (m_uOrderOfArrival != 0)
+        m_uOrderOfArrival = 0;
     if (gridActive)
         m_pGrid->afterDraw(this);
     mxGLPopMatrix();
@@ -573,10 +568,13 @@ void SGNode::visit()
 void SGNode::prefetchChild(unsigned int index) const
 {
     if (index < m_pChildren->count()) {
-        const char* child = reinterpret_cast<const char*>(m_pChildren->data->arr[index]);
+        const SGNode* child = static_cast<const SGNode*>(m_pChildren->data->arr[index]);
         if (child) {
-            __builtin_prefetch(child);
-            __builtin_prefetch(child + 64);
+            // From the object's start to the end of its cached transform.
+            const char* first = reinterpret_cast<const char*>(child);
+            const char* last = reinterpret_cast<const char*>(&child->m_sTransform + 1) - 1;
+            __builtin_prefetch(first);
+            __builtin_prefetch(last);
         }
     }
 }

@@ -21,7 +21,8 @@ class SGTouch;
 // Element of the scene graph: a 2D transform, a z order among its siblings, owned children
 // kept sorted for drawing, a weak parent link, and its actions and scheduled callbacks.
 // Visiting pushes the node's transform on the model-view stack and draws the children behind
-// it, the node itself and the children in front of it.
+// it, the node itself and the children in front of it. Nodes start on a cache line, so that
+// the fields a visit reads take two lines of each node (see the members).
 class SGNode : public SGObject
 {
 public:
@@ -50,7 +51,13 @@ public:
     virtual float getScale() { return m_fScaleX; }
     virtual void setScale(float scaleX, float scaleY);
 
-    virtual void setPosition(const SGPoint& position);
+    // Inline: subclasses that mark more after the move call it for every sprite of a frame.
+    virtual void setPosition(const SGPoint& position)
+    {
+        m_obPosition = position;
+        m_bTransformDirty = m_bInverseDirty = true;
+        sgMarkFrameChanged();
+    }
     virtual const SGPoint& getPosition() { return m_obPosition; }
     // The forms below all go through setPosition(point), so overriding it covers them.
     virtual void setPosition(float x, float y);
@@ -80,7 +87,12 @@ public:
     virtual bool isVisible() { return m_bVisible; }
 
     // Degrees, clockwise; sets both rotation angles.
-    virtual void setRotation(float rotation);
+    virtual void setRotation(float rotation)
+    {
+        m_fRotationX = m_fRotationY = rotation;
+        m_bTransformDirty = m_bInverseDirty = true;
+        sgMarkFrameChanged();
+    }
     virtual float getRotation() { return m_fRotationX; }
     virtual void setRotationX(float rotationX);
     virtual float getRotationX() { return m_fRotationX; }
@@ -228,31 +240,40 @@ protected:
     void detachChild(SGNode* child, bool doCleanup);
     // Stable: by z order, then order of arrival; equal children keep their order.
     static void sortByZOrderAndArrival(SGNode** items, unsigned int length);
-    // A hint to the processor to load the child at the index (if any) ahead of its visit.
+    // A hint to the processor to load the two lines a visit reads of the child at the index
+    // (if any) ahead of its visit.
     void prefetchChild(unsigned int index) const;
 
-    // What every frame reads (transform inputs, flags, the cached transform, children) comes
-    // first, so that a visit touches as few cache lines as it can.
-    float m_fRotationX = 0.0f;
-    float m_fRotationY = 0.0f;
-    float m_fScaleX = 1.0f;
-    float m_fScaleY = 1.0f;
+    // What every visit reads comes first and fills the node's first cache line: the children,
+    // the grid and camera checks, the z order, the flags. The cached transform and what it is
+    // made of fill the second; a node whose transform did not change costs those two lines.
+    SGArray* m_pChildren = nullptr;
+    SGGridBase* m_pGrid = nullptr;
+    SGCamera* m_pCamera = nullptr;
+    int m_nZOrder = 0;
+    unsigned int m_uOrderOfArrival = 0;
     float m_fVertexZ = 0.0f;
-    SGPoint m_obPosition;
-    float m_fSkewX = 0.0f;
-    float m_fSkewY = 0.0f;
-    SGPoint m_obAnchorPointInPoints;
-    bool m_bRunning = false;
+    bool m_bVisible = true;
     bool m_bTransformDirty = true;
     bool m_bInverseDirty = true;
     // Set while an additional transform is held; it joins every recomputation.
     bool m_bAdditionalTransformDirty = false;
-    bool m_bVisible = true;
+
+    SGAffineTransform m_sTransform = SGAffineTransformIdentity;
+    float m_fRotationX = 0.0f;
+    float m_fRotationY = 0.0f;
+    float m_fScaleX = 1.0f;
+    float m_fScaleY = 1.0f;
+    SGPoint m_obPosition;
+    float m_fSkewX = 0.0f;
+    float m_fSkewY = 0.0f;
+    SGPoint m_obAnchorPointInPoints;
+
+    // The third line: the rest of what a recomputed transform reads, the parent, and the
+    // components the per-frame update checks.
     bool m_bIgnoreAnchorPointForPosition = false;
     bool m_bReorderChildDirty = false;
-    int m_nZOrder = 0;
-    unsigned int m_uOrderOfArrival = 0;
-    SGAffineTransform m_sTransform = SGAffineTransformIdentity;
+    bool m_bRunning = false;
     // Sine and cosine of the rotation they were computed for, so that a transform whose
     // rotation did not change skips them.
     float m_fTrigRotationX = 0.0f;
@@ -261,16 +282,13 @@ protected:
     float m_fSinX = 0.0f;
     float m_fCosY = 1.0f;
     float m_fSinY = 0.0f;
-    SGArray* m_pChildren = nullptr;
-    SGCamera* m_pCamera = nullptr;
-    SGGridBase* m_pGrid = nullptr;
+    SGNode* m_pParent = nullptr;
     // Held in place: the per-frame update asks it whether it is empty.
     SGComponentContainer m_oComponentContainer{this};
     SGPoint m_obAnchorPoint;
     SGSize m_obContentSize;
     SGAffineTransform m_sAdditionalTransform = SGAffineTransformIdentity;
     SGAffineTransform m_sInverse = SGAffineTransformIdentity;
-    SGNode* m_pParent = nullptr;
     int m_nTag = -1;
     void* m_pUserData = nullptr;
     SGObject* m_pUserObject = nullptr;

@@ -1,5 +1,7 @@
 // One frame of the director's main loop over a tree of nodes, each with one running action
 // and a scheduled update, with no GL view: scheduler, action manager, transforms and visit.
+// Beside it the visit alone over a tree of the same shape, at 1,000 and 100,000 nodes: its
+// cost per node should stay about flat as the tree outgrows the caches.
 
 #include <benchmark/benchmark.h>
 
@@ -53,6 +55,13 @@ Drifter* addDrifter(SGNode* parent, int i)
     return node;
 }
 
+// Time per node, in seconds (printed with its unit prefix: 80n is 80 ns).
+benchmark::Counter perNode(int count)
+{
+    return benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate |
+                                                 benchmark::Counter::kInvert);
+}
+
 void BM_NodeTreeFrame(benchmark::State& state)
 {
     const int count = int(state.range(0));
@@ -79,9 +88,50 @@ void BM_NodeTreeFrame(benchmark::State& state)
         director->mainLoop();
     }
     state.SetItemsProcessed(state.iterations() * count);
+    state.counters["per_node"] = perNode(count);
 
     director->end();
     director->mainLoop();
+}
+
+// The visit alone over groups of a hundred plain nodes, the same shape as the frame's tree.
+// Moving: every node turns between visits (untimed), so every transform is recomputed.
+void BM_NodeTreeVisit(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    const bool moving = state.range(1) != 0;
+    SGNode* root = new SGNode();
+    std::vector<SGNode*> nodes;
+    nodes.reserve(size_t(count));
+    auto add = [&nodes](SGNode* parent, int i) {
+        SGNode* node = new SGNode();
+        node->setContentSize(SGSize(16, 16));
+        node->setAnchorPoint(SGPoint(0.5f, 0.5f));
+        node->setPosition(SGPoint(float(i % 480), float(i % 320)));
+        node->setRotation(float(i % 360));
+        parent->addChild(node, i % 3 - 1);
+        node->release();
+        nodes.push_back(node);
+        return node;
+    };
+    for (int made = 0; made < count;) {
+        SGNode* group = add(root, made++);
+        for (int j = 0; j < 99 && made < count; ++j)
+            add(group, made++);
+    }
+    root->visit();
+    for (auto _ : state) {
+        if (moving) {
+            state.PauseTiming();
+            for (SGNode* node : nodes)
+                node->setRotation(node->getRotation() + 0.5f);
+            state.ResumeTiming();
+        }
+        root->visit();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+    state.counters["per_node"] = perNode(count);
+    root->release();
 }
 
 // A parent whose children can be put back in their order of addition between runs.
@@ -176,6 +226,11 @@ BENCHMARK_CAPTURE(BM_ChildrenFirstSort, sorted, Layout::Sorted)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_StdStableSort, sorted, Layout::Sorted)
     ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond);
+
+BENCHMARK(BM_NodeTreeVisit)
+    ->ArgsProduct({{1000, 100000}, {0, 1}})
+    ->ArgNames({"nodes", "moving"})
     ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(BM_NodeTreeFrame)
