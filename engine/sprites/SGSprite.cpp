@@ -384,17 +384,6 @@ void SGSprite::setBatchNode(SGSpriteBatchNode* batchNode)
     }
 }
 
-void SGSprite::markTransformDirty()
-{
-    if (m_pobBatchNode != nullptr && !m_bRecursiveDirty) {
-        m_bRecursiveDirty = true;
-        setDirty(true);
-        if (m_bHasChildren) {
-            setDirtyRecursively(true);
-        }
-    }
-}
-
 void SGSprite::setDirtyRecursively(bool value)
 {
     m_bRecursiveDirty = value;
@@ -536,9 +525,11 @@ void SGSprite::updateTransform()
             m_pobTextureAtlas->updateQuad(&m_sQuad, m_uAtlasIndex);
         }
         m_bRecursiveDirty = false;
-        setDirty(false);
+        m_bDirty = false;
     }
-    SGNodeRGBA::updateTransform();
+    if (m_pChildren != nullptr) {
+        SGNodeRGBA::updateTransform();
+    }
 }
 
 bool SGSprite::atlasHoldsQuad() const

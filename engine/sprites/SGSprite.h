@@ -73,6 +73,8 @@ public:
     // In a batch: a dirty sprite writes its quad into the atlas; then the children's turn.
     // Final, so the batch may call it directly and skip the sprites it would leave alone.
     void updateTransform() final;
+    // Final, so that the quad's update reaches the node's transform without a virtual call.
+    SGAffineTransform nodeToParentTransform() final { return SGNode::nodeToParentTransform(); }
     // Whether updateTransform has anything to do: a sprite neither dirty nor a parent
     // writes nothing.
     bool needsTransformUpdate() const { return m_bDirty || m_bHasChildren; }
@@ -106,14 +108,16 @@ public:
     // The animation and the frame index must exist.
     virtual void setDisplayFrameWithAnimationName(const char* animationName, int frameIndex);
 
-    // A hint to load what updateTransform reads first, ahead of the call.
+    // A hint to load what updateTransform reads, ahead of the call: the node's transform
+    // inputs and the sprite's own fields before the quad, then the quad.
     void prefetchForUpdate() const
     {
-        __builtin_prefetch(this);
-        __builtin_prefetch(&m_bDirty);
+        prefetchSpan(this, &m_pParent + 1);
+        prefetchSpan(&m_pobBatchNode, &m_sQuad + 1);
     }
-    virtual bool isDirty() { return m_bDirty; }
-    virtual void setDirty(bool dirty) { m_bDirty = dirty; }
+    // Not virtual: the setters and the quad's update read and write the flag directly.
+    bool isDirty() const { return m_bDirty; }
+    void setDirty(bool dirty) { m_bDirty = dirty; }
     virtual void setReorderChildDirtyRecursively();
     virtual void setDirtyRecursively(bool value);
 
@@ -137,26 +141,48 @@ protected:
     virtual void updateBlendFunc();
     void updateColor();
     // Dirty propagation after a transform setter.
-    void markTransformDirty();
+    void markTransformDirty()
+    {
+        if (m_pobBatchNode != nullptr && !m_bRecursiveDirty) {
+            m_bRecursiveDirty = true;
+            m_bDirty = true;
+            if (m_bHasChildren) {
+                setDirtyRecursively(true);
+            }
+        }
+    }
+    // Every cache line from first up to (not including) end.
+    static void prefetchSpan(const void* first, const void* end)
+    {
+        const char* at = static_cast<const char*>(first);
+        const char* last = static_cast<const char*>(end) - 1;
+        for (; at < last; at += 64) {
+            __builtin_prefetch(at);
+        }
+        __builtin_prefetch(last);
+    }
     void setSelfRenderCorners();
     // The atlas holds this sprite's quad at its atlas index.
     bool atlasHoldsQuad() const;
 
+    // What the transform setters and the quad's update touch come first, together: the batch
+    // and atlas the quad goes to, the flags, where the quad lies in the sprite and its
+    // transform to the batch, then the quad.
+    SGSpriteBatchNode* m_pobBatchNode = nullptr;
     SGTextureAtlas* m_pobTextureAtlas = nullptr;
     unsigned int m_uAtlasIndex = kSGSpriteIndexNotInitialized;
-    SGSpriteBatchNode* m_pobBatchNode = nullptr;
     bool m_bDirty = false;
     bool m_bRecursiveDirty = false;
     bool m_bHasChildren = false;
     bool m_bShouldBeHidden = false;
+    SGPoint m_obOffsetPosition;
+    SGRect m_obRect;
     SGAffineTransform m_transformToBatch = SGAffineTransformIdentity;
+    sgV3F_C4B_T2F_Quad m_sQuad = {};
     sgBlendFunc m_sBlendFunc = {1, 0x0303};
     SGTexture2D* m_pobTexture = nullptr;
-    SGRect m_obRect;
-    bool m_bRectRotated = false;
-    SGPoint m_obOffsetPosition;
     SGPoint m_obUnflippedOffsetPositionFromCenter;
-    sgV3F_C4B_T2F_Quad m_sQuad = {};
+    bool m_bRectRotated = false;
     bool m_bOpacityModifyRGB = true;
     bool m_bFlipX = false;
     bool m_bFlipY = false;

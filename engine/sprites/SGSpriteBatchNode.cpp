@@ -18,6 +18,8 @@ namespace sg {
 namespace {
 
 const unsigned int kNotFound = 0xFFFFFFFFu;
+// How many sprites ahead of the one being updated are fetched.
+const unsigned int kPrefetchAhead = 4;
 
 SGSprite* spriteAt(SGArray* array, unsigned int index)
 {
@@ -465,6 +467,25 @@ void SGSpriteBatchNode::visit()
     setOrderOfArrival(0);
 }
 
+void SGSpriteBatchNode::updateQuads()
+{
+    if (m_pChildren == nullptr) {
+        return;
+    }
+    // Sprites are fetched a few ahead: one batch may hold tens of thousands.
+    const unsigned int count = m_pChildren->count();
+    SGObject** children = m_pChildren->data->arr;
+    for (unsigned int i = 0; i < count; ++i) {
+        if (i + kPrefetchAhead < count) {
+            static_cast<SGSprite*>(children[i + kPrefetchAhead])->prefetchForUpdate();
+        }
+        // Most sprites of a big batch did not move: those cost a test, not a call.
+        SGSprite* sprite = static_cast<SGSprite*>(children[i]);
+        if (sprite->needsTransformUpdate())
+            sprite->updateTransform();
+    }
+}
+
 void SGSpriteBatchNode::draw()
 {
     if (m_pobTextureAtlas->getTotalQuads() == 0) {
@@ -475,18 +496,7 @@ void SGSpriteBatchNode::draw()
     program->use();
     program->setUniformsForBuiltins();
 
-    // Sprites are fetched a few ahead: one batch may hold tens of thousands.
-    const unsigned int count = m_pChildren->count();
-    SGObject** children = m_pChildren->data->arr;
-    for (unsigned int i = 0; i < count; ++i) {
-        if (i + 4 < count) {
-            static_cast<SGSprite*>(children[i + 4])->prefetchForUpdate();
-        }
-        // Most sprites of a big batch did not move: those cost a test, not a call.
-        SGSprite* sprite = static_cast<SGSprite*>(children[i]);
-        if (sprite->needsTransformUpdate())
-            sprite->updateTransform();
-    }
+    updateQuads();
     sgGLBlendFunc(m_blendFunc.src, m_blendFunc.dst);
     m_pobTextureAtlas->drawQuads();
 }

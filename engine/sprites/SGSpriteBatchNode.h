@@ -56,6 +56,9 @@ public:
 
     void visit() override;
     void draw() override;
+    // What draw does before it draws: the sprites that changed write their quads into the
+    // atlas.
+    void updateQuads();
 
     // Used by sprites in the batch.
     void appendChild(SGSprite* sprite);

@@ -84,9 +84,7 @@ void BM_BatchedSpriteUpdate(benchmark::State& state)
             sprites[i]->setPosition(sg::SGPoint(b.x, b.y));
             sprites[i]->setRotation(b.angle);
         }
-        for (sg::SGObject* child : *batch->getChildren()) {
-            static_cast<sg::SGNode*>(child)->updateTransform();
-        }
+        batch->updateQuads();
     }
     state.SetItemsProcessed(state.iterations() * n);
     batch->release();

@@ -338,9 +338,7 @@ public:
             m_sprites[i]->setRotation(m_bodies[i].angle);
         }
         // What the batch's draw would do first; done here so that it is timed apart.
-        for (sg::SGObject* child : *m_batch->getChildren()) {
-            static_cast<sg::SGNode*>(child)->updateTransform();
-        }
+        m_batch->updateQuads();
         const double prepared = threadCpuMs();
         m_batch->visit();
         const double submitted = threadCpuMs();
