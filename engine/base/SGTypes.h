@@ -77,6 +77,12 @@ struct sgV3F_C4B_T2F_Quad
     sgV3F_C4B_T2F br;
 };
 
+// Whether all four corners have full alpha.
+inline bool sgQuadIsOpaque(const sgV3F_C4B_T2F_Quad& quad)
+{
+    return (quad.tl.colors.a & quad.bl.colors.a & quad.tr.colors.a & quad.br.colors.a) == 255;
+}
+
 // A pair of GL blend factors.
 struct sgBlendFunc
 {

@@ -71,6 +71,16 @@ void sgGLBlendFunc(unsigned int sfactor, unsigned int dfactor)
     applyBlend(sfactor, dfactor);
 }
 
+void sgGLBlendFuncForSource(unsigned int sfactor, unsigned int dfactor, bool opaqueSource)
+{
+    if (opaqueSource && dfactor == GL_ONE_MINUS_SRC_ALPHA &&
+        (sfactor == GL_ONE || sfactor == GL_SRC_ALPHA)) {
+        sgGLBlendFunc(GL_ONE, GL_ZERO);
+    } else {
+        sgGLBlendFunc(sfactor, dfactor);
+    }
+}
+
 void sgGLBlendResetToCache()
 {
     glBlendEquation(GL_FUNC_ADD);

@@ -36,6 +36,10 @@ void sgGLDeleteProgram(unsigned int program);
 
 // (GL_ONE, GL_ZERO) switches blending off; any other pair switches it on.
 void sgGLBlendFunc(unsigned int sfactor, unsigned int dfactor);
+// As sgGLBlendFunc, but when every fragment drawn is opaque the two "over" pairs
+// (GL_ONE or GL_SRC_ALPHA with GL_ONE_MINUS_SRC_ALPHA) give the source itself, so
+// blending goes off and the renderer need not read what it covers. Other pairs stay.
+void sgGLBlendFuncForSource(unsigned int sfactor, unsigned int dfactor, bool opaqueSource);
 void sgGLBlendResetToCache();
 
 void sgGLBindTexture2D(unsigned int textureId);

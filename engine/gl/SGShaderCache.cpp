@@ -58,6 +58,11 @@ void SGShaderCache::loadDefaultShaders()
         SGGLProgram* program = new SGGLProgram();
         loadDefaultShader(program, type);
         m_pPrograms->setObject(program, kKeys[type]);
+        if (type == kSGShaderType_PositionTextureColor) {
+            m_textureColour = program;
+        } else if (type == kSGShaderType_PositionTextureColorAlphaTest) {
+            m_textureColourAlphaTest = program;
+        }
         program->release();
     }
 }

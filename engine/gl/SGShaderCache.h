@@ -3,6 +3,7 @@
 // The process-wide table of GL programs by key, filled with the nine
 // built-in programs on first use. Main thread only.
 #include "engine/base/SGObject.h"
+#include "engine/base/SGRef.h"
 
 namespace sg {
 
@@ -42,10 +43,20 @@ public:
     SGGLProgram* programForKey(const char* key);
     void addProgram(SGGLProgram* program, const char* key);
 
+    // Whether the program is one of the built-in ones whose colour is the texture's times
+    // the vertex colour (with or without the alpha test): its alpha is 1 wherever both are.
+    bool drawsTextureTimesColour(const SGGLProgram* program) const
+    {
+        return program != nullptr &&
+               (program == m_textureColour.get() || program == m_textureColourAlphaTest.get());
+    }
+
 private:
     void loadDefaultShader(SGGLProgram* program, int type);
 
     SGDictionary* m_pPrograms = nullptr;
+    SGRef<SGGLProgram> m_textureColour;
+    SGRef<SGGLProgram> m_textureColourAlphaTest;
 };
 
 } // namespace sg

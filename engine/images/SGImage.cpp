@@ -22,6 +22,7 @@ void SGImage::setPixels(unsigned char* pixels, unsigned width, unsigned height)
     m_pData = pixels;
     m_nWidth = static_cast<unsigned short>(width);
     m_nHeight = static_cast<unsigned short>(height);
+    m_bOpaque = false;
 }
 
 namespace {
@@ -105,6 +106,7 @@ bool SGImage::initWithImageData(const void* data, size_t length, EImageFormat fo
     setPixels(bitmap.pixels, bitmap.width, bitmap.height);
     m_nBitsPerComponent = bitmap.bitsPerComponent;
     m_bHasAlpha = true;
+    m_bOpaque = bitmap.opaque;
     m_bPreMulti = format != kFmtJpg;
     return true;
 }

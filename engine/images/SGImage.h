@@ -63,6 +63,9 @@ public:
     unsigned char* getData() { return m_pData; }
     size_t getDataLen() const { return static_cast<size_t>(m_nWidth) * m_nHeight * 4; }
     bool hasAlpha() const { return m_bHasAlpha; }
+    // Every pixel has alpha 255 as decoded (raw data and text never count as opaque). The
+    // buffer keeps its alpha channel either way.
+    bool isOpaque() const { return m_bOpaque; }
     bool isPremultipliedAlpha() const { return m_bPreMulti; }
     // For raw pixels the caller has premultiplied itself.
     void setPremultipliedAlpha(bool premultiplied) { m_bPreMulti = premultiplied; }
@@ -76,6 +79,7 @@ private:
     int m_nBitsPerComponent = 0;
     unsigned char* m_pData = nullptr;
     bool m_bHasAlpha = false;
+    bool m_bOpaque = false;
     bool m_bPreMulti = false;
 };
 

@@ -27,19 +27,32 @@ bool sgpImageSizeAllowed(uint64_t width, uint64_t height)
     return width * height * 4 <= sgpImageDecodeLimit();
 }
 
-void sgpPremultiplyRGBA(unsigned char* p, size_t pixelCount)
+bool sgpPremultiplyRGBA(unsigned char* p, size_t pixelCount)
 {
+    bool opaque = true;
     for (size_t i = 0; i < pixelCount; ++i, p += 4) {
         unsigned a = p[3];
         if (a == 255) {
             continue;
         }
+        opaque = false;
         // Exact rounding of c * a / 255 without a division.
         for (int c = 0; c < 3; ++c) {
             unsigned t = p[c] * a + 128;
             p[c] = static_cast<unsigned char>((t + (t >> 8)) >> 8);
         }
     }
+    return opaque;
+}
+
+bool sgpAllOpaque(const unsigned char* p, size_t pixelCount)
+{
+    for (size_t i = 0; i < pixelCount; ++i, p += 4) {
+        if (p[3] != 255) {
+            return false;
+        }
+    }
+    return true;
 }
 
 sgImageKind sgpDetectImageKind(const unsigned char* d, size_t n)

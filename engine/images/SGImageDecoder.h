@@ -14,6 +14,7 @@ struct sgDecodedBitmap
     uint32_t height = 0;
     int bitsPerComponent = 0; // the source's own depth per channel
     bool sourceHasAlpha = false;
+    bool opaque = false; // every pixel's alpha is 255, whatever the source's format
     unsigned char* pixels = nullptr; // malloc'd, width * height * 4 bytes; owned by the caller
 };
 
@@ -38,8 +39,11 @@ void sgpSetImageDecodeLimit(size_t bytes);
 // byte count (computed in 64 bits) within the decode limit.
 bool sgpImageSizeAllowed(uint64_t width, uint64_t height);
 
-// Premultiplies RGBA pixels in place (rounded).
-void sgpPremultiplyRGBA(unsigned char* pixels, size_t pixelCount);
+// Premultiplies RGBA pixels in place (rounded). True when every pixel was opaque.
+bool sgpPremultiplyRGBA(unsigned char* pixels, size_t pixelCount);
+
+// Whether every one of the RGBA pixels has alpha 255.
+bool sgpAllOpaque(const unsigned char* pixels, size_t pixelCount);
 
 // Decoders for each kind; sgpDecodePlatformImage dispatches to them.
 bool sgpDecodePNG(const unsigned char* data, size_t length, sgDecodedBitmap& out);

@@ -129,6 +129,7 @@ bool sgpDecodeJPEG(const unsigned char* data, size_t length, sgDecodedBitmap& ou
     out.height = h;
     out.bitsPerComponent = 8;
     out.sourceHasAlpha = false;
+    out.opaque = true;
     out.pixels = pixels;
     return true;
 }

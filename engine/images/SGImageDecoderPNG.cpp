@@ -116,13 +116,13 @@ bool sgpDecodePNG(const unsigned char* data, size_t length, sgDecodedBitmap& out
     }
     png_read_image(png, rows);
 
-    if (hasAlpha) {
-        sgpPremultiplyRGBA(pixels, size_t(w) * h);
-    }
+    // An alpha channel (or a transparent colour) that no pixel uses still draws opaque.
+    bool opaque = !hasAlpha || sgpPremultiplyRGBA(pixels, size_t(w) * h);
     out.width = w;
     out.height = h;
     out.bitsPerComponent = colorType == PNG_COLOR_TYPE_PALETTE ? 8 : depth;
     out.sourceHasAlpha = hasAlpha;
+    out.opaque = opaque;
     out.pixels = pixels;
     std::free(rows);
     png_destroy_read_struct(&png, &info, nullptr);

@@ -104,13 +104,16 @@ bool sgpDecodeTIFF(const unsigned char* data, size_t length, sgDecodedBitmap& ou
             if (TIFFRGBAImageGet(&img, raster, w, h)) {
                 // Each value packs R in its low byte, A in its high byte.
                 auto* p = reinterpret_cast<unsigned char*>(raster);
+                bool opaque = true;
                 for (size_t i = 0, n = size_t(w) * h; i < n; ++i, p += 4) {
                     uint32_t v = raster[i];
                     p[0] = TIFFGetR(v);
                     p[1] = TIFFGetG(v);
                     p[2] = TIFFGetB(v);
                     p[3] = TIFFGetA(v);
+                    opaque = opaque && p[3] == 255;
                 }
+                out.opaque = opaque;
                 out.width = w;
                 out.height = h;
                 out.bitsPerComponent = img.bitspersample;

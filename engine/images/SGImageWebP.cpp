@@ -43,6 +43,7 @@ bool SGImage::initWithWebpData(const void* data, size_t length)
     setPixels(pixels, unsigned(w), unsigned(h));
     m_nBitsPerComponent = 8;
     m_bHasAlpha = true;
+    m_bOpaque = !config.input.has_alpha || sgpAllOpaque(pixels, size_t(w) * size_t(h));
     return true;
 }
 

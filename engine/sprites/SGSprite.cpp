@@ -695,7 +695,10 @@ void SGSprite::draw()
     program->use();
     program->setUniformsForBuiltins();
 
-    sgGLBlendFunc(m_sBlendFunc.src, m_sBlendFunc.dst);
+    // An opaque image at full opacity covers what lies below it: no need to blend.
+    const bool opaque = m_pobTexture->isOpaque() && sgQuadIsOpaque(m_sQuad) &&
+                        SGShaderCache::sharedShaderCache()->drawsTextureTimesColour(program);
+    sgGLBlendFuncForSource(m_sBlendFunc.src, m_sBlendFunc.dst, opaque);
     sgGLBindTexture2D(m_pobTexture->getName());
     sgGLEnableVertexAttribs(kSGVertexAttribFlag_PosColorTex);
 

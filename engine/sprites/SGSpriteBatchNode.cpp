@@ -497,7 +497,12 @@ void SGSpriteBatchNode::draw()
     program->setUniformsForBuiltins();
 
     updateQuads();
-    sgGLBlendFunc(m_blendFunc.src, m_blendFunc.dst);
+    // An opaque image whose sprites are all at full opacity covers what lies below it.
+    SGTexture2D* texture = m_pobTextureAtlas->getTexture();
+    const bool opaque = texture != nullptr && texture->isOpaque() &&
+                        SGShaderCache::sharedShaderCache()->drawsTextureTimesColour(program) &&
+                        m_pobTextureAtlas->quadsOpaque();
+    sgGLBlendFuncForSource(m_blendFunc.src, m_blendFunc.dst, opaque);
     m_pobTextureAtlas->drawQuads();
 }
 

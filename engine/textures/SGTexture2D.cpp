@@ -64,6 +64,12 @@ const UploadFormat kUploadFormats[] = {
     {GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4}, {GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1},
 };
 
+bool formatHasAlpha(SGTexture2DPixelFormat format)
+{
+    return format != kSGTexture2DPixelFormat_RGB888 && format != kSGTexture2DPixelFormat_RGB565 &&
+           format != kSGTexture2DPixelFormat_I8;
+}
+
 } // namespace
 
 SGTexture2D::SGTexture2D() = default;
@@ -119,6 +125,7 @@ bool SGTexture2D::initWithData(const void* data, SGTexture2DPixelFormat format,
     m_fMaxS = contentSize.width / static_cast<float>(pixelsWide);
     m_fMaxT = contentSize.height / static_cast<float>(pixelsHigh);
     m_bHasPremultipliedAlpha = false;
+    m_bOpaque = !formatHasAlpha(format);
     m_bHasMipmaps = false;
     setShaderProgram(SGShaderCache::sharedShaderCache()->programForKey(kSGShader_PositionTexture));
     return true;
@@ -156,6 +163,8 @@ bool SGTexture2D::initPremultipliedATextureWithImage(SGImage* image, unsigned in
                  SGSize(static_cast<float>(width), static_cast<float>(height)));
     std::free(converted);
     m_bHasPremultipliedAlpha = image->isPremultipliedAlpha();
+    // Every format keeps alpha 255 as 1, so an opaque image stays opaque in any of them.
+    m_bOpaque = m_bOpaque || image->isOpaque();
     return true;
 }
 
@@ -216,6 +225,7 @@ bool SGTexture2D::initWithPVRFile(const char* file)
     m_tContentSize = SGSize(static_cast<float>(m_uPixelsWide), static_cast<float>(m_uPixelsHigh));
     m_bHasPremultipliedAlpha = s_PVRHaveAlphaPremultiplied;
     m_ePixelFormat = pvr->getFormat();
+    m_bOpaque = m_ePixelFormat <= kSGTexture2DPixelFormat_RGB5A1 && !formatHasAlpha(m_ePixelFormat);
     m_bHasMipmaps = pvr->getNumberOfMipmaps() > 1;
     pvr->release();
     return true;

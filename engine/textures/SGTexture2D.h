@@ -95,6 +95,9 @@ public:
 
     const SGSize& getContentSizeInPixels() { return m_tContentSize; }
     bool hasPremultipliedAlpha() const { return m_bHasPremultipliedAlpha; }
+    // Every texel has alpha 1: its format has no alpha, or its image was wholly opaque.
+    // Drawn at full opacity, such a texture covers what lies below it, blended or not.
+    bool isOpaque() const { return m_bOpaque; }
 
     unsigned int bitsPerPixelForFormat(SGTexture2DPixelFormat format);
     unsigned int bitsPerPixelForFormat();
@@ -118,6 +121,7 @@ private:
     float m_fMaxT = 0;
     SGSize m_tContentSize;
     bool m_bHasPremultipliedAlpha = false;
+    bool m_bOpaque = false;
     bool m_bHasMipmaps = false;
     SGGLProgram* m_pShaderProgram = nullptr;
 };

@@ -298,6 +298,16 @@ void SGTextureAtlas::fillWithEmptyQuadsFromIndex(unsigned int index, unsigned in
     std::memset(m_pQuads + index, 0, amount * kQuadBytes);
 }
 
+bool SGTextureAtlas::quadsOpaque() const
+{
+    for (unsigned int i = 0; i < m_uTotalQuads; ++i) {
+        if (!sgQuadIsOpaque(m_pQuads[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void SGTextureAtlas::drawQuads()
 {
     drawNumberOfQuads(m_uTotalQuads, 0);

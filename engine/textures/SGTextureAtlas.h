@@ -58,6 +58,8 @@ public:
     void fillWithEmptyQuadsFromIndex(unsigned int index, unsigned int amount);
 
     void drawQuads();
+    // Whether every quad drawn by drawQuads has full alpha at all its corners.
+    bool quadsOpaque() const;
     void drawNumberOfQuads(unsigned int n);
     void drawNumberOfQuads(unsigned int n, unsigned int start);
 

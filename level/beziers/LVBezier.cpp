@@ -365,10 +365,11 @@ void LVBezier::draw()
     }
 
     sg::sgGLEnableVertexAttribs(sg::kSGVertexAttribFlag_PosColorTex);
-    // An opaque fill of plain colour covers what lies below it whether it blends or not;
-    // unblended, the renderer need not read the pixels it replaces.
-    const bool opaque = !m_texture && a == 255;
-    sg::sgGLBlendFunc(opaque ? GL_ONE : GL_SRC_ALPHA, opaque ? GL_ZERO : GL_ONE_MINUS_SRC_ALPHA);
+    // An opaque fill (plain colour, or an image without a see-through pixel) covers what
+    // lies below it whether it blends or not; unblended, the renderer need not read the
+    // pixels it replaces.
+    const bool opaque = a == 255 && (!m_texture || m_texture->isOpaque());
+    sg::sgGLBlendFuncForSource(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, opaque);
     if (m_texture) {
         sg::sgGLBindTexture2D(m_texture->getName());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -390,7 +391,8 @@ void LVBezier::draw()
             if (!layer.texture) {
                 continue;
             }
-            sg::sgGLBlendFunc(layer.blendSource, layer.blendDestination);
+            sg::sgGLBlendFuncForSource(layer.blendSource, layer.blendDestination,
+                                       a == 255 && layer.texture->isOpaque());
             sg::sgGLBindTexture2D(layer.texture->getName());
             if (layer.repeat) {
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);

@@ -121,8 +121,12 @@ std::vector<unsigned char> withPngWidth(std::vector<unsigned char> png, uint32_t
     return png;
 }
 
-// An 8 x 1 one-bit greyscale PNG: alternate black and white pixels.
-std::vector<unsigned char> oneBitPng()
+// A PNG of the size, depth and colour type from its rows of packed samples, with palette
+// and transparency entries where given.
+std::vector<unsigned char> encodePng(int w, int h, int depth, int colorType,
+                                     const std::vector<unsigned char>& samples,
+                                     const std::vector<png_color>& palette = {},
+                                     const std::vector<unsigned char>& transparency = {})
 {
     std::vector<unsigned char> out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -134,14 +138,36 @@ std::vector<unsigned char> oneBitPng()
             v->insert(v->end(), data, data + n);
         },
         nullptr);
-    png_set_IHDR(png, info, 8, 1, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, w, h, depth, colorType, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (!palette.empty()) {
+        png_set_PLTE(png, info, palette.data(), int(palette.size()));
+    }
+    if (!transparency.empty()) {
+        png_set_tRNS(png, info, transparency.data(), int(transparency.size()), nullptr);
+    }
     png_write_info(png, info);
-    unsigned char row[1] = {0x55};
-    png_write_row(png, row);
+    const size_t stride = samples.size() / h;
+    for (int y = 0; y < h; ++y) {
+        png_write_row(png, samples.data() + y * stride);
+    }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return out;
+}
+
+// An 8 x 1 one-bit greyscale PNG: alternate black and white pixels.
+std::vector<unsigned char> oneBitPng()
+{
+    return encodePng(8, 1, 1, PNG_COLOR_TYPE_GRAY, {0x55});
+}
+
+// A 3 x 2 PNG of 8-bit samples.
+std::vector<unsigned char> smallPng(int colorType, const std::vector<unsigned char>& samples,
+                                    const std::vector<png_color>& palette = {},
+                                    const std::vector<unsigned char>& transparency = {})
+{
+    return encodePng(3, 2, 8, colorType, samples, palette, transparency);
 }
 
 struct ImageRef
@@ -268,6 +294,65 @@ TEST(ImageDecoding, TiffDecodesToPremultipliedRGBA)
     EXPECT_EQ(p[12 + 3], 128);
     EXPECT_NEAR(p[12], 128, 1);
     EXPECT_NEAR(p[16 + 4], 100, 1); // (200, 100, 50, 128) premultiplied
+}
+
+// Opaque means every decoded pixel has alpha 255, whatever channels the file declares;
+// the buffer stays RGBA with alpha either way.
+TEST(ImageDecoding, ImagesReadOpaqueOnlyWhenEveryPixelIs)
+{
+    std::vector<unsigned char> rgba(3 * 2 * 4, 255);
+    std::vector<unsigned char> oneTranslucent = rgba;
+    oneTranslucent[4 * 4 + 3] = 254;
+    std::vector<unsigned char> oneClear = rgba;
+    oneClear[3] = 0;
+    const std::vector<png_color> palette = {{10, 20, 30}, {200, 100, 50}};
+    const std::vector<unsigned char> indices = {0, 1, 0, 1, 1, 0};
+    struct Case
+    {
+        const char* name;
+        std::vector<unsigned char> data;
+        SGImage::EImageFormat format;
+        bool opaque;
+    };
+    const Case cases[] = {
+        {"RGBA, every alpha 255", smallPng(PNG_COLOR_TYPE_RGBA, rgba), SGImage::kFmtPng, true},
+        {"RGBA, one alpha 254", smallPng(PNG_COLOR_TYPE_RGBA, oneTranslucent), SGImage::kFmtPng,
+         false},
+        {"RGBA, one alpha 0", smallPng(PNG_COLOR_TYPE_RGBA, oneClear), SGImage::kFmtPng, false},
+        {"RGB", smallPng(PNG_COLOR_TYPE_RGB, std::vector<unsigned char>(3 * 2 * 3, 90)),
+         SGImage::kFmtPng, true},
+        {"palette", smallPng(PNG_COLOR_TYPE_PALETTE, indices, palette), SGImage::kFmtPng, true},
+        {"palette, transparency all 255",
+         smallPng(PNG_COLOR_TYPE_PALETTE, indices, palette, {255, 255}), SGImage::kFmtPng, true},
+        {"palette, one entry translucent",
+         smallPng(PNG_COLOR_TYPE_PALETTE, indices, palette, {255, 128}), SGImage::kFmtPng, false},
+        {"fixture with alpha", fixture("tiny.png"), SGImage::kFmtPng, false},
+        {"JPEG", encodeJpeg(16, 8, 200, 40, 90), SGImage::kFmtJpg, true},
+        {"WebP with alpha", fixture("tiny.webp"), SGImage::kFmtWebp, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImageRef img;
+        ASSERT_TRUE(img->initWithImageData(c.data.data(), c.data.size(), c.format));
+        EXPECT_EQ(img->isOpaque(), c.opaque);
+        EXPECT_TRUE(img->hasAlpha());
+        ASSERT_EQ(img->getDataLen(), size_t(img->getWidth()) * img->getHeight() * 4);
+    }
+
+    // Raw pixels and text are never taken for opaque, even with every alpha 255; a
+    // decoded opaque image read again from raw pixels forgets it was.
+    ImageRef raw;
+    auto png = smallPng(PNG_COLOR_TYPE_RGBA, rgba);
+    ASSERT_TRUE(raw->initWithImageData(png.data(), png.size(), SGImage::kFmtPng));
+    ASSERT_TRUE(raw->isOpaque());
+    ASSERT_TRUE(raw->initWithImageData(rgba.data(), rgba.size(), SGImage::kFmtRawData, 3, 2, 8));
+    EXPECT_FALSE(raw->isOpaque());
+
+    std::string dir = tempDir();
+    auto tiff = encodeTiff(dir + "/a.tif");
+    ImageRef fromTiff;
+    ASSERT_TRUE(fromTiff->initWithImageData(tiff.data(), tiff.size(), SGImage::kFmtTiff));
+    EXPECT_FALSE(fromTiff->isOpaque());
 }
 
 TEST(ImageDecoding, UndecodableDataFailsAndKeepsEarlierPixels)

@@ -143,4 +143,63 @@ TEST_F(BezierDrawTest, AnOpaqueFillLeavesTheNextShapeBlending)
     EXPECT_NEAR(mixed[2], 127, 2);
 }
 
+TEST_F(BezierDrawTest, OpaqueImagesCoverWhatLiesBelowOnlyWhereBlendingWould)
+{
+    writeImage("green.png", 4, 4, {0, 255, 0, 255});
+    writeImage("glass.png", 4, 4, {0, 0, 255, 128});
+    writeImage("dark.png", 4, 4, {100, 0, 0, 255});
+    writeImage("blue.png", 4, 4, {0, 0, 255, 255});
+    auto drawOverRed = [&](const char* image, float opacity) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        LVDictBuilder under = shape(LVKey::NoImage);
+        under.at(LVKey::TextureProperties).flag(LVKey::DrawBorder, false);
+        LVBezier::bezierWithDictionary(under.get())->visit();
+        LVDictBuilder over = shape(image);
+        over.at(LVKey::TextureProperties)
+            .flag(LVKey::DrawBorder, false)
+            .rect(LVKey::Color, 1, 1, 1, 1)
+            .number(LVKey::Opacity, opacity);
+        LVBezier::bezierWithDictionary(over.get())->visit();
+        return at(20, 100);
+    };
+    EXPECT_EQ(drawOverRed("green.png", 1), (RGB{0, 255, 0}));
+    const RGB halfGreen = drawOverRed("green.png", 0.5);
+    EXPECT_NEAR(halfGreen[0], 127, 2);
+    EXPECT_NEAR(halfGreen[1], 127, 2);
+    // A translucent image at full opacity still lets the red through.
+    const RGB glass = drawOverRed("glass.png", 1);
+    EXPECT_NEAR(glass[0], 127, 2);
+    EXPECT_GT(glass[2], 50);
+
+    // Texture layers keep their own blend functions over an opaque image: added, or mixed
+    // at part opacity.
+    struct Layer
+    {
+        unsigned int source, destination;
+        float opacity;
+        RGB expected;
+    };
+    const Layer layers[] = {
+        {GL_ONE, GL_ONE, 1, RGB{100, 0, 255}},
+        {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, 1, RGB{0, 0, 255}},
+        {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, 0.5, RGB{25, 0, 127}},
+    };
+    for (const Layer& layer : layers) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        LVDictBuilder entry = shape("dark.png");
+        entry.at(LVKey::TextureProperties)
+            .flag(LVKey::DrawBorder, false)
+            .rect(LVKey::Color, 1, 1, 1, 1)
+            .number(LVKey::Opacity, layer.opacity)
+            .flag(LVKey::IsTile, true);
+        LVBezier* tile = LVBezier::bezierWithDictionary(entry.get());
+        tile->addTextureLayer("blue.png", true, layer.source, layer.destination);
+        tile->visit();
+        const RGB shown = at(20, 100);
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_NEAR(shown[c], layer.expected[c], 2) << layer.source << " " << layer.opacity;
+        }
+    }
+}
+
 } // namespace
