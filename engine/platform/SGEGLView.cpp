@@ -95,7 +95,10 @@ void SGEGLView::setClearColor(float r, float g, float b, float a)
 void SGEGLView::clearBuffers()
 {
     if (hasContext()) {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        // Stencil too, though no frame reads the stencil a frame before left (each clipping
+        // node sets its own bit first): depth and stencil share their pixels, and clearing
+        // depth alone has to keep the stencil bits of every one of them.
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }
 }
 
