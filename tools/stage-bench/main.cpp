@@ -6,7 +6,9 @@
 // Reports the milliseconds per frame, mean and 99th percentile, of the whole frame and of
 // its parts: the physics step, the game update (the hero's motion, the nodes following
 // their bodies, the scheduler with animations and the camera) and drawing (the scene's
-// visit, finished on the GPU); and the draw calls per frame. --shot saves frame N (300 by
+// visit, finished on the GPU), with the processor time drawing took on all threads beside it
+// (the software renderer's too; steadier than the clock on a busy machine); and the draw
+// calls per frame. --shot saves frame N (300 by
 // default). --quality draws with the art of that display quality (low by default), as the
 // game does once the player has chosen it. The save data goes to a temporary folder, not
 // the player's.
@@ -15,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -37,6 +40,15 @@ double now()
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+// Seconds of processor time of every thread of the process (the renderer's own included):
+// on a busy machine it swings far less than the time on the clock.
+double processorNow()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
 struct Series
@@ -144,7 +156,7 @@ int main(int argc, char** argv)
     // The session's frame runs the scheduler; the director only draws.
     director->pause();
     sg::SGLayer* shown = nullptr;
-    Series physics, game, draw, whole, look;
+    Series physics, game, draw, drawProcessor, whole, look;
     unsigned long drawCalls = 0;
     DemoSession::Timing before = session->timing();
     double frameStart = now();
@@ -159,11 +171,12 @@ int main(int argc, char** argv)
             scene->addChild(shown);
         }
         sg::g_drawCount = 0;
-        const double t = now();
+        const double t = now(), processor = processorNow();
         director->drawScene();
         glFinish();
         const double end = now();
         draw.add(end - t);
+        drawProcessor.add(processorNow() - processor);
         drawCalls += sg::g_drawCount;
         const DemoSession::Timing& after = session->timing();
         physics.add(after.physics - before.physics);
@@ -189,6 +202,8 @@ int main(int argc, char** argv)
     std::printf("  physics step  %6.3f  %6.3f\n", physics.mean(), physics.p99());
     std::printf("  game update   %6.3f  %6.3f\n", game.mean(), game.p99());
     std::printf("  drawing       %6.3f  %6.3f\n", draw.mean(), draw.p99());
+    std::printf("  drawing (cpu) %6.3f  %6.3f  (processor time of all threads)\n",
+                drawProcessor.mean(), drawProcessor.p99());
     std::printf("  bot's look    %6.3f  %6.3f\n", look.mean(), look.p99());
     std::printf("  whole frame   %6.3f  %6.3f  (with the bot's look)\n", whole.mean(), whole.p99());
     std::printf("  draw calls    %6.1f per frame\n", frames ? static_cast<double>(drawCalls) / frames : 0.0);
