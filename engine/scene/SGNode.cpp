@@ -520,6 +520,22 @@ void SGNode::unregisterScriptHandler()
 
 // --- visiting ---
 
+// Forced inline: as a call, a function that only prefetches counts as having no effect, and
+// an optimising build drops the call.
+__attribute__((always_inline)) inline void SGNode::prefetchChild(unsigned int index) const
+{
+    if (index < m_pChildren->count()) {
+        const SGNode* child = static_cast<const SGNode*>(m_pChildren->data->arr[index]);
+        if (child) {
+            // From the object's start to the end of its cached transform.
+            const char* first = reinterpret_cast<const char*>(child);
+            const char* last = reinterpret_cast<const char*>(&child->m_sTransform + 1) - 1;
+            __builtin_prefetch(first);
+            __builtin_prefetch(last);
+        }
+    }
+}
+
 void SGNode::visit()
 {
     if (!m_bVisible)
@@ -563,20 +579,6 @@ void SGNode::visit()
     if (gridActive)
         m_pGrid->afterDraw(this);
     mxGLPopMatrix();
-}
-
-void SGNode::prefetchChild(unsigned int index) const
-{
-    if (index < m_pChildren->count()) {
-        const SGNode* child = static_cast<const SGNode*>(m_pChildren->data->arr[index]);
-        if (child) {
-            // From the object's start to the end of its cached transform.
-            const char* first = reinterpret_cast<const char*>(child);
-            const char* last = reinterpret_cast<const char*>(&child->m_sTransform + 1) - 1;
-            __builtin_prefetch(first);
-            __builtin_prefetch(last);
-        }
-    }
 }
 
 void SGNode::transform()

@@ -109,8 +109,10 @@ public:
     virtual void setDisplayFrameWithAnimationName(const char* animationName, int frameIndex);
 
     // A hint to load what updateTransform reads, ahead of the call: the node's transform
-    // inputs and the sprite's own fields before the quad, then the quad.
-    void prefetchForUpdate() const
+    // inputs and the sprite's own fields before the quad, then the quad. Forced inline, as
+    // the helper below: as calls, functions that only prefetch count as having no effect, and
+    // an optimising build drops them.
+    __attribute__((always_inline)) void prefetchForUpdate() const
     {
         prefetchSpan(this, &m_pParent + 1);
         prefetchSpan(&m_pobBatchNode, &m_sQuad + 1);
@@ -152,7 +154,7 @@ protected:
         }
     }
     // Every cache line from first up to (not including) end.
-    static void prefetchSpan(const void* first, const void* end)
+    __attribute__((always_inline)) static void prefetchSpan(const void* first, const void* end)
     {
         const char* at = static_cast<const char*>(first);
         const char* last = static_cast<const char*>(end) - 1;
