@@ -6,6 +6,7 @@
 #include "engine/base/SGObject.h"
 #include "engine/base/SGTypes.h"
 #include "engine/scene/SGDirector.h"
+#include "engine/scene/SGNodeGrid.h"
 
 namespace sg {
 
@@ -23,7 +24,7 @@ struct sgQuad3
     sgVertex3F tr;
 };
 
-class SGGridBase : public SGObject
+class SGGridBase : public SGNodeGrid
 {
 public:
     ~SGGridBase() override;
@@ -35,7 +36,7 @@ public:
     bool initWithSize(const SGSize& gridSize);
     bool initWithSize(const SGSize& gridSize, SGTexture2D* texture, bool flipped);
 
-    bool isActive() const { return m_bActive; }
+    bool isActive() const override { return m_bActive; }
     // Switching off (or again off) re-applies the director's projection.
     void setActive(bool active);
     int getReuseGrid() const { return m_nReuseGrid; }
@@ -51,9 +52,10 @@ public:
     // A window-sized orthographic projection in pixels.
     void set2DProjection();
     // Sends the drawing that follows into the grid's texture.
-    void beforeDraw();
+    void beforeDraw() override;
     // Restores the framebuffer and projection and draws the texture through the mesh.
-    void afterDraw(SGNode* target);
+    void afterDraw(SGNode* target) override;
+    SGGridBase* asGridBase() override { return this; }
 
     virtual void blit() {}
     virtual void reuse() {}

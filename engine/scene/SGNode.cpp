@@ -8,7 +8,6 @@
 #include "engine/base/SGAssert.h"
 #include "engine/base/SGString.h"
 #include "engine/gl/SGGLProgram.h"
-#include "engine/grids/SGGrid.h"
 #include "engine/math/mxGLMatrix.h"
 #include "engine/scene/SGAction.h"
 #include "engine/scene/SGActionManager.h"
@@ -56,7 +55,7 @@ SGNode::~SGNode()
     SG_SAFE_RELEASE(m_pActionManager);
     SG_SAFE_RELEASE(m_pScheduler);
     SG_SAFE_RELEASE(m_pCamera);
-    SG_SAFE_RELEASE(m_pGrid);
+    m_pGrid.reset();
     SG_SAFE_RELEASE(m_pShaderProgram);
     SG_SAFE_RELEASE(m_pUserObject);
 
@@ -223,10 +222,8 @@ void SGNode::setUserObject(SGObject* userObject)
     m_pUserObject = userObject;
 }
 
-void SGNode::setGrid(SGGridBase* grid)
+void SGNode::setGrid(SGNodeGrid* grid)
 {
-    SG_SAFE_RETAIN(grid);
-    SG_SAFE_RELEASE(m_pGrid);
     m_pGrid = grid;
 }
 

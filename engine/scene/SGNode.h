@@ -5,6 +5,7 @@
 #include "engine/base/SGObject.h"
 #include "engine/scene/SGComponent.h"
 #include "engine/scene/SGFrameChange.h"
+#include "engine/scene/SGNodeGrid.h"
 #include "engine/scene/SGScheduler.h"
 
 namespace sg {
@@ -145,9 +146,9 @@ public:
 
     // Created on the first request.
     virtual SGCamera* getCamera();
-    // Retained; while active, visits draw the node through it.
-    virtual SGGridBase* getGrid() { return m_pGrid; }
-    virtual void setGrid(SGGridBase* grid);
+    // Retained; while active, visits draw the node through it. Every grid is an SGGridBase.
+    virtual SGGridBase* getGrid() { return m_pGrid ? m_pGrid->asGridBase() : nullptr; }
+    virtual void setGrid(SGNodeGrid* grid);
     virtual bool isRunning() { return m_bRunning; }
 
     virtual void registerScriptHandler(int handler);
@@ -248,7 +249,7 @@ protected:
     // the grid and camera checks, the z order, the flags. The cached transform and what it is
     // made of fill the second; a node whose transform did not change costs those two lines.
     SGArray* m_pChildren = nullptr;
-    SGGridBase* m_pGrid = nullptr;
+    SGRef<SGNodeGrid> m_pGrid;
     SGCamera* m_pCamera = nullptr;
     int m_nZOrder = 0;
     unsigned int m_uOrderOfArrival = 0;
