@@ -80,9 +80,14 @@ void SGEGLView::setDepthTest(bool on)
         glClearDepth(1.0);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
+        // Frames drawn without the test left the depth of the last one drawn with it.
+        if (!m_depthTest) {
+            glClear(GL_DEPTH_BUFFER_BIT);
+        }
     } else {
         glDisable(GL_DEPTH_TEST);
     }
+    m_depthTest = on;
 }
 
 void SGEGLView::setClearColor(float r, float g, float b, float a)
@@ -95,10 +100,13 @@ void SGEGLView::setClearColor(float r, float g, float b, float a)
 void SGEGLView::clearBuffers()
 {
     if (hasContext()) {
-        // Stencil too, though no frame reads the stencil a frame before left (each clipping
-        // node sets its own bit first): depth and stencil share their pixels, and clearing
-        // depth alone has to keep the stencil bits of every one of them.
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        // Without the depth test GL writes no depth, so the buffer keeps what it held and
+        // needs no clear (switching the test on clears it). Stencil goes with depth, though
+        // no frame reads the stencil a frame before left (each clipping node sets its own
+        // bit first): the two share their pixels, and clearing depth alone has to keep the
+        // stencil bits of every one of them.
+        glClear(m_depthTest ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT
+                            : GL_COLOR_BUFFER_BIT);
     }
 }
 

@@ -24,6 +24,7 @@ public:
     void setAlphaBlending(bool on) override;
     void setDepthTest(bool on) override;
     void setClearColor(float r, float g, float b, float a) override;
+    // The colour, and depth with stencil while the depth test is on.
     void clearBuffers() override;
 
     // Both scaled by the window shell's frame zoom factor.
@@ -32,6 +33,8 @@ public:
 
 private:
     SGEGLView() = default;
+
+    bool m_depthTest = false;
 };
 
 } // namespace sg

@@ -12,6 +12,7 @@
 #include "engine/scene/SGConfiguration.h"
 #include "engine/platform/SGEGLView.h"
 #include "engine/platform/SGWindowShell.h"
+#include "engine/gl/SGDrawingPrimitives.h"
 #include "engine/gl/SGGL.h"
 #include "engine/scene/SGDirector.h"
 #include "engine/scene/SGNode.h"
@@ -37,6 +38,30 @@ public:
     }
     Pixel centre{}, corner{};
     int visits = 0;
+};
+
+// Draws a rectangle over the window's middle at a depth, switching the depth test on first
+// when asked (as a scene change can while a frame is drawn).
+class DepthDrawer : public sg::SGNode
+{
+public:
+    void visit() override
+    {
+        if (!draws) {
+            return;
+        }
+        if (switchDepthTestOn) {
+            SGDirector::sharedDirector()->setDepthTest(true);
+        }
+        mxGLPushMatrix();
+        mxGLTranslatef(0, 0, z);
+        sgDrawSolidRect(sg::SGPoint(200, 120), sg::SGPoint(280, 200), colour);
+        mxGLPopMatrix();
+    }
+    bool draws = true;
+    bool switchDepthTestOn = false;
+    float z = 0;
+    sg::sgColor4F colour{1, 0, 0, 1};
 };
 
 class TouchRecorder : public sg::SGObject, public sg::SGTargetedTouchDelegate
@@ -131,6 +156,49 @@ TEST_F(DirectorFrameTest, AFrameClearsToTheClearColourAndSwaps)
     EXPECT_EQ(probe->centre, (Pixel{0, 0, 0, 255}));
     director->setNotificationNode(nullptr);
     probe->release();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The depth test sees only the depth of frames drawn with it: turned on again, even in the
+// middle of a frame, it starts from a cleared depth buffer.
+TEST_F(DirectorFrameTest, DepthFromFramesBeforeNeverHidesWhatIsDrawn)
+{
+    director->runWithScene(sg::SGScene::create());
+    director->setProjection(sg::kSGDirectorProjection2D);
+    DepthDrawer* drawer = new DepthDrawer();
+    director->setNotificationNode(drawer);
+
+    // Near red with the test on writes depth.
+    director->setDepthTest(true);
+    drawer->z = 500;
+    director->mainLoop();
+    EXPECT_EQ(pibo::test::GLContext::readPixel(240, 160), (Pixel{255, 0, 0, 255}));
+    // Frames without the test (nothing drawn, then far blue) write none.
+    director->setDepthTest(false);
+    drawer->draws = false;
+    director->mainLoop();
+    EXPECT_EQ(pibo::test::GLContext::readPixel(240, 160), (Pixel{0, 0, 0, 255}));
+    drawer->draws = true;
+    drawer->z = -500;
+    drawer->colour = sg::sgColor4F{0, 0, 1, 1};
+    director->mainLoop();
+    EXPECT_EQ(pibo::test::GLContext::readPixel(240, 160), (Pixel{0, 0, 255, 255}));
+
+    // Far green with the test switched on while the frame is drawn: the near red's depth
+    // is gone, so it shows.
+    drawer->switchDepthTestOn = true;
+    drawer->colour = sg::sgColor4F{0, 1, 0, 1};
+    director->mainLoop();
+    EXPECT_EQ(pibo::test::GLContext::readPixel(240, 160), (Pixel{0, 255, 0, 255}));
+    // And in the frames after it, drawn with the test from their start.
+    drawer->switchDepthTestOn = false;
+    drawer->colour = sg::sgColor4F{1, 1, 0, 1};
+    director->mainLoop();
+    EXPECT_EQ(pibo::test::GLContext::readPixel(240, 160), (Pixel{255, 255, 0, 255}));
+
+    director->setDepthTest(false);
+    director->setNotificationNode(nullptr);
+    drawer->release();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
