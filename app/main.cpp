@@ -6,16 +6,23 @@
 // process exits.
 //
 // PIBO_EXIT_AFTER_FRAMES=N quits the same way after N frames (for CI).
+// PIBO_MARK_FIRST_FRAME=1 writes "pibo: first frame shown" to standard error
+// once the first frame has been swapped, and "pibo: first screen shown" once a
+// frame of the first screen has (start-up is timed by them).
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "app/startup/AppDelegate.h"
 #include "app/startup/AppNotifications.h"
+#include "app/startup/QZApplicationScene.h"
 #include "engine/base/SGLog.h"
 #include "engine/base/SGObject.h"
+#include "engine/gl/SGGL.h"
 #include "engine/platform/SGWindowShell.h"
 #include "engine/scene/SGDirector.h"
+#include "engine/scene/SGScene.h"
 #include "engine/scene/SGScheduler.h"
 
 namespace {
@@ -35,6 +42,25 @@ public:
 private:
     long m_left;
 };
+
+// Shown means drawn: a software renderer may still be filling the frame.
+void markShown(const char* what)
+{
+    glFinish();
+    std::fprintf(stderr, "pibo: first %s shown\n", what);
+    std::fflush(stderr);
+}
+
+// After each swap until one has shown the first screen: the launch scene is gone.
+void markFirstScreen()
+{
+    sg::SGScene* running = sg::SGDirector::sharedDirector()->getRunningScene();
+    if (running != nullptr && dynamic_cast<quenza::QZApplicationScene*>(running) == nullptr) {
+        markShown("screen");
+        return;
+    }
+    sg::SGWindowShell::sharedWindowShell()->setNextSwapHandler(markFirstScreen);
+}
 
 void onStopSignal(int)
 {
@@ -57,6 +83,13 @@ int main()
     if (delegate.appWindow() == nullptr) {
         sg::SGLog("pibo: no window, nothing to run");
         return 1;
+    }
+    const char* mark = std::getenv("PIBO_MARK_FIRST_FRAME");
+    if (mark != nullptr && std::strcmp(mark, "1") == 0) {
+        sg::SGWindowShell::sharedWindowShell()->setNextSwapHandler([] {
+            markShown("frame");
+            markFirstScreen();
+        });
     }
     AppNotificationCenter& centre = AppNotificationCenter::defaultCenter();
     centre.post(kAppDidFinishLaunching);

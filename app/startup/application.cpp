@@ -7,12 +7,27 @@
 #include "app/screens/QZPausableNode.h"
 #include "engine/base/SGArray.h"
 #include "engine/files/SGFileUtils.h"
+#include "engine/gl/SGShaderCache.h"
+#include "engine/images/SGFontLayer.h"
 #include "engine/platform/SGEGLView.h"
 #include "engine/scene/SGDirector.h"
 #include "engine/scene/SGScene.h"
 #include "engine/stats/SGStatsLabels.h"
 
 namespace pibo {
+
+namespace {
+
+// What the first screen needs and no frame before it: the GL programs and the system's
+// font configuration. Made while the first screen's change waits its 0.1 s (the frame
+// clock counts the time), they no longer hold up its first frame.
+void prepareScreens()
+{
+    sg::SGShaderCache::sharedShaderCache();
+    sg::sgpPrepareFontLookup();
+}
+
+} // namespace
 
 application::application() : application(environment()) {}
 
@@ -54,8 +69,14 @@ bool application::applicationDidFinishLaunching()
     // A screen where nothing moves costs no drawing.
     _director->setSkipQuietFrames(true);
     quenza::QZApplicationScene::setFirstScreenActions(
-        [] { return quenza::QZActions::createShowStorySceneAction(false); },
-        [] { return quenza::QZActions::createShowDisplaySceneAction(); });
+        [] {
+            prepareScreens();
+            return quenza::QZActions::createShowStorySceneAction(false);
+        },
+        [] {
+            prepareScreens();
+            return quenza::QZActions::createShowDisplaySceneAction();
+        });
     quenza::QZApplicationScene* first = sg::sgCreate<quenza::QZApplicationScene>();
     if (first == nullptr) {
         return false;

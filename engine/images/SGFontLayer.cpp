@@ -230,6 +230,12 @@ bool sgpRegisterFontFile(const std::string& path)
            FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(path.c_str()));
 }
 
+void sgpPrepareFontLookup()
+{
+    std::lock_guard<std::mutex> lock(s_fontMutex);
+    FcInit();
+}
+
 bool sgpRegisterFontFamily(const std::string& family, const std::string& path)
 {
     std::lock_guard<std::mutex> lock(s_fontMutex);

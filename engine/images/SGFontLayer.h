@@ -33,6 +33,9 @@ void sgpSetFallbackFontFamily(const std::string& family);
 
 // Makes a font file known by its names to later lookups.
 bool sgpRegisterFontFile(const std::string& path);
+// Reads the system's font configuration now (once), which the first lookup of a font by
+// its name would otherwise wait for.
+void sgpPrepareFontLookup();
 // Makes a font file known under a family name of the program's choosing; false
 // (nothing registered) when FreeType cannot read a scalable face from it.
 bool sgpRegisterFontFamily(const std::string& family, const std::string& path);

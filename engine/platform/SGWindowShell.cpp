@@ -135,6 +135,11 @@ void SGWindowShell::swapBuffers()
         // nothing, and a software renderer would queue the frames' drawing without end.
         glFlush();
         SDL_GL_SwapWindow(m_window);
+        if (m_nextSwapHandler) {
+            std::function<void()> handler = std::move(m_nextSwapHandler);
+            m_nextSwapHandler = nullptr;
+            handler();
+        }
     }
 }
 

@@ -57,6 +57,8 @@ public:
     void setQuitHandler(std::function<void()> handler) { m_quitHandler = std::move(handler); }
     // Draws one frame directly after the window changed size.
     void setReshapeHandler(std::function<void()> handler) { m_reshapeHandler = std::move(handler); }
+    // Called once, right after the next swap has shown a frame, then dropped.
+    void setNextSwapHandler(std::function<void()> handler) { m_nextSwapHandler = std::move(handler); }
     void setDelegate(SGWindowShellDelegate* delegate) { m_delegate = delegate; }
     SGWindowShellDelegate* getDelegate() const { return m_delegate; }
 
@@ -92,6 +94,7 @@ private:
     std::function<void()> m_mainLoop;
     std::function<void()> m_quitHandler;
     std::function<void()> m_reshapeHandler;
+    std::function<void()> m_nextSwapHandler;
     SGWindowShellDelegate* m_delegate = nullptr;
     std::vector<SDL_Event> m_queue;
     bool m_leftButtonDown = false;

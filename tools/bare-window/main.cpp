@@ -5,6 +5,8 @@
 #include <SDL_opengl.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 int main()
 {
@@ -32,6 +34,14 @@ int main()
     clearColor(0, 0, 0, 1);
     clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     SDL_GL_SwapWindow(window);
+    const char* mark = std::getenv("PIBO_MARK_FIRST_FRAME");
+    if (mark != nullptr && std::strcmp(mark, "1") == 0) {
+        // Shown means drawn: a software renderer may still be filling the frame.
+        using Finish = void(APIENTRY*)();
+        reinterpret_cast<Finish>(SDL_GL_GetProcAddress("glFinish"))();
+        std::fputs("bare-window: first frame shown\n", stderr);
+        std::fflush(stderr);
+    }
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);
     SDL_Quit();

@@ -1,4 +1,7 @@
+#include <array>
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -10,6 +13,7 @@
 #include "engine/gl/SGGL.h"
 #include "engine/scene/SGTouch.h"
 #include "engine/scene/SGTouchDispatcher.h"
+#include "support/GLContext.h"
 
 namespace {
 
@@ -149,6 +153,30 @@ TEST_F(WindowShellTest, QuitGoesToTheHandlerOrEndsTheMainLoop)
     shell->pumpEvents();
     shell->runFrame();
     EXPECT_FALSE(shell->isMainLoopRunning());
+}
+
+// The handler runs once, after the frame is swapped (the shown frame holds what was drawn),
+// and may arm the next one from inside.
+TEST_F(WindowShellTest, ASwapHandlerRunsOnceAfterTheNextSwap)
+{
+    std::vector<std::array<std::uint8_t, 4>> seen;
+    std::function<void()> record = [&] {
+        glReadBuffer(GL_FRONT);
+        seen.push_back(pibo::test::GLContext::readPixel(10, 10));
+        glReadBuffer(GL_BACK);
+    };
+    shell->setNextSwapHandler([&] {
+        record();
+        shell->setNextSwapHandler(record);
+    });
+    for (float green : {1.0f, 0.0f, 0.5f}) {
+        glClearColor(0, green, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        shell->swapBuffers();
+    }
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0][1], 255);
+    EXPECT_EQ(seen[1][1], 0);
 }
 
 TEST_F(WindowShellTest, RunTicksAtTheIntervalUntilTheLoopEnds)
