@@ -19,7 +19,7 @@ namespace {
 
 const unsigned int kNotFound = 0xFFFFFFFFu;
 // How many sprites ahead of the one being updated are fetched.
-const unsigned int kPrefetchAhead = 4;
+const unsigned int kPrefetchAhead = 10;
 
 SGSprite* spriteAt(SGArray* array, unsigned int index)
 {
