@@ -524,10 +524,12 @@ __attribute__((always_inline)) inline void SGNode::prefetchChild(unsigned int in
     if (index < m_pChildren->count()) {
         const SGNode* child = static_cast<const SGNode*>(m_pChildren->data->arr[index]);
         if (child) {
-            // From the object's start to the end of its cached transform.
+            // From the object's start to the end of its cached transform: 88 bytes, which
+            // take three lines when the object starts late in one.
             const char* first = reinterpret_cast<const char*>(child);
             const char* last = reinterpret_cast<const char*>(&child->m_sTransform + 1) - 1;
             __builtin_prefetch(first);
+            __builtin_prefetch(first + 64);
             __builtin_prefetch(last);
         }
     }

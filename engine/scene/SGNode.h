@@ -22,8 +22,7 @@ class SGTouch;
 // Element of the scene graph: a 2D transform, a z order among its siblings, owned children
 // kept sorted for drawing, a weak parent link, and its actions and scheduled callbacks.
 // Visiting pushes the node's transform on the model-view stack and draws the children behind
-// it, the node itself and the children in front of it. Nodes start on a cache line, so that
-// the fields a visit reads take two lines of each node (see the members).
+// it, the node itself and the children in front of it.
 class SGNode : public SGObject
 {
 public:
@@ -241,13 +240,14 @@ protected:
     void detachChild(SGNode* child, bool doCleanup);
     // Stable: by z order, then order of arrival; equal children keep their order.
     static void sortByZOrderAndArrival(SGNode** items, unsigned int length);
-    // A hint to the processor to load the two lines a visit reads of the child at the index
-    // (if any) ahead of its visit.
+    // A hint to the processor to load what a visit reads of the child at the index (if any)
+    // ahead of its visit.
     void prefetchChild(unsigned int index) const;
 
-    // What every visit reads comes first and fills the node's first cache line: the children,
-    // the grid and camera checks, the z order, the flags. The cached transform and what it is
-    // made of fill the second; a node whose transform did not change costs those two lines.
+    // What every visit reads comes first, in the object's first 64 bytes: the children, the
+    // grid and camera checks, the z order, the flags. The cached transform and what it is made
+    // of take the next 64; a node whose transform did not change costs those 128 bytes, two or
+    // three cache lines as the object falls.
     SGArray* m_pChildren = nullptr;
     SGRef<SGNodeGrid> m_pGrid;
     SGCamera* m_pCamera = nullptr;
