@@ -125,6 +125,21 @@ sg::SGArray* LVDictionaryArrayForKey(sg::SGDictionary* dictionary, const std::st
     return result;
 }
 
+std::vector<sg::SGDictionary*> LVChildDictionaries(sg::SGDictionary* dictionary)
+{
+    std::vector<sg::SGDictionary*> children;
+    auto* array = dictionary ? dynamic_cast<sg::SGArray*>(dictionary->objectForKey("Children"))
+                             : nullptr;
+    if (array) {
+        for (sg::SGObject* object : *array) {
+            if (auto* child = dynamic_cast<sg::SGDictionary*>(object)) {
+                children.push_back(child);
+            }
+        }
+    }
+    return children;
+}
+
 int LVObject::type(sg::SGObject* object)
 {
     if (dynamic_cast<sg::SGString*>(object)) {

@@ -35,6 +35,9 @@ sg::SGRect LVDictionaryRectForKey(sg::SGDictionary* dictionary, const std::strin
 sg::SGDictionary* LVDictionaryDictionaryForKey(sg::SGDictionary* dictionary,
                                                const std::string& key);
 sg::SGArray* LVDictionaryArrayForKey(sg::SGDictionary* dictionary, const std::string& key);
+// The node entries under a layer's or batch's "Children", in order; entries of another kind
+// are skipped, as is a "Children" that is not an array.
+std::vector<sg::SGDictionary*> LVChildDictionaries(sg::SGDictionary* dictionary);
 
 // Value kinds and list readers of the level format.
 class LVObject

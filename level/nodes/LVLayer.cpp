@@ -68,12 +68,8 @@ bool LVLayer::initWithDictionary(SGDictionary* dictionary)
     setTag(dictionary->valueForKey("Tag")->intValue());
     _setZOrder(dictionary->valueForKey("ZOrder")->intValue());
     loadUserCustomInfo(dynamic_cast<SGDictionary*>(dictionary->objectForKey("CustomClassInfo")));
-    if (auto* children = dynamic_cast<SGArray*>(dictionary->objectForKey("Children"))) {
-        for (SGObject* object : *children) {
-            if (auto* child = dynamic_cast<SGDictionary*>(object)) {
-                addChildFromDictionary(child);
-            }
-        }
+    for (SGDictionary* child : LVChildDictionaries(dictionary)) {
+        addChildFromDictionary(child);
     }
     return true;
 }

@@ -88,12 +88,8 @@ bool LVBatch::initWithDictionary(SGDictionary* dictionary, sg::SGNode* layer)
         layer->addChild(this, getZOrder(), getTag());
     }
     loadUserCustomInfo(dynamic_cast<SGDictionary*>(dictionary->objectForKey("CustomClassInfo")));
-    if (auto* children = dynamic_cast<SGArray*>(dictionary->objectForKey("Children"))) {
-        for (SGObject* object : *children) {
-            if (auto* child = dynamic_cast<SGDictionary*>(object)) {
-                addChildFromDictionary(child);
-            }
-        }
+    for (SGDictionary* child : LVChildDictionaries(dictionary)) {
+        addChildFromDictionary(child);
     }
     return true;
 }
