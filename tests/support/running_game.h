@@ -15,6 +15,7 @@
 #include "app/gamecenter/QZGameCenter.h"
 #include "app/gamecenter/QZLeaderboard.h"
 #include "app/scenes/QZScene.h"
+#include "app/startup/QZApplicationScene.h"
 #include "engine/base/SGArray.h"
 #include "engine/platform/SGEGLView.h"
 #include "engine/platform/SGWindowShell.h"
@@ -47,6 +48,14 @@ public:
         symlink("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
                 (folder / "UI/Orbitron-Regular.ttf").c_str());
         app.launch(folder.path() + "/");
+        // The launch opens its first screen a moment later; a test starts
+        // from that screen, or from the launch scene when the catalogue has
+        // none, never with the launch's own change still to come.
+        runUntil([this] {
+            sg::SGScene* running = director()->getRunningScene();
+            return dynamic_cast<quenza::QZApplicationScene*>(running) == nullptr ||
+                   running->numberOfRunningActions() == 0;
+        });
         frames(2);
     }
     ~Game()

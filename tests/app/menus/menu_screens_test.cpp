@@ -87,9 +87,9 @@ TEST(MenuScreensTest, DisplayAndLoadingScreensLeadWhereTheyShould)
     quenza::QZApplicationContext* context = quenza::QZApplicationContext::instance();
     ASSERT_NE(context, nullptr);
 
-    // Display quality: medium has the first focus; Up moves forward to
-    // high, Down back; Return chooses, then the story follows.
-    game.director()->getRunningScene()->runAction(QZActions::createShowDisplaySceneAction());
+    // A first launch opens on display quality: medium has the first focus;
+    // Up moves forward to high, Down back; Return chooses, then the story
+    // follows.
     ASSERT_TRUE(game.runUntil([&] { return game.showing("display"); }));
     auto* display = game.screen<quenza::QZDisplayLayer>();
     EXPECT_TRUE(display->getButtonMQ()->isHighlighted());
