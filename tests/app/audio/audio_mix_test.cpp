@@ -311,7 +311,9 @@ TEST_F(MixTest, TheCpuFiguresMeasureTheMixOrSayTheyAreUnavailable)
     app->getStudioSystem()->getLowLevelSystem(&low);
     float dsp = 0, stream = 0, geometry = 0, update = 0, total = 0;
     ASSERT_EQ(low->getCPUUsage(&dsp, &stream, &geometry, &update, &total), SOUNDRT_OK);
-    EXPECT_TRUE(std::isfinite(dsp) && dsp > 0.0f && dsp < 100.0f) << dsp;
+    // Mixing faster than real time is not promised: a busy machine or a
+    // sanitizer may take longer than the second it mixed, which reads over 100.
+    EXPECT_TRUE(std::isfinite(dsp) && dsp > 0.0f) << dsp;
     EXPECT_TRUE(std::isnan(geometry));
     const std::string after = statistics();
     EXPECT_NE(after.find("playing: 32"), std::string::npos) << after;
