@@ -18,9 +18,24 @@ namespace {
 class ConfigurationTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { SGConfiguration::purgeConfiguration(); }
-    void TearDown() override { SGConfiguration::purgeConfiguration(); }
+    void SetUp() override
+    {
+        SGConfiguration::purgeConfiguration();
+        interval = director()->getAnimationInterval();
+        stats = director()->isDisplayStats();
+    }
+    // A config file sets the shared director's rate and statistics; the tests after this
+    // one in the same process must not find them changed (shown statistics redraw every frame).
+    void TearDown() override
+    {
+        SGConfiguration::purgeConfiguration();
+        director()->setAnimationInterval(interval);
+        director()->setDisplayStats(stats);
+    }
     SGConfiguration* config() { return SGConfiguration::sharedConfiguration(); }
+    sg::SGDirector* director() { return sg::SGDirector::sharedDirector(); }
+    double interval = 0;
+    bool stats = false;
 };
 
 } // namespace
