@@ -5,11 +5,6 @@
 
 namespace sg {
 
-SGAffineTransform SGAffineTransformMake(float a, float b, float c, float d, float tx, float ty)
-{
-    return SGAffineTransform{a, b, c, d, tx, ty};
-}
-
 SGAffineTransform SGAffineTransformMakeIdentity()
 {
     return SGAffineTransformIdentity;

@@ -15,7 +15,12 @@ struct SGAffineTransform
 
 constexpr SGAffineTransform SGAffineTransformIdentity = {1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f};
 
-SGAffineTransform SGAffineTransformMake(float a, float b, float c, float d, float tx, float ty);
+// Inline: every node's transform update makes one.
+inline SGAffineTransform SGAffineTransformMake(float a, float b, float c, float d, float tx,
+                                               float ty)
+{
+    return SGAffineTransform{a, b, c, d, tx, ty};
+}
 SGAffineTransform SGAffineTransformMakeIdentity();
 
 // Evaluated in double precision, stored as float. Inline: nodes map points every

@@ -24,11 +24,6 @@ void SGPoint::setPoint(float newX, float newY)
     y = newY;
 }
 
-bool SGPoint::equals(const SGPoint& target) const
-{
-    return std::fabs(x - target.x) < FLT_EPSILON && std::fabs(y - target.y) < FLT_EPSILON;
-}
-
 bool SGPoint::fuzzyEquals(const SGPoint& b, float var) const
 {
     return x - var <= b.x && b.x <= x + var && y - var <= b.y && b.y <= y + var;

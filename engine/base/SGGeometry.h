@@ -5,6 +5,9 @@
 // text forms ("{x,y}", "{w,h}", "{{x,y},{w,h}}"). Coordinates are floats in
 // points, angles in radians. Equality is strict per component within FLT_EPSILON.
 
+#include <cfloat>
+#include <cmath>
+
 namespace sg {
 
 class SGSize;
@@ -31,8 +34,11 @@ public:
     SGPoint operator*(float a) const { return SGPoint(x * a, y * a); }
     SGPoint operator/(float a) const { return SGPoint(x / a, y / a); }
 
-    // Both differences strictly below FLT_EPSILON.
-    bool equals(const SGPoint& target) const;
+    // Both differences strictly below FLT_EPSILON. Inline: every node's transform update asks.
+    bool equals(const SGPoint& target) const
+    {
+        return std::fabs(x - target.x) < FLT_EPSILON && std::fabs(y - target.y) < FLT_EPSILON;
+    }
     // Both components within [this - variance, this + variance], inclusive.
     bool fuzzyEquals(const SGPoint& target, float variance) const;
     // Signed angle from this vector to the other one; |result| < FLT_EPSILON gives 0.

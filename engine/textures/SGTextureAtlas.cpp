@@ -161,14 +161,6 @@ void SGTextureAtlas::listenBackToForeground(SGObject* /*object*/)
     m_bDirty = true;
 }
 
-void SGTextureAtlas::updateQuad(const sgV3F_C4B_T2F_Quad* quad, unsigned int index)
-{
-    sgMarkFrameChanged();
-    m_uTotalQuads = index + 1 > m_uTotalQuads ? index + 1 : m_uTotalQuads;
-    m_pQuads[index] = *quad;
-    m_bDirty = true;
-}
-
 void SGTextureAtlas::insertQuad(const sgV3F_C4B_T2F_Quad* quad, unsigned int index)
 {
     sgMarkFrameChanged();

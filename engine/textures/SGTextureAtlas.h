@@ -8,6 +8,7 @@
 
 #include "engine/base/SGObject.h"
 #include "engine/base/SGTypes.h"
+#include "engine/scene/SGFrameChange.h"
 
 namespace sg {
 
@@ -41,7 +42,14 @@ public:
     // Replaces the array pointer only.
     virtual void setQuads(sgV3F_C4B_T2F_Quad* quads) { m_pQuads = quads; }
 
-    void updateQuad(const sgV3F_C4B_T2F_Quad* quad, unsigned int index);
+    // Inline: a batch writes each moved sprite's quad every frame.
+    void updateQuad(const sgV3F_C4B_T2F_Quad* quad, unsigned int index)
+    {
+        sgMarkFrameChanged();
+        m_uTotalQuads = index + 1 > m_uTotalQuads ? index + 1 : m_uTotalQuads;
+        m_pQuads[index] = *quad;
+        m_bDirty = true;
+    }
     void insertQuad(const sgV3F_C4B_T2F_Quad* quad, unsigned int index);
     void insertQuads(const sgV3F_C4B_T2F_Quad* quads, unsigned int index, unsigned int amount);
     void insertQuadFromIndex(unsigned int fromIndex, unsigned int newIndex);
