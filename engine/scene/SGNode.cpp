@@ -24,9 +24,13 @@ namespace {
 // Degrees to radians, as the transforms have always used it.
 constexpr float kDegreesToRadians = 0.017453292f;
 
-// How many children ahead of the one being visited are fetched: enough to cover a load from
-// memory while the nearer ones are visited.
-constexpr unsigned int kPrefetchAhead = 8;
+// How many children ahead of the one being visited have their first lines fetched: enough to
+// cover a load from memory while the nearer ones are visited, for children that did not move
+// and cost little each.
+constexpr unsigned int kPrefetchAhead = 16;
+// Nearer, a fetched child whose first lines say it moved has its transform inputs fetched
+// too: a recomputed transform reads them, and a moved child costs more to visit.
+constexpr unsigned int kPrefetchInputs = 8;
 
 inline SGNode* childAt(SGArray* children, unsigned int index)
 {
@@ -517,21 +521,35 @@ void SGNode::unregisterScriptHandler()
 
 // --- visiting ---
 
-// Forced inline: as a call, a function that only prefetches counts as having no effect, and
-// an optimising build drops the call.
-__attribute__((always_inline)) inline void SGNode::prefetchChild(unsigned int index) const
+// Forced inline, as the one below: as a call, a function that only prefetches counts as
+// having no effect, and an optimising build drops the call.
+__attribute__((always_inline)) inline void SGNode::prefetchFirstLines(const SGNode* child)
 {
-    if (index < m_pChildren->count()) {
-        const SGNode* child = static_cast<const SGNode*>(m_pChildren->data->arr[index]);
-        if (child) {
-            // From the object's start to the end of its cached transform: 88 bytes, which
-            // take three lines when the object starts late in one.
-            const char* first = reinterpret_cast<const char*>(child);
-            const char* last = reinterpret_cast<const char*>(&child->m_sTransform + 1) - 1;
-            __builtin_prefetch(first);
-            __builtin_prefetch(first + 64);
-            __builtin_prefetch(last);
-        }
+    // From the object's start to the end of its cached transform: 88 bytes, which take three
+    // lines when the object starts late in one.
+    const char* first = reinterpret_cast<const char*>(child);
+    const char* last = reinterpret_cast<const char*>(&child->m_sTransform + 1) - 1;
+    __builtin_prefetch(first);
+    __builtin_prefetch(first + 64);
+    __builtin_prefetch(last);
+}
+
+__attribute__((always_inline)) inline void SGNode::prefetchAhead(unsigned int index) const
+{
+    const unsigned int count = m_pChildren->count();
+    SGObject* const* children = m_pChildren->data->arr;
+    auto at = [count, children](unsigned int i) -> const SGNode* {
+        return i < count ? static_cast<const SGNode*>(children[i]) : nullptr;
+    };
+    if (const SGNode* child = at(index + kPrefetchAhead))
+        prefetchFirstLines(child);
+    if (const SGNode* child = at(index + kPrefetchInputs); child && child->m_bTransformDirty) {
+        // What a recomputed transform reads after the cached one, up to the parent. The line
+        // of the first input holds the end of the cached transform and is on its way already.
+        const char* first = reinterpret_cast<const char*>(&child->m_fRotationX);
+        const char* last = reinterpret_cast<const char*>(&child->m_pParent) - 1;
+        __builtin_prefetch(first + 64);
+        __builtin_prefetch(last);
     }
 }
 
@@ -551,19 +569,22 @@ void SGNode::visit()
         // Children behind the node first, then the node, then the rest. The tree is scattered
         // in memory: the children a few places ahead are fetched while this one is visited,
         // so that their loads overlap instead of following one another.
-        for (unsigned int ahead = 1; ahead <= kPrefetchAhead; ++ahead)
-            prefetchChild(ahead);
+        for (unsigned int ahead = 1; ahead <= kPrefetchAhead && ahead < m_pChildren->count();
+             ++ahead) {
+            if (const SGNode* child = childAt(m_pChildren, ahead))
+                prefetchFirstLines(child);
+        }
         for (; i < m_pChildren->count(); ++i) {
             SGNode* child = childAt(m_pChildren, i);
             if (!child || child->m_nZOrder >= 0)
                 break;
-            prefetchChild(i + kPrefetchAhead);
+            prefetchAhead(i);
             child->visit();
         }
         draw();
         for (; i < m_pChildren->count(); ++i) {
             SGNode* child = childAt(m_pChildren, i);
-            prefetchChild(i + kPrefetchAhead);
+            prefetchAhead(i);
             if (child)
                 child->visit();
         }

@@ -240,9 +240,12 @@ protected:
     void detachChild(SGNode* child, bool doCleanup);
     // Stable: by z order, then order of arrival; equal children keep their order.
     static void sortByZOrderAndArrival(SGNode** items, unsigned int length);
-    // A hint to the processor to load what a visit reads of the child at the index (if any)
-    // ahead of its visit.
-    void prefetchChild(unsigned int index) const;
+    // Hints to the processor to load, ahead of their visits, what the visits of the children
+    // after the one at the index read: the first lines of the far ones, and for nearer ones
+    // that moved their transform inputs.
+    void prefetchAhead(unsigned int index) const;
+    // What every visit reads of the child.
+    static void prefetchFirstLines(const SGNode* child);
 
     // What every visit reads comes first, in the object's first 64 bytes: the children, the
     // grid and camera checks, the z order, the flags. The cached transform and what it is made
