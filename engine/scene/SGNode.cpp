@@ -37,6 +37,12 @@ inline SGNode* childAt(SGArray* children, unsigned int index)
     return static_cast<SGNode*>(children->data->arr[index]);
 }
 
+// The child at the index, or null past the last one.
+inline const SGNode* childOrNull(SGArray* children, unsigned int index)
+{
+    return index < children->count() ? childAt(children, index) : nullptr;
+}
+
 } // namespace
 
 unsigned int SGNode::s_globalOrderOfArrival = 1;
@@ -536,14 +542,10 @@ __attribute__((always_inline)) inline void SGNode::prefetchFirstLines(const SGNo
 
 __attribute__((always_inline)) inline void SGNode::prefetchAhead(unsigned int index) const
 {
-    const unsigned int count = m_pChildren->count();
-    SGObject* const* children = m_pChildren->data->arr;
-    auto at = [count, children](unsigned int i) -> const SGNode* {
-        return i < count ? static_cast<const SGNode*>(children[i]) : nullptr;
-    };
-    if (const SGNode* child = at(index + kPrefetchAhead))
+    if (const SGNode* child = childOrNull(m_pChildren, index + kPrefetchAhead))
         prefetchFirstLines(child);
-    if (const SGNode* child = at(index + kPrefetchInputs); child && child->m_bTransformDirty) {
+    if (const SGNode* child = childOrNull(m_pChildren, index + kPrefetchInputs);
+        child && child->m_bTransformDirty) {
         // What a recomputed transform reads after the cached one, up to the parent. The line
         // of the first input holds the end of the cached transform and is on its way already.
         const char* first = reinterpret_cast<const char*>(&child->m_fRotationX);
