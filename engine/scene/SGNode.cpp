@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/base/SGArray.h"
+#include "engine/base/SGArrayStorage.h"
 #include "engine/base/SGAssert.h"
 #include "engine/base/SGString.h"
 #include "engine/gl/SGGLProgram.h"
@@ -31,14 +32,18 @@ constexpr unsigned int kPrefetchAhead = 16;
 // Nearer, a fetched child whose first lines say it moved has its transform inputs fetched
 // too: a recomputed transform reads them, and a moved child costs more to visit.
 constexpr unsigned int kPrefetchInputs = 8;
+// How many pointers to its children a nested child has fetched a visit before its own: more
+// than its look-ahead reads at once. Its visit then fetches those up to the next number.
+constexpr unsigned int kPointersEarly = 2 * kPrefetchAhead + 8;
+constexpr unsigned int kPointersFetched = 128;
 
-inline SGNode* childAt(SGArray* children, unsigned int index)
+inline SGNode* childAt(const SGArray* children, unsigned int index)
 {
     return static_cast<SGNode*>(children->data->arr[index]);
 }
 
 // The child at the index, or null past the last one.
-inline const SGNode* childOrNull(SGArray* children, unsigned int index)
+inline const SGNode* childOrNull(const SGArray* children, unsigned int index)
 {
     return index < children->count() ? childAt(children, index) : nullptr;
 }
@@ -540,18 +545,78 @@ __attribute__((always_inline)) inline void SGNode::prefetchFirstLines(const SGNo
     __builtin_prefetch(last);
 }
 
-__attribute__((always_inline)) inline void SGNode::prefetchAhead(unsigned int index) const
+template <bool Nested>
+__attribute__((always_inline)) inline void SGNode::prefetchAhead(unsigned int index,
+                                                                unsigned int& nested) const
 {
     if (const SGNode* child = childOrNull(m_pChildren, index + kPrefetchAhead))
         prefetchFirstLines(child);
-    if (const SGNode* child = childOrNull(m_pChildren, index + kPrefetchInputs);
-        child && child->m_bTransformDirty) {
-        // What a recomputed transform reads after the cached one, up to the parent. The line
-        // of the first input holds the end of the cached transform and is on its way already.
-        const char* first = reinterpret_cast<const char*>(&child->m_fRotationX);
-        const char* last = reinterpret_cast<const char*>(&child->m_pParent) - 1;
-        __builtin_prefetch(first + 64);
-        __builtin_prefetch(last);
+    if (const SGNode* child = childOrNull(m_pChildren, index + kPrefetchInputs)) {
+        if (child->m_bTransformDirty) {
+            // What a recomputed transform reads after the cached one, up to the parent. The
+            // line of the first input holds the end of the cached transform and is on its way.
+            const char* first = reinterpret_cast<const char*>(&child->m_fRotationX);
+            const char* last = reinterpret_cast<const char*>(&child->m_pParent) - 1;
+            __builtin_prefetch(first + 64);
+            __builtin_prefetch(last);
+        }
+        if (Nested && child->m_pChildren) {
+            nested |= 1u << kPrefetchInputs;
+            __builtin_prefetch(&child->m_pChildren->data);
+            __builtin_prefetch(&child->m_bReorderChildDirty);
+        }
+    }
+    if (!Nested)
+        return;
+    // The rest of the chain, a step per visit; the children are read again at every step, as a
+    // visit may have changed them since the bit was set.
+    auto childrenOf = [](const SGNode* child) -> const SGArray* {
+        return child ? child->m_pChildren : nullptr;
+    };
+    if (nested & (1u << 4)) {
+        if (const SGArray* array = childrenOf(childOrNull(m_pChildren, index + 4)))
+            __builtin_prefetch(array->data);
+    }
+    if (nested & (1u << 2)) {
+        if (const SGArray* array = childrenOf(childOrNull(m_pChildren, index + 2))) {
+            const unsigned int bytes =
+                std::min(array->count(), kPointersEarly) * unsigned(sizeof(SGObject*));
+            const char* arr = reinterpret_cast<const char*>(array->data->arr);
+            for (unsigned int offset = 0; offset < bytes; offset += 64)
+                __builtin_prefetch(arr + offset);
+            if (bytes > 0)
+                __builtin_prefetch(arr + bytes - 1);
+        }
+    }
+    if (nested & (1u << 1)) {
+        if (const SGArray* array = childrenOf(childOrNull(m_pChildren, index + 1))) {
+            const unsigned int count = std::min(array->count(), kPrefetchAhead + 1);
+            for (unsigned int k = 0; k < count; ++k)
+                if (const SGNode* grandchild = childAt(array, k))
+                    prefetchFirstLines(grandchild);
+        }
+    }
+    nested >>= 1;
+}
+
+template <bool Nested> void SGNode::visitChildren()
+{
+    // Bit k: the child k places ahead has children of its own.
+    unsigned int nested = 0;
+    unsigned int i = 0;
+    for (; i < m_pChildren->count(); ++i) {
+        SGNode* child = childAt(m_pChildren, i);
+        if (!child || child->m_nZOrder >= 0)
+            break;
+        prefetchAhead<Nested>(i, nested);
+        child->visit();
+    }
+    draw();
+    for (; i < m_pChildren->count(); ++i) {
+        SGNode* child = childAt(m_pChildren, i);
+        prefetchAhead<Nested>(i, nested);
+        if (child)
+            child->visit();
     }
 }
 
@@ -567,7 +632,6 @@ void SGNode::visit()
 
     if (m_pChildren && m_pChildren->count() > 0) {
         sortAllChildren();
-        unsigned int i = 0;
         // Children behind the node first, then the node, then the rest. The tree is scattered
         // in memory: the children a few places ahead are fetched while this one is visited,
         // so that their loads overlap instead of following one another.
@@ -576,20 +640,25 @@ void SGNode::visit()
             if (const SGNode* child = childAt(m_pChildren, ahead))
                 prefetchFirstLines(child);
         }
-        for (; i < m_pChildren->count(); ++i) {
-            SGNode* child = childAt(m_pChildren, i);
-            if (!child || child->m_nZOrder >= 0)
-                break;
-            prefetchAhead(i);
-            child->visit();
+        // And the pointers to the ones after them, at once: a short array all of them, and a
+        // long one has been read in order far enough for the processor to fetch the rest. The
+        // first two lines the loop above has just read.
+        {
+            const char* arr = reinterpret_cast<const char*>(m_pChildren->data->arr);
+            const unsigned int bytes =
+                std::min(m_pChildren->count(), kPointersFetched) * unsigned(sizeof(SGObject*));
+            for (unsigned int offset = 2 * 64; offset < bytes; offset += 64)
+                __builtin_prefetch(arr + offset);
         }
-        draw();
-        for (; i < m_pChildren->count(); ++i) {
-            SGNode* child = childAt(m_pChildren, i);
-            prefetchAhead(i);
-            if (child)
-                child->visit();
-        }
+        // A child with children of its own starts its visit at the end of a chain of loads:
+        // its array, the array's storage, the pointers, the first grandchildren. Where the
+        // first child has children, the others are looked at for them too, and each step of
+        // the chain is fetched one visit before the next needs it; leaves among leaves skip it.
+        const SGNode* first = childAt(m_pChildren, 0);
+        if (first && first->m_pChildren)
+            visitChildren<true>();
+        else
+            visitChildren<false>();
     } else {
         draw();
     }

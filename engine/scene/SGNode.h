@@ -240,10 +240,14 @@ protected:
     void detachChild(SGNode* child, bool doCleanup);
     // Stable: by z order, then order of arrival; equal children keep their order.
     static void sortByZOrderAndArrival(SGNode** items, unsigned int length);
+    // Visits the children in their order, the node itself drawn after those behind it.
+    // Nested: some children have children of their own, whose first loads are fetched ahead.
+    template <bool Nested> void visitChildren();
     // Hints to the processor to load, ahead of their visits, what the visits of the children
     // after the one at the index read: the first lines of the far ones, and for nearer ones
-    // that moved their transform inputs.
-    void prefetchAhead(unsigned int index) const;
+    // that moved their transform inputs; with Nested, the chain to a child's own children,
+    // remembering in a bit per child ahead which have any.
+    template <bool Nested> void prefetchAhead(unsigned int index, unsigned int& nested) const;
     // What every visit reads of the child.
     static void prefetchFirstLines(const SGNode* child);
 
