@@ -1,6 +1,8 @@
 #include "app/audio/soundrt/SoundOutput.h"
 
+#include <chrono>
 #include <cstdint>
+#include <thread>
 
 #include "app/audio/soundrt/SoundMixer.h"
 #include "engine/base/SGLog.h"
@@ -29,7 +31,9 @@ bool Output::open(Mixer& mixer, unsigned int bufferLength)
     want.samples = static_cast<Uint16>(bufferLength > 0 && bufferLength <= 8192 ? bufferLength
                                                                                 : 1024);
     want.callback = &Output::fill;
-    want.userdata = &mixer;
+    want.userdata = this;
+    m_mixer = &mixer;
+    m_filling.store(false);
     SDL_AudioSpec have = {};
     // No changes allowed: SDL converts to the device itself, so the mix (and a
     // recording of it) is always 16-bit stereo at the mixing rate.
@@ -41,6 +45,13 @@ bool Output::open(Mixer& mixer, unsigned int bufferLength)
         return false;
     }
     SDL_PauseAudioDevice(m_device, 0);
+    // SDL keeps its hints in a list without a lock. The audio thread reads them as
+    // it starts, and what the caller does next (starting video, say) adds to them:
+    // go on once the thread has started mixing, which it does at once.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+    while (!m_filling.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
     return true;
 }
 
@@ -56,10 +67,14 @@ void Output::close()
     }
 }
 
-void SDLCALL Output::fill(void* mixer, Uint8* stream, int length)
+void SDLCALL Output::fill(void* output, Uint8* stream, int length)
 {
-    static_cast<Mixer*>(mixer)->render(reinterpret_cast<std::int16_t*>(stream),
-                                       length / static_cast<int>(2 * sizeof(std::int16_t)));
+    Output* self = static_cast<Output*>(output);
+    self->m_mixer->render(reinterpret_cast<std::int16_t*>(stream),
+                          length / static_cast<int>(2 * sizeof(std::int16_t)));
+    if (!self->m_filling.load(std::memory_order_relaxed)) {
+        self->m_filling.store(true, std::memory_order_release);
+    }
 }
 
 } // namespace soundrt

@@ -5,6 +5,8 @@
 // being mixed.
 #include <SDL.h>
 
+#include <atomic>
+
 namespace soundrt {
 
 class Mixer;
@@ -17,17 +19,19 @@ public:
     Output(const Output&) = delete;
     Output& operator=(const Output&) = delete;
 
-    // True when a sound device opened and plays the mixer; false leaves the
-    // output silent.
+    // True when a sound device opened and plays the mixer, its thread already
+    // mixing; false leaves the output silent.
     bool open(Mixer& mixer, unsigned int bufferLength);
     void close();
     bool isOpen() const { return m_device != 0; }
 
 private:
-    static void SDLCALL fill(void* mixer, Uint8* stream, int length);
+    static void SDLCALL fill(void* output, Uint8* stream, int length);
 
     SDL_AudioDeviceID m_device = 0;
     bool m_audioStarted = false;
+    Mixer* m_mixer = nullptr;
+    std::atomic<bool> m_filling{false};
 };
 
 } // namespace soundrt

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "app/audio/QZAudioSystem.h"
+#include "app/audio/soundrt/SoundOutput.h"
 #include "app/audio/soundrt/SoundStudio.h"
 #include "app/audio/soundrt/SoundWave.h"
 #include "engine/actions/SGActionSequence.h"
@@ -414,6 +415,22 @@ TEST(MixOutputTest, LoudSamplesBendIntoFullScaleInsteadOfClipping)
     }
     EXPECT_EQ(heard[5], 32767);
     EXPECT_EQ(heard[6], -32767);
+}
+
+// The device's thread reads SDL's unlocked hint list as it starts, so an opened output
+// hands back only once that thread is mixing: what the caller starts next cannot race it.
+TEST(MixOutputTest, AnOpenedOutputIsAlreadyMixing)
+{
+    soundrt::Mixer mixer;
+    for (int round = 0; round < 3; ++round) {
+        soundrt::Output output;
+        ASSERT_TRUE(output.open(mixer, 1024)) << SDL_GetError();
+        std::uint64_t nanoseconds = 0, frames = 0;
+        mixer.takeLoad(nanoseconds, frames);
+        EXPECT_GT(frames, 0u) << "round " << round;
+        output.close();
+        mixer.takeLoad(nanoseconds, frames);
+    }
 }
 
 } // namespace
