@@ -139,6 +139,11 @@ void SGSequence::update(float t)
         found = 1;
         local = m_split == 1.0f ? 1.0f : (t - m_split) / (1.0f - m_split);
     }
+    if (std::isnan(local)) {
+        // Durations that do not add up (infinite, or not numbers) leave no share for either
+        // part: the part reached ends, as an interval's own step ends on a NaN.
+        local = 1.0f;
+    }
 
     if (found == 1) {
         if (m_last == -1) {

@@ -15,16 +15,20 @@ SGRGBAProtocol* colourOf(SGNode* target)
     return dynamic_cast<SGRGBAProtocol*>(target);
 }
 
+// Truncates within 0..255 and saturates outside it; a progress that is not a number (from
+// durations a file made up) gives 0 instead of a conversion with no defined result.
 std::uint8_t fadeValue(float value)
 {
-    return static_cast<std::uint8_t>(static_cast<int>(value));
+    if (!(value > 0.0f)) {
+        return 0;
+    }
+    return value >= 255.0f ? 255 : static_cast<std::uint8_t>(static_cast<int>(value));
 }
 
 // Saturates instead of wrapping: a tint past black must not come back bright.
 std::uint8_t tintChannel(std::int16_t from, std::int16_t delta, float t)
 {
-    const int value = static_cast<int>(from + delta * t);
-    return static_cast<std::uint8_t>(std::clamp(value, 0, 255));
+    return fadeValue(from + delta * t);
 }
 
 } // namespace

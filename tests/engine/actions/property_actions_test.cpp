@@ -1,5 +1,8 @@
+#include <limits>
+
 #include <gtest/gtest.h>
 
+#include "engine/actions/SGActionSequence.h"
 #include "engine/actions/SGAppearanceActions.h"
 #include "engine/actions/SGMoveActions.h"
 #include "engine/actions/SGTransformActions.h"
@@ -276,6 +279,33 @@ TEST_F(PropertyActionsTest, FadesTruncate)
     SGTintBy* tintPlain = SGTintBy::create(1.0f, 10, 10, 10);
     tintPlain->startWithTarget(plain);
     tintPlain->update(1.0f);
+}
+
+// Progress a file's durations can make (not a number, infinite, past the end) still gives
+// an opacity or a channel in range, with no conversion left undefined.
+TEST_F(PropertyActionsTest, FadesAndTintsSaturateForProgressOutOfRange)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float t;
+        int opacity;
+        int red;
+    } cases[] = {{nan, 0, 0}, {inf, 255, 255}, {-inf, 0, 0}, {3.0f, 255, 255}, {-2.0f, 0, 0}};
+    for (const Case& c : cases) {
+        node->setOpacity(100);
+        node->setColor({100, 0, 0});
+        startAt(SGFadeTo::create(1.0f, 200), c.t);
+        startAt(SGTintTo::create(1.0f, 200, 0, 0), c.t);
+        EXPECT_EQ(node->getOpacity(), c.opacity) << c.t;
+        EXPECT_EQ(node->getColor().r, c.red) << c.t;
+    }
+    // A sequence whose durations add up to no number hands the part it reaches its end.
+    node->setOpacity(100);
+    SGSequence* both = SGSequence::createWithTwoActions(SGFadeTo::create(inf, 30),
+                                                        SGFadeTo::create(-inf, 60));
+    startAt(both, 1.0f);
+    EXPECT_EQ(node->getOpacity(), 60);
 }
 
 TEST_F(PropertyActionsTest, TintsTruncateAndTintByStopsAtTheChannelLimits)
