@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "engine/base/SGAutoreleasePool.h"
 #include "engine/base/SGDictionary.h"
 #include "engine/base/SGString.h"
 #include "engine/images/SGImage.h"
@@ -11,6 +12,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    // Every input drains what it autoreleased: reading values autoreleases their strings, and
+    // a long run would otherwise keep them all.
+    sg::SGPoolManager::sharedPoolManager()->push();
     sg::SGDictionary* dictionary =
         sg::sgpPropertyListDictionaryFromData(reinterpret_cast<const char*>(data), size);
     if (!dictionary)
@@ -37,5 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     system->release();
     dictionary->release();
+    sg::SGPoolManager::sharedPoolManager()->pop();
     return 0;
 }
