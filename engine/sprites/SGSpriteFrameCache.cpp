@@ -6,6 +6,7 @@
 #include "engine/base/SGArray.h"
 #include "engine/base/SGDictionary.h"
 #include "engine/base/SGGeometry.h"
+#include "engine/base/SGLog.h"
 #include "engine/base/SGString.h"
 #include "engine/files/SGFileUtils.h"
 #include "engine/scene/SGDirector.h"
@@ -78,6 +79,13 @@ std::string defaultTexturePath(const std::string& plist)
     const std::string::size_type dot = plist.rfind('.');
     const bool dotInName = dot != std::string::npos && (slash == std::string::npos || dot > slash);
     return (dotInName ? plist.substr(0, dot) : plist) + ".png";
+}
+
+// A sheet without its texture gives no frames; the user has to supply the image.
+void logNoTexture(const char* plist, const char* texture)
+{
+    SGLog("SGSpriteFrameCache: sheet %s gives no frames: its texture %s %s",
+          plist != nullptr ? plist : "", texture, SGTextureCache::whyNoImage(texture));
 }
 
 SGArray* keysOf(const std::vector<std::string>& names)
@@ -171,6 +179,8 @@ void SGSpriteFrameCache::addSpriteFramesWithFile(const char* plist, const char* 
     SGTexture2D* texture = SGTextureCache::sharedTextureCache()->addImage(textureFileName);
     if (texture != nullptr) {
         addSpriteFramesWithFile(plist, texture);
+    } else if (textureFileName != nullptr && *textureFileName != '\0') {
+        logNoTexture(plist, textureFileName);
     }
 }
 
@@ -197,6 +207,9 @@ void SGSpriteFrameCache::addSpriteFramesWithFile(const char* plist)
     if (texture != nullptr) {
         addSpriteFramesWithDictionary(dictionary, texture);
         m_loadedFileNames.insert(plist);
+    } else if (dictionary != nullptr && !texturePath.empty()) {
+        // A refused name has been named where it was refused.
+        logNoTexture(plist, texturePath.c_str());
     }
     SG_SAFE_RELEASE(dictionary);
 }

@@ -145,6 +145,14 @@ SGTexture2D* SGTextureCache::addImage(const char* fileName)
     return texture;
 }
 
+const char* SGTextureCache::whyNoImage(const char* fileName)
+{
+    const std::string path = fullPath(fileName);
+    if (path.empty() || !SGFileUtils::sharedFileUtils()->isFileExist(path))
+        return "is missing";
+    return "is not an image the engine reads";
+}
+
 SGTexture2D* SGTextureCache::addPVRImage(const char* path)
 {
     return addLoadedTexture(m_pTextures, path, &SGTexture2D::initWithPVRFile);

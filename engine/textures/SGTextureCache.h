@@ -38,6 +38,9 @@ public:
     // The cached texture of the name's full path, or a new one loaded by the loader that
     // its file name picks; null when it cannot be loaded (nothing is cached then).
     SGTexture2D* addImage(const char* fileName);
+    // Why addImage gave no texture for the name, for the log lines of what is not drawn:
+    // "is missing" or "is not an image the engine reads".
+    static const char* whyNoImage(const char* fileName);
     SGTexture2D* addPVRImage(const char* path);
     SGTexture2D* addETCImage(const char* path);
     // Without a key the texture is neither stored nor autoreleased: the caller owns it.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/SGLog.h"
 #include "engine/gl/SGGL.h"
 #include "engine/gl/SGGLProgram.h"
 #include "engine/gl/SGShaderCache.h"
@@ -63,8 +64,17 @@ bool SGTMXLayer::initWithTilesetInfo(SGTMXTilesetInfo* tilesetInfo, SGTMXLayerIn
         texture =
             SGTextureCache::sharedTextureCache()->addImage(tilesetInfo->m_sSourceImage.c_str());
     // Without a texture there is nothing to cut the tiles from.
-    if (!texture)
+    if (!texture) {
+        const char* image = tilesetInfo ? tilesetInfo->m_sSourceImage.c_str() : "";
+        if (tilesetInfo && *image)
+            SGLog("SGTMXLayer: layer \"%s\" is not drawn: the image %s of its tileset \"%s\" %s",
+                  layerInfo->m_sName.c_str(), image, tilesetInfo->m_sName.c_str(),
+                  SGTextureCache::whyNoImage(image));
+        else if (tilesetInfo)
+            SGLog("SGTMXLayer: layer \"%s\" is not drawn: its tileset \"%s\" names no usable image",
+                  layerInfo->m_sName.c_str(), tilesetInfo->m_sName.c_str());
         return false;
+    }
     float capacity = total * 0.35f + 1.0f;
     if (!(capacity >= 1.0f))
         capacity = 1.0f;

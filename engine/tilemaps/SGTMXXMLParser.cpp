@@ -1,5 +1,6 @@
 #include "engine/tilemaps/SGTMXXMLParser.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -192,6 +193,7 @@ void SGTMXMapInfo::internalInit(const char* tmxFileName, const char* resourcePat
     m_bInData = false;
     m_bDataHasChunks = false;
     m_unread.clear();
+    m_tileObjectGroups.clear();
 }
 
 bool SGTMXMapInfo::initWithTMXFile(const char* tmxFile)
@@ -312,6 +314,10 @@ void SGTMXMapInfo::startElement(void*, const char* name, const char** atts)
                             toFloat(valueForKey("height", attributes)));
         m_tTileSize = SGSize(toFloat(valueForKey("tilewidth", attributes)),
                              toFloat(valueForKey("tileheight", attributes)));
+        if (m_nOrientation == SGTMXOrientationHex)
+            noteHexagonGeometry(valueForKey("staggeraxis", attributes),
+                                valueForKey("staggerindex", attributes),
+                                valueForKey("hexsidelength", attributes));
         m_nParentElement = SGTMXPropertyMap;
     } else if (element == "tileset") {
         const std::string& source = valueForKey("source", attributes);
@@ -402,12 +408,24 @@ void SGTMXMapInfo::startElement(void*, const char* name, const char** atts)
         m_pObjectGroups->addObject(group);
         group->release();
         m_nParentElement = SGTMXPropertyObjectGroup;
+    } else if (element == "tileoffset") {
+        auto* tileset = lastOf<SGTMXTilesetInfo>(m_pTilesets);
+        const std::string& x = valueForKey("x", attributes);
+        const std::string& y = valueForKey("y", attributes);
+        if (tileset && (toFloat(x) != 0.0f || toFloat(y) != 0.0f))
+            m_unread.push_back("tileset \"" + tileset->m_sName + "\" tile offset x=\"" + x +
+                               "\" y=\"" + y + "\"");
     } else if (element == "image") {
         auto* tileset = lastOf<SGTMXTilesetInfo>(m_pTilesets);
         if (tileset) {
             // A refused name leaves the tileset without an image, so no layer uses it.
             tileset->m_sSourceImage = SGFileUtils::sharedFileUtils()->contentPathFromRelativeFile(
                 valueForKey("source", attributes), relativeBase());
+            // Pixels of the key colour are drawn as they are, not left out.
+            const std::string& trans = valueForKey("trans", attributes);
+            if (!trans.empty())
+                m_unread.push_back("tileset \"" + tileset->m_sName + "\" colour key trans=\"" +
+                                   trans + "\"");
         }
     } else if (element == "data") {
         startData(valueForKey("encoding", attributes), valueForKey("compression", attributes));
@@ -434,6 +452,11 @@ void SGTMXMapInfo::startElement(void*, const char* name, const char** atts)
         group->getObjects()->addObject(object);
         object->release();
         m_nParentElement = SGTMXPropertyObject;
+        const std::string& gid = valueForKey("gid", attributes);
+        if (!gid.empty() && std::strtoull(gid.c_str(), nullptr, 10) != 0 &&
+            std::find(m_tileObjectGroups.begin(), m_tileObjectGroups.end(),
+                      group->getGroupName()) == m_tileObjectGroups.end())
+            m_tileObjectGroups.push_back(group->getGroupName());
     } else if (element == "property") {
         SGString* value = SGString::create(valueForKey("value", attributes));
         const std::string key = valueForKey("name", attributes);
@@ -607,16 +630,45 @@ void SGTMXMapInfo::endData()
     m_sCurrentString.clear();
 }
 
+void SGTMXMapInfo::noteHexagonGeometry(const std::string& axis, const std::string& index,
+                                       const std::string& side)
+{
+    // Layers place hexagons one way only: flat-topped columns, the odd ones half a tile
+    // lower, each column three quarters of a tile to the right of the one before.
+    std::string differs;
+    const bool otherAxis = !axis.empty() && axis != "x";
+    if (otherAxis)
+        differs += " staggeraxis=\"" + axis + "\"";
+    if (!index.empty() && index != "odd")
+        differs += " staggerindex=\"" + index + "\"";
+    // Along the other axis the side is a vertical one, which these hexagons do not have.
+    if (!side.empty() && (otherAxis || toFloat(side) != m_tTileSize.width / 2.0f))
+        differs += " hexsidelength=\"" + side + "\"";
+    if (!differs.empty())
+        m_unread.push_back("hexagon geometry" + differs +
+                           " (hexagons are placed in flat-topped columns, the odd ones half a "
+                           "tile lower, with sides half a tile wide)");
+}
+
 void SGTMXMapInfo::logUnread() const
 {
-    if (m_unread.empty())
-        return;
-    std::string list;
-    for (const std::string& item : m_unread)
-        list += (list.empty() ? "" : ", ") + item;
-    SGLog("SGTMXMapInfo: %s: not read: %s; only base64 layer data (plain, zlib or gzip) of "
-          "orthogonal, isometric and hexagonal maps is read",
-          m_sTMXFileName.empty() ? "map from text" : m_sTMXFileName.c_str(), list.c_str());
+    const char* map = m_sTMXFileName.empty() ? "map from text" : m_sTMXFileName.c_str();
+    if (!m_unread.empty()) {
+        std::string list;
+        for (const std::string& item : m_unread)
+            list += (list.empty() ? "" : ", ") + item;
+        SGLog("SGTMXMapInfo: %s: not read: %s; only base64 layer data (plain, zlib or gzip) of "
+              "orthogonal, isometric and hexagonal maps is read",
+              map, list.c_str());
+    }
+    if (!m_tileObjectGroups.empty()) {
+        std::string list;
+        for (const std::string& name : m_tileObjectGroups)
+            list += (list.empty() ? "\"" : ", \"") + name + "\"";
+        SGLog("SGTMXMapInfo: %s: object groups %s hold tile objects, which are kept as data "
+              "and not drawn",
+              map, list.c_str());
+    }
 }
 
 void SGTMXMapInfo::endElement(void*, const char* name)

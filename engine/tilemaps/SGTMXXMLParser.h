@@ -142,7 +142,12 @@ private:
     void decodeLayerData();
     void startData(const std::string& encoding, const std::string& compression);
     void endData();
-    // One line naming what the map holds that this reader does not read, if anything.
+    // Names the hexagon attributes of the map element that differ from the one geometry
+    // the layers place hexagons by.
+    void noteHexagonGeometry(const std::string& axis, const std::string& index,
+                             const std::string& side);
+    // One line naming what the map holds that this reader does not read, and one naming
+    // the object groups holding tile objects, if any.
     void logUnread() const;
 
 protected:
@@ -180,6 +185,8 @@ protected:
     std::string m_sDataCompression;
     // What was met but not read, for the one log line per map.
     std::vector<std::string> m_unread;
+    // The object groups, in file order, that hold objects drawn from a tile (with a gid).
+    std::vector<std::string> m_tileObjectGroups;
 };
 
 } // namespace sg

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -239,4 +240,61 @@ TEST_F(SpriteFrameTest, TextureNamesLeavingTheResourceFoldersAreRefused)
         EXPECT_EQ(cache->spriteFrameByName("f"), nullptr) << image;
         EXPECT_NE(log.find("refused"), std::string::npos) << log;
     }
+}
+
+// A sheet whose texture cannot be loaded gives no frames and one log line naming the sheet
+// and the image, whether the image is missing or in a form the engine does not read, and
+// whether the sheet names it, its name gives it, or the caller does.
+TEST_F(SpriteFrameTest, ASheetWithoutItsTextureIsNamed)
+{
+    const std::string record = "<key>frame</key><string>{{0,0},{8,8}}</string>";
+    const std::string notAnImage = folder / "cells.dds";
+    std::ofstream(notAnImage) << "DDS |not read by this engine";
+    auto sheetNaming = [&](const std::string& texture) {
+        const std::string path = folder / ("named-" + std::to_string(written++) + ".plist");
+        std::ofstream(path) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\">"
+                               "<dict><key>metadata</key><dict><key>format</key><integer>1"
+                               "</integer><key>textureFileName</key><string>"
+                            << texture << "</string></dict><key>frames</key><dict><key>f</key>"
+                            << "<dict>" << record << "</dict></dict></dict></plist>";
+        return path;
+    };
+    struct Case
+    {
+        std::string sheet;
+        std::string texture; // given by the caller; empty for the one-argument loader
+        std::string image;   // named in the log
+        const char* why;
+    };
+    const std::string unnamed = writeSheet(1, record);
+    const std::string beside = unnamed.substr(0, unnamed.size() - 6) + ".png";
+    const std::string missing = sheetNaming("lost.png");
+    const std::string unreadable = sheetNaming("cells.dds");
+    const Case cases[] = {
+        {unnamed, "", beside, "is missing"},
+        {missing, "", folder / "lost.png", "is missing"},
+        {unreadable, "", notAnImage, "is not an image the engine reads"},
+        {unnamed, folder / "gone.png", folder / "gone.png", "is missing"},
+        {unnamed, notAnImage, notAnImage, "is not an image the engine reads"},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStdout();
+        if (c.texture.empty())
+            cache->addSpriteFramesWithFile(c.sheet.c_str());
+        else
+            cache->addSpriteFramesWithFile(c.sheet.c_str(), c.texture.c_str());
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(cache->spriteFrameByName("f"), nullptr);
+        EXPECT_FALSE(cache->isFileLoaded(c.sheet));
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        EXPECT_NE(log.find("sheet " + c.sheet + " gives no frames: its texture " + c.image + " " +
+                           c.why),
+                  std::string::npos)
+            << log;
+    }
+    // A sheet whose texture loads says nothing.
+    testing::internal::CaptureStdout();
+    cache->addSpriteFramesWithFile((kSprites + "cells.plist").c_str());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_NE(cache->spriteFrameByName("red.png"), nullptr);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -292,4 +293,44 @@ TEST_F(TMXMapTest, MapPlacingTooManyTilesIsRefused)
     EXPECT_EQ(map->getChildrenCount(), 0u);
     EXPECT_EQ(map->layerNamed("big"), nullptr);
     EXPECT_NE(log.find("tiles, refused"), std::string::npos) << log;
+}
+
+// A layer whose tileset image cannot be loaded gets no node and one log line naming the
+// layer and the image, whether the file is missing or is no image the engine reads; the
+// layers whose image loads are drawn as before.
+TEST_F(TMXMapTest, ALayerWhoseTilesetImageCannotBeLoadedIsNamed)
+{
+    const std::vector<std::uint32_t> gids = {1, 9, 9, 1};
+    struct Case
+    {
+        const char* image;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"gone.png", "gone.png of its tileset \"lost\" is missing"},
+        {"plist_types.plist", "plist_types.plist of its tileset \"lost\" is not an image"},
+        {"", "its tileset \"lost\" names no usable image"},
+    };
+    for (const Case& c : cases) {
+        const std::string image =
+            *c.image ? std::string("<image source=\"") + c.image + "\"/>" : std::string();
+        const std::string xml =
+            "<map orientation=\"orthogonal\" width=\"2\" height=\"2\" tilewidth=\"2\" "
+            "tileheight=\"2\"><tileset firstgid=\"1\" name=\"t\" tilewidth=\"2\" "
+            "tileheight=\"2\"><image source=\"tiny.png\"/></tileset>"
+            "<tileset firstgid=\"9\" name=\"lost\" tilewidth=\"2\" tileheight=\"2\">" +
+            image + "</tileset>" + layerXML("drawn", 2, 2, {1, 0, 0, 1}) +
+            layerXML("ground", 2, 2, gids) + "</map>";
+        testing::internal::CaptureStdout();
+        SGTMXTiledMap* map = load(xml);
+        const std::string log = testing::internal::GetCapturedStdout();
+        ASSERT_NE(map, nullptr);
+        EXPECT_EQ(map->getChildrenCount(), 1u) << c.image;
+        EXPECT_NE(map->layerNamed("drawn"), nullptr);
+        EXPECT_EQ(map->layerNamed("ground"), nullptr);
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        EXPECT_NE(log.find("layer \"ground\" is not drawn"), std::string::npos) << log;
+        EXPECT_NE(log.find(c.why), std::string::npos) << c.why << " in " << log;
+        EXPECT_EQ(log.find("drawn\""), std::string::npos) << log;
+    }
 }

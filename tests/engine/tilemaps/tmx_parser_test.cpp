@@ -519,3 +519,104 @@ TEST_F(TMXParser, WhatIsNotReadIsNamedInOneLogLine)
                                 "");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
+
+// What a map holds that layers do not draw is named in the map's line of what was not
+// read: a tileset's tile offset, a tileset image's colour key, and hexagon attributes that
+// differ from the one geometry layers place hexagons by (flat-topped columns, odd ones
+// lower, a side of half the tile width). Values that match it say nothing.
+TEST_F(TMXParser, TileOffsetsColourKeysAndOtherHexagonsAreNamed)
+{
+    struct Case
+    {
+        const char* mapAttributes;
+        const char* tileset; // inside the tileset element
+        std::vector<std::string> named;
+    };
+    const Case cases[] = {
+        {"orientation=\"isometric\"", "<tileoffset x=\"0\" y=\"16\"/><image source=\"a.png\"/>",
+         {"tileset \"t\" tile offset x=\"0\" y=\"16\""}},
+        {"orientation=\"orthogonal\"", "<tileoffset x=\"-4\" y=\"0\"/>",
+         {"tileset \"t\" tile offset x=\"-4\" y=\"0\""}},
+        {"orientation=\"orthogonal\"", "<image source=\"a.png\" trans=\"ff00ff\"/>",
+         {"tileset \"t\" colour key trans=\"ff00ff\""}},
+        {"orientation=\"hexagonal\" staggeraxis=\"y\" staggerindex=\"odd\" hexsidelength=\"6\"",
+         "", {"staggeraxis=\"y\"", "hexsidelength=\"6\""}},
+        {"orientation=\"hexagonal\" staggeraxis=\"x\" staggerindex=\"even\" hexsidelength=\"16\"",
+         "", {"staggerindex=\"even\""}},
+        {"orientation=\"hexagonal\" staggeraxis=\"x\" staggerindex=\"odd\" hexsidelength=\"10\"",
+         "", {"hexsidelength=\"10\""}},
+        // All three at once, in one line.
+        {"orientation=\"hexagonal\" staggeraxis=\"y\"",
+         "<tileoffset x=\"1\" y=\"2\"/><image source=\"a.png\" trans=\"000000\"/>",
+         {"tile offset x=\"1\" y=\"2\"", "trans=\"000000\"", "staggeraxis=\"y\""}},
+        // The geometry hexagons are placed by, a zero offset, no key, and a square map
+        // with stagger attributes of no meaning: nothing.
+        {"orientation=\"hexagonal\" staggeraxis=\"x\" staggerindex=\"odd\" hexsidelength=\"16\"",
+         "<tileoffset x=\"0\" y=\"0\"/><image source=\"a.png\"/>", {}},
+        {"orientation=\"hexagonal\"", "", {}},
+        {"orientation=\"orthogonal\" staggeraxis=\"y\" hexsidelength=\"3\"", "", {}},
+    };
+    for (const Case& c : cases) {
+        const std::string xml = std::string("<map ") + c.mapAttributes +
+                                " width=\"3\" height=\"2\" tilewidth=\"32\" tileheight=\"32\">"
+                                "<tileset firstgid=\"1\" name=\"t\" tilewidth=\"32\" "
+                                "tileheight=\"32\">" +
+                                c.tileset + "</tileset><layer name=\"a\" width=\"3\" height=\"2\">" +
+                                dataElement(kGids, "") + "</layer></map>";
+        testing::internal::CaptureStdout();
+        SGTMXMapInfo* info = SGTMXMapInfo::formatWithXML(xml.c_str(), "");
+        const std::string log = testing::internal::GetCapturedStdout();
+        ASSERT_NE(info, nullptr);
+        // Nothing of it is read: the tiles are there as ever.
+        EXPECT_NE(static_cast<SGTMXLayerInfo*>(info->getLayers()->objectAtIndex(0))->m_pTiles,
+                  nullptr);
+        if (c.named.empty()) {
+            EXPECT_EQ(log, "") << c.mapAttributes << " " << c.tileset;
+            continue;
+        }
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        EXPECT_NE(log.find("map from text: not read: "), std::string::npos) << log;
+        for (const std::string& part : c.named)
+            EXPECT_NE(log.find(part), std::string::npos) << part << " in " << log;
+        // Attributes that match the geometry are not named beside those that differ.
+        for (const char* matching : {"staggeraxis=\"x\"", "staggerindex=\"odd\" ",
+                                     "hexsidelength=\"16\""})
+            EXPECT_EQ(log.find(matching), std::string::npos) << matching << " in " << log;
+    }
+}
+
+// Objects drawn from a tile (with a gid) are kept as data, never drawn: one line per map
+// names the object groups that hold them, each once, in file order.
+TEST_F(TMXParser, ObjectGroupsHoldingTileObjectsAreNamed)
+{
+    const std::string xml =
+        "<map orientation=\"orthogonal\" width=\"4\" height=\"4\" tilewidth=\"8\" "
+        "tileheight=\"8\"><tileset firstgid=\"1\" name=\"t\" tilewidth=\"8\" tileheight=\"8\"/>"
+        "<objectgroup name=\"shapes\"><object name=\"box\" x=\"0\" y=\"0\" width=\"8\" "
+        "height=\"8\"/><object name=\"none\" gid=\"0\" x=\"1\" y=\"1\"/></objectgroup>"
+        "<objectgroup name=\"trees\"><object gid=\"3\" x=\"8\" y=\"16\"/>"
+        "<object gid=\"2147483651\" x=\"16\" y=\"16\"/></objectgroup>"
+        "<objectgroup name=\"more shapes\"/>"
+        "<objectgroup name=\"coins\"><object x=\"0\" y=\"0\"/><object gid=\"1\" x=\"0\" "
+        "y=\"8\"/></objectgroup></map>";
+    testing::internal::CaptureStdout();
+    SGTMXMapInfo* info = SGTMXMapInfo::formatWithXML(xml.c_str(), "");
+    const std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_NE(info, nullptr);
+    ASSERT_EQ(info->getObjectGroups()->count(), 4u);
+    auto* trees = static_cast<SGTMXObjectGroup*>(info->getObjectGroups()->objectAtIndex(1));
+    ASSERT_EQ(trees->getObjects()->count(), 2u);
+    EXPECT_EQ(text(static_cast<SGDictionary*>(trees->getObjects()->objectAtIndex(0)), "gid"),
+              "3");
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    EXPECT_NE(log.find("object groups \"trees\", \"coins\" hold tile objects"), std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("shapes"), std::string::npos) << log;
+
+    // Without tile objects: no line.
+    testing::internal::CaptureStdout();
+    SGTMXMapInfo::formatWithXML("<map width=\"1\" height=\"1\"><objectgroup name=\"a\">"
+                                "<object x=\"0\" y=\"0\"/></objectgroup></map>",
+                                "");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
