@@ -55,6 +55,20 @@ bool floatOf(const std::string& line, std::string_view key, float* out)
     return true;
 }
 
+// The binary form starts with its magic; the XML form, after an optional byte-order mark
+// and blanks, with a tag.
+SGBMFontConfiguration::Form formOf(std::string_view text)
+{
+    if (text.substr(0, 3) == "BMF")
+        return SGBMFontConfiguration::kFormBinary;
+    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+        text.remove_prefix(3);
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    if (first != std::string_view::npos && text[first] == '<')
+        return SGBMFontConfiguration::kFormXML;
+    return SGBMFontConfiguration::kFormText;
+}
+
 std::uint32_t kerningKey(std::uint32_t first, std::uint32_t second)
 {
     return (first << 16) | (second & 0xFFFF);
@@ -114,6 +128,7 @@ SGBMFontConfiguration::parseConfigText(const char* text, std::size_t length, con
     int otherPages = 0;
     int glyphsLeftOut = 0;
     std::string_view all(text ? text : "", text ? length : 0);
+    m_eForm = formOf(all);
     std::size_t start = 0;
     while (start < all.size()) {
         std::size_t newline = all.find('\n', start);

@@ -33,6 +33,13 @@ struct sgBMFontPadding
 class SGBMFontConfiguration : public SGObject
 {
 public:
+    // The forms a description file comes in; only the text form is read.
+    enum Form {
+        kFormText,
+        kFormXML,
+        kFormBinary,
+    };
+
     SGBMFontConfiguration() = default;
     ~SGBMFontConfiguration() override;
 
@@ -49,6 +56,8 @@ public:
     std::set<std::uint32_t>* getCharacterSet() const { return m_pCharacterSet; }
     const std::string& getAtlasName() const { return m_sAtlasName; }
     int getCommonHeight() const { return m_nCommonHeight; }
+    // What the description file looked like: a file in another form gives no glyphs.
+    Form getForm() const { return m_eForm; }
     const sgBMFontPadding& getPadding() const { return m_tPadding; }
 
     // Null when the character has no glyph.
@@ -74,6 +83,7 @@ private:
     std::string m_sAtlasName;
     std::unordered_map<std::uint32_t, int> m_pKerningDictionary;
     std::set<std::uint32_t>* m_pCharacterSet = nullptr;
+    Form m_eForm = kFormText;
 };
 
 // The cached configuration for the name, loading it on first use; null when it cannot be

@@ -38,7 +38,11 @@ SGTexture2D* pageTexture(SGBMFontConfiguration* config, const char* fntFile)
     SGTexture2D* texture =
         image.empty() ? nullptr : SGTextureCache::sharedTextureCache()->addImage(image.c_str());
     if (!texture) {
-        if (image.empty())
+        if (image.empty() && config->getForm() != SGBMFontConfiguration::kFormText)
+            SGLog("SGLabelBMFont: font %s is in the %s form of the bitmap-font format; only the "
+                  "text form is read",
+                  fntFile, config->getForm() == SGBMFontConfiguration::kFormXML ? "XML" : "binary");
+        else if (image.empty())
             SGLog("SGLabelBMFont: font %s names no image for page 0", fntFile);
         else
             SGLog("SGLabelBMFont: font %s: page image %s is missing", fntFile, image.c_str());
@@ -219,6 +223,8 @@ void SGLabelBMFont::createFontChars()
         if (c == u'\n') {
             nextFontPositionX = 0;
             nextFontPositionY -= commonHeight;
+            // Kerning is between neighbours on one line.
+            prev = 0xFFFF;
             continue;
         }
         if (!charSet || charSet->find(c) == charSet->end())

@@ -76,7 +76,8 @@ TEST_F(LabelBMFontTest, GlyphsArePlacedWithKerningAndLines)
         // W's image overhangs its advance.
         {"AW", 1, SGPoint(12, 6), SGSize(16, 12)},
         {"A\nV", 0, SGPoint(4, 18), SGSize(8, 24)},
-        {"A\nV", 2, SGPoint(2, 6), SGSize(8, 24)},
+        // Kerning is between neighbours on one line: none across the break.
+        {"A\nV", 2, SGPoint(4, 6), SGSize(8, 24)},
         // A final line break adds no line.
         {"AV\n", 0, SGPoint(4, 6), SGSize(14, 12)},
     };
@@ -272,4 +273,106 @@ TEST_F(LabelBMFontTest, DrawsItsGlyphsInOneCall)
     };
     for (const Probe& p : probes)
         EXPECT_EQ(at(p.x, p.y), p.colour) << p.x << ", " << p.y;
+}
+
+// The pair A, V kerns by -2 only where V follows A on the same line: a line break between
+// them, written or inserted by line breaking, resets the pair, on every line, and the pair
+// still kerns within the next line. Drawn, the next line's V covers the same pixels as a
+// V that starts a text.
+TEST_F(LabelBMFontTest, KerningStopsAtLineBreaks)
+{
+    struct Case
+    {
+        const char* text;
+        float width;
+        int tag;    // the glyph to check
+        SGPoint at; // its centre
+        float contentWidth;
+    };
+    const Case cases[] = {
+        {"A\nV", -1, 2, SGPoint(4, 6), 8},
+        {"AA\nVA\nV", -1, 3, SGPoint(4, 18), 16},
+        {"AA\nVA\nV", -1, 6, SGPoint(4, 6), 16},
+        {"A\nAV", -1, 3, SGPoint(10, 6), 14},
+        // A character without a glyph before the break does not carry the pair over either.
+        {"A?\nV", -1, 3, SGPoint(4, 6), 8},
+        // Broken inside the word at width 10: the display text is A, line break, V.
+        {"AV", 10, 2, SGPoint(4, 6), 8},
+    };
+    for (const Case& c : cases) {
+        SGLabelBMFont* label = make(c.text);
+        label->setLineBreakWithoutSpace(true);
+        label->setWidth(c.width);
+        EXPECT_TRUE(glyph(label, c.tag).equals(c.at))
+            << c.text << " glyph " << c.tag << " at " << glyph(label, c.tag).x << ", "
+            << glyph(label, c.tag).y;
+        EXPECT_FLOAT_EQ(label->getContentSize().width, c.contentWidth) << c.text;
+    }
+
+    SGLabelBMFont* label = make("A\nV");
+    label->setPosition(SGPoint(64, 64));
+    // The box spans x 60..68 and y 52..76; V covers x 60..68, y 54..62, as A does above it.
+    label->visit();
+    struct Probe
+    {
+        int x, y;
+        RGB colour;
+    };
+    const Probe probes[] = {
+        {60, 58, kGreen}, {67, 58, kGreen}, {59, 58, kClear}, {68, 58, kClear},
+        {60, 70, kRed},   {67, 70, kRed},
+    };
+    for (const Probe& p : probes)
+        EXPECT_EQ(at(p.x, p.y), p.colour) << p.x << ", " << p.y;
+}
+
+// The format's XML and binary forms are not read: the label says that only the text form
+// is, instead of blaming a missing page image. A text description without a page line is
+// still told apart.
+TEST_F(LabelBMFontTest, FontsInTheOtherFormsSayOnlyTheTextFormIsRead)
+{
+    char dir[] = "/tmp/pibo-fnt-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"xml.fnt",
+         "<?xml version=\"1.0\"?>\n<font>\n  <common lineHeight=\"12\" pages=\"1\"/>\n  <pages>"
+         "<page id=\"0\" file=\"glyphs.png\"/></pages>\n  <chars count=\"1\"><char id=\"65\" "
+         "x=\"0\" y=\"0\" width=\"8\" height=\"8\" xoffset=\"0\" yoffset=\"2\" xadvance=\"8\" "
+         "page=\"0\"/></chars>\n</font>\n",
+         "is in the XML form of the bitmap-font format; only the text form is read"},
+        {"bom.fnt", "\xEF\xBB\xBF  \n<font><pages><page id=\"0\" file=\"glyphs.png\"/></pages></font>",
+         "is in the XML form"},
+        {"binary.fnt",
+         std::string("BMF\x03\x01\x0E\x00\x00\x00\x08\x00\x00\x00\x00\x00\x00\x00\x00\x00"
+                     "\x00T\x00\x02\x0F\x00\x00\x00\x0C\x00\x0A\x00",
+                     31) +
+             std::string("\x03\x0B\x00\x00\x00glyphs.png\x00", 16),
+         "is in the binary form of the bitmap-font format; only the text form is read"},
+        {"text.fnt", "common lineHeight=12\nchar id=65 x=0 y=0 width=8 height=8 xoffset=0 "
+                     "yoffset=2 xadvance=8 page=0\n",
+         "names no image for page 0"},
+    };
+    for (const Case& c : cases) {
+        const std::string font = std::string(dir) + "/" + c.name;
+        FILE* f = std::fopen(font.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(c.bytes.data(), 1, c.bytes.size(), f);
+        std::fclose(f);
+        testing::internal::CaptureStdout();
+        SGLabelBMFont* label = SGLabelBMFont::create("A", font.c_str());
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(label, nullptr) << c.name;
+        EXPECT_NE(log.find("font " + font + " " + c.said), std::string::npos) << log;
+        if (std::string(c.name) != "text.fnt") {
+            EXPECT_EQ(log.find("names no image"), std::string::npos) << log;
+        }
+        unlink(font.c_str());
+    }
+    rmdir(dir);
 }
