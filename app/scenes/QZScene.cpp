@@ -113,7 +113,7 @@ bool QZScene::isSafeFileName(const std::string& fileName)
 
 int QZScene::resolutionPolicyFor(float frameWidth, float frameHeight)
 {
-    const float design = 480.0f / 320.0f;
+    const float design = float(kDesignWidth) / float(kDesignHeight);
     const float frame = frameHeight > 0.0f ? frameWidth / frameHeight : design;
     if (design > frame) {
         return sg::kResolutionFixedWidth;
@@ -129,7 +129,7 @@ void QZScene::applyDesignResolution()
     if (sg::SGEGLView* view = sg::SGEGLView::sharedOpenGLView()) {
         const sg::SGSize frame = view->getFrameSize();
         view->setDesignResolutionSize(
-            480.0f, 320.0f, sg::ResolutionPolicy(resolutionPolicyFor(frame.width, frame.height)));
+            float(kDesignWidth), float(kDesignHeight), sg::ResolutionPolicy(resolutionPolicyFor(frame.width, frame.height)));
     }
 }
 

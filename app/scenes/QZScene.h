@@ -61,6 +61,10 @@ public:
     static int resolutionPolicyFor(float frameWidth, float frameHeight);
     // The game's 480 x 320 design resolution on the GL view, by the policy for its frame.
     static void applyDesignResolution();
+    // The design size in points. A window no smaller than it on either side shows the
+    // screens at a scale of one or more, which their smallest text is sized for.
+    static constexpr int kDesignWidth = 480;
+    static constexpr int kDesignHeight = 320;
     // Takes the director's present window size and lays the screen out again in it (the
     // layout's relative positions and sizes); nothing when the size is the same.
     void followWindow();

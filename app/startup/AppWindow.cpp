@@ -1,7 +1,10 @@
 #include "app/startup/AppWindow.h"
 
+#include <algorithm>
+
 #include <SDL.h>
 
+#include "app/scenes/QZScene.h"
 #include "engine/platform/SGWindowShell.h"
 
 namespace {
@@ -46,7 +49,13 @@ void AppWindow::open(int width, int height, double frameZoomFactor)
         m_width = 960;
         m_height = 640;
     }
-    m_open = sg::SGWindowShell::sharedWindowShell()->openWindow("", m_width, m_height);
+    // Below the design size the screens' smaller texts fall under 9 px; a small screen's
+    // half is made that big at least.
+    m_width = std::max(m_width, quenza::QZScene::kDesignWidth);
+    m_height = std::max(m_height, quenza::QZScene::kDesignHeight);
+    sg::SGWindowShell* shell = sg::SGWindowShell::sharedWindowShell();
+    shell->setMinimumSize(quenza::QZScene::kDesignWidth, quenza::QZScene::kDesignHeight);
+    m_open = shell->openWindow("", m_width, m_height);
 }
 
 void AppWindow::setTitle(const std::string& title)

@@ -1,5 +1,6 @@
 #include "engine/platform/SGWindowShell.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
@@ -85,6 +86,7 @@ bool SGWindowShell::openWindow(const char* title, int width, int height, bool hi
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
     flags |= hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    holdAtMinimum(width, height);
     m_window = SDL_CreateWindow(title != nullptr ? title : "", SDL_WINDOWPOS_CENTERED,
                                 SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (m_window == nullptr) {
@@ -97,6 +99,9 @@ bool SGWindowShell::openWindow(const char* title, int width, int height, bool hi
         SDL_DestroyWindow(m_window);
         m_window = nullptr;
         return false;
+    }
+    if (m_minWidth > 0 || m_minHeight > 0) {
+        SDL_SetWindowMinimumSize(m_window, std::max(m_minWidth, 1), std::max(m_minHeight, 1));
     }
     // The frame timer alone paces the frames; a swap that waited for the
     // display as well would make the two fight.
@@ -171,6 +176,33 @@ void SGWindowShell::setFullScreen(bool fullScreen)
         SGLog("window: cannot switch full screen %s: %s", fullScreen ? "on" : "off",
               SDL_GetError());
     }
+}
+
+void SGWindowShell::setMinimumSize(int width, int height)
+{
+    m_minWidth = std::max(width, 0);
+    m_minHeight = std::max(height, 0);
+    if (m_window == nullptr) {
+        return;
+    }
+    // SDL takes 1 for "no minimum" on a side.
+    SDL_SetWindowMinimumSize(m_window, std::max(m_minWidth, 1), std::max(m_minHeight, 1));
+    int w = 0, h = 0;
+    SDL_GetWindowSize(m_window, &w, &h);
+    if (!isFullScreen() && holdAtMinimum(w, h)) {
+        SDL_SetWindowSize(m_window, w, h);
+        reshape();
+    }
+}
+
+bool SGWindowShell::holdAtMinimum(int& width, int& height) const
+{
+    const int w = std::max(width, m_minWidth);
+    const int h = std::max(height, m_minHeight);
+    const bool changed = w != width || h != height;
+    width = w;
+    height = h;
+    return changed;
 }
 
 void SGWindowShell::setFrameInterval(double seconds)
@@ -371,6 +403,11 @@ void SGWindowShell::reshape()
     // and policy, so a full-screen window shows the whole design area.
     int w = 0, h = 0;
     SDL_GetWindowSize(m_window, &w, &h);
+    // A window manager that ignores the minimum size hint still gets the window
+    // back at the minimum, and the view never lays out below it.
+    if (!isFullScreen() && holdAtMinimum(w, h)) {
+        SDL_SetWindowSize(m_window, w, h);
+    }
     SGEGLView* view = SGEGLView::sharedOpenGLView();
     const SGSize design = view->getDesignResolutionSize();
     const ResolutionPolicy policy = view->getResolutionPolicy();

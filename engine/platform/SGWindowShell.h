@@ -43,6 +43,11 @@ public:
     bool isFullScreen() const;
     void setFullScreen(bool fullScreen);
     void toggleFullScreen() { setFullScreen(!isFullScreen()); }
+    // The smallest size the window takes (zero: none). It is asked of the window
+    // manager, and a resize that still comes in smaller is held at it.
+    void setMinimumSize(int width, int height);
+    int getMinimumWidth() const { return m_minWidth; }
+    int getMinimumHeight() const { return m_minHeight; }
 
     // The frame driver. The interval is rounded down to whole sixtieths of
     // a second (one sixtieth at least).
@@ -82,11 +87,15 @@ private:
     void handlePointer(const SDL_Event& event);
     void deliverText(const SDL_Event& event);
     void reshape();
+    // Grows a size below the minimum to it; true when it changed.
+    bool holdAtMinimum(int& width, int& height) const;
 
     SDL_Window* m_window = nullptr;
     SDL_GLContext m_context = nullptr;
     bool m_keyboardFocus = false;
     float m_frameZoomFactor = 1.0f;
+    int m_minWidth = 0;
+    int m_minHeight = 0;
 
     double m_period = 1.0 / 60.0;
     bool m_running = false;

@@ -8,6 +8,7 @@
 #include "app/startup/AppDelegate.h"
 #include "engine/files/SGUserDefault.h"
 #include "engine/layers/SGLayer.h"
+#include "engine/platform/SGWindowShell.h"
 #include "engine/scene/SGDirector.h"
 #include "engine/scene/SGKeypadDispatcher.h"
 #include "game/commons/pad.h"
@@ -149,6 +150,32 @@ TEST_F(AppDelegateTest, FTogglesFullScreenOnPressOnly)
     EXPECT_NE(window->isFullscreen(), before);
     EXPECT_TRUE(delegate->sgKeyDown(3));
     EXPECT_EQ(window->isFullscreen(), before);
+}
+
+// The game window is never smaller than the screens' design size, which their smallest
+// text is sized for: it asks the window manager for it, and a smaller size is held at it
+// on either side.
+TEST_F(AppDelegateTest, TheWindowIsHeldAtTheDesignSize)
+{
+    ASSERT_NE(delegate->appWindow(), nullptr);
+    sg::SGWindowShell* shell = sg::SGWindowShell::sharedWindowShell();
+    SDL_Window* window = shell->getWindow();
+    ASSERT_NE(window, nullptr);
+    if (delegate->appWindow()->isFullscreen())
+        delegate->appWindow()->toggleFullscreen();
+    int w = 0, h = 0;
+    SDL_GetWindowMinimumSize(window, &w, &h);
+    EXPECT_EQ(w, 480);
+    EXPECT_EQ(h, 320);
+    const int shapes[][4] = {{333, 777, 480, 777}, {1200, 300, 1200, 320}, {200, 100, 480, 320}};
+    for (const auto& s : shapes) {
+        SDL_SetWindowSize(window, s[0], s[1]);
+        shell->pumpEvents();
+        SDL_GetWindowSize(window, &w, &h);
+        EXPECT_EQ(w, s[2]) << s[0] << "x" << s[1];
+        EXPECT_EQ(h, s[3]) << s[0] << "x" << s[1];
+    }
+    shell->deliverQueuedEvents();
 }
 
 } // namespace

@@ -65,6 +65,7 @@ protected:
         shell->setDelegate(nullptr);
         shell->setQuitHandler(nullptr);
         shell->setReshapeHandler(nullptr);
+        shell->setMinimumSize(0, 0);
         shell->endMainLoop();
         shell->setFrameInterval(1.0 / 60.0);
         shell->closeWindow();
@@ -326,6 +327,71 @@ TEST_F(WindowShellTest, AResizedWindowKeepsTheDesignResolutionAndDrawsAtOnce)
     EXPECT_TRUE(shell->isFullScreen());
     shell->toggleFullScreen();
     EXPECT_FALSE(shell->isFullScreen());
+}
+
+// A minimum size holds every way the window can be made smaller: asked of SDL, applied
+// to a window already below it, and a resize that comes in smaller anyway (a window
+// manager that ignores the hint) is taken back to it, the view laid out at the minimum.
+TEST_F(WindowShellTest, AWindowIsHeldAtItsMinimumSize)
+{
+    sg::SGEGLView* view = sg::SGEGLView::sharedOpenGLView();
+    SDL_Window* window = shell->getWindow();
+    int w = 0, h = 0;
+    shell->setMinimumSize(400, 300); // the window is 320 x 240
+    SDL_GetWindowMinimumSize(window, &w, &h);
+    EXPECT_EQ(w, 400);
+    EXPECT_EQ(h, 300);
+    shell->pumpEvents();
+    SDL_GetWindowSize(window, &w, &h);
+    EXPECT_EQ(w, 400);
+    EXPECT_EQ(h, 300);
+    EXPECT_TRUE(view->getFrameSize().equals(sg::SGSize(400, 300)));
+
+    struct Shape
+    {
+        int width, height, heldWidth, heldHeight;
+    };
+    const Shape shapes[] = {{333, 777, 400, 777}, {900, 200, 900, 300}, {100, 100, 400, 300},
+                            {500, 400, 500, 400}};
+    for (const Shape& s : shapes) {
+        SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
+        SDL_SetWindowSize(window, s.width, s.height);
+        shell->pumpEvents();
+        SDL_GetWindowSize(window, &w, &h);
+        EXPECT_EQ(w, s.heldWidth);
+        EXPECT_EQ(h, s.heldHeight);
+        EXPECT_TRUE(view->getFrameSize().equals(sg::SGSize(float(s.heldWidth), float(s.heldHeight))));
+
+        // The same size forced past SDL's own limit, as a window manager may.
+        SDL_SetWindowMinimumSize(window, 1, 1);
+        SDL_SetWindowSize(window, 640, 480);
+        shell->pumpEvents();
+        SDL_SetWindowSize(window, s.width, s.height);
+        shell->pumpEvents();
+        shell->pumpEvents();
+        SDL_GetWindowSize(window, &w, &h);
+        EXPECT_EQ(w, s.heldWidth) << "forced";
+        EXPECT_EQ(h, s.heldHeight) << "forced";
+        EXPECT_TRUE(view->getFrameSize().equals(sg::SGSize(float(s.heldWidth), float(s.heldHeight))))
+            << "forced";
+        shell->setMinimumSize(400, 300);
+    }
+
+    // Without a minimum the window goes as small as asked, and a new window opens at the
+    // minimum at least.
+    shell->setMinimumSize(0, 0);
+    SDL_SetWindowSize(window, 200, 150);
+    shell->pumpEvents();
+    SDL_GetWindowSize(window, &w, &h);
+    EXPECT_EQ(w, 200);
+    EXPECT_EQ(h, 150);
+    shell->closeWindow();
+    shell->setMinimumSize(400, 300);
+    ASSERT_TRUE(shell->openWindow("shell test", 320, 240, true));
+    SDL_GetWindowSize(shell->getWindow(), &w, &h);
+    EXPECT_EQ(w, 400);
+    EXPECT_EQ(h, 300);
+    shell->setMinimumSize(0, 0);
 }
 
 } // namespace
