@@ -30,9 +30,9 @@ long stepOver(const unsigned char* p, long pos, long limit, bool* cut)
     return pos + i;
 }
 
-// Decodes the character of `available` bytes at p; 0xFFFF when it is malformed
-// or shorter than its first byte announces.
-char16_t decode(const unsigned char* p, long available)
+// Decodes the character of `available` bytes at p; kSGMalformedCodePoint when it is
+// malformed, shorter than its first byte announces, or past the last code point.
+char32_t decode(const unsigned char* p, long available)
 {
     const unsigned char c = p[0];
     if (c < 0x80) {
@@ -56,18 +56,49 @@ char16_t decode(const unsigned char* p, long available)
         len = 6;
         value = c & 0x01;
     } else {
-        return 0xFFFF;
+        return kSGMalformedCodePoint;
     }
     if (available < len) {
-        return 0xFFFF;
+        return kSGMalformedCodePoint;
     }
     for (long i = 1; i < len; ++i) {
         if ((p[i] & 0xC0) != 0x80) {
-            return 0xFFFF;
+            return kSGMalformedCodePoint;
         }
         value = (value << 6) | (p[i] & 0x3F);
     }
-    return static_cast<char16_t>(value);
+    return value > 0x10FFFF ? kSGMalformedCodePoint : static_cast<char32_t>(value);
+}
+
+bool isHighSurrogate(char32_t c)
+{
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+
+bool isLowSurrogate(char32_t c)
+{
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+// Appends c, joining it to a high surrogate before it into one code point; a surrogate
+// left alone is malformed.
+void appendCodePoint(std::u32string& out, char32_t c)
+{
+    if (isLowSurrogate(c) && !out.empty() && isHighSurrogate(out.back())) {
+        out.back() = 0x10000 + ((out.back() - 0xD800) << 10) + (c - 0xDC00);
+        return;
+    }
+    if (!out.empty() && isHighSurrogate(out.back())) {
+        out.back() = kSGMalformedCodePoint;
+    }
+    out.push_back(isLowSurrogate(c) ? kSGMalformedCodePoint : c);
+}
+
+void endCodePoints(std::u32string& out)
+{
+    if (!out.empty() && isHighSurrogate(out.back())) {
+        out.back() = kSGMalformedCodePoint;
+    }
 }
 
 } // namespace
@@ -139,22 +170,57 @@ long sgUtf8Length(const char* text, long max)
     return count;
 }
 
-char16_t* sgUtf8ToUtf16(const char* str_old, long len, long* items_written)
+std::u32string sgUtf8ToCodePoints(const char* text, long len)
 {
-    const long n = sgUtf8Length(str_old, len);
-    if (items_written != nullptr) {
-        *items_written = n;
-    }
-    auto* result = new char16_t[n + 1];
-    result[n] = 0;
-    const auto* p = reinterpret_cast<const unsigned char*>(str_old);
+    const long n = sgUtf8Length(text, len);
+    std::u32string result;
+    result.reserve(static_cast<std::size_t>(n));
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
     long pos = 0;
     bool cut = false;
     for (long i = 0; i < n; ++i) {
         const long next = stepOver(p, pos, len < 0 ? -1 : len, &cut);
-        result[i] = decode(p + pos, next - pos);
+        appendCodePoint(result, decode(p + pos, next - pos));
         pos = next;
     }
+    endCodePoints(result);
+    return result;
+}
+
+std::u32string sgUtf16ToCodePoints(const char16_t* str)
+{
+    std::u32string result;
+    for (long i = 0; str != nullptr && str[i] != 0; ++i) {
+        appendCodePoint(result, str[i]);
+    }
+    endCodePoints(result);
+    return result;
+}
+
+std::u16string sgCodePointsToUtf16(const std::u32string& codePoints)
+{
+    std::u16string result(codePoints.size(), kSGUtf16Unrepresentable);
+    for (std::size_t i = 0; i < codePoints.size(); ++i) {
+        const char32_t c = codePoints[i];
+        // Neither a code point past the 16 bits nor a surrogate may stand as a unit of
+        // its own: cut to 16 bits, it would be some other character.
+        if (c <= 0xFFFF && !isHighSurrogate(c) && !isLowSurrogate(c)) {
+            result[i] = static_cast<char16_t>(c);
+        }
+    }
+    return result;
+}
+
+char16_t* sgUtf8ToUtf16(const char* str_old, long len, long* items_written)
+{
+    const std::u16string units = sgCodePointsToUtf16(sgUtf8ToCodePoints(str_old, len));
+    const long n = static_cast<long>(units.size());
+    if (items_written != nullptr) {
+        *items_written = n;
+    }
+    auto* result = new char16_t[n + 1];
+    units.copy(result, units.size());
+    result[n] = 0;
     return result;
 }
 

@@ -1,7 +1,9 @@
 #include "engine/labels/SGLabelBMFont.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include "engine/base/SGArray.h"
@@ -23,12 +25,59 @@ std::uint8_t modulate(std::uint8_t value, std::uint8_t parent)
     return static_cast<std::uint8_t>(value * parent / 255.0);
 }
 
-std::u16string toUnits(const char* text)
+// At most this many characters of a text, and of each list of characters, go in a line.
+const std::size_t kLoggedCharacters = 40;
+
+void appendUtf8(std::string& out, char32_t c)
 {
-    char16_t* units = sgUtf8ToUtf16(text, -1, nullptr);
-    std::u16string result = units ? std::u16string(units) : std::u16string();
-    delete[] units;
-    return result;
+    if (c == kSGMalformedCodePoint)
+        c = 0xFFFD;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// The text as it goes in a log line: on one line, and cut when long.
+std::string excerpt(const std::u32string& text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size() && i < kLoggedCharacters; ++i) {
+        if (text[i] == U'\n')
+            out += "\\n";
+        else
+            appendUtf8(out, text[i]);
+    }
+    if (text.size() > kLoggedCharacters)
+        out += "...";
+    return out;
+}
+
+// "U+1F600, U+1F601 (why)", or nothing for no characters.
+std::string named(const std::vector<char32_t>& characters, const char* why)
+{
+    std::string out;
+    for (std::size_t i = 0; i < characters.size() && i < kLoggedCharacters; ++i) {
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned int>(characters[i]));
+        out += (out.empty() ? "" : ", ") + std::string(code);
+    }
+    if (characters.size() > kLoggedCharacters)
+        out += " and " + std::to_string(characters.size() - kLoggedCharacters) + " more";
+    if (!out.empty())
+        out += std::string(" (") + why + ")";
+    return out;
 }
 
 // The font's page image; a missing one is named, as the user has to supply it.
@@ -166,18 +215,26 @@ void SGLabelBMFont::setString(const char* newString, bool needUpdateLabel)
         newString = "";
     if (needUpdateLabel)
         m_sInitialStringUTF8 = newString;
-    std::u16string units = toUnits(newString);
-    setString(units.c_str(), needUpdateLabel);
+    setCodePoints(sgUtf8ToCodePoints(newString, -1), needUpdateLabel);
 }
 
 void SGLabelBMFont::setString(const char16_t* newString, bool needUpdateLabel)
 {
+    setCodePoints(sgUtf16ToCodePoints(newString), needUpdateLabel);
+}
+
+void SGLabelBMFont::setCodePoints(std::u32string codePoints, bool needUpdateLabel)
+{
     sgMarkFrameChanged();
-    std::u16string copy = newString ? std::u16string(newString) : std::u16string();
-    if (needUpdateLabel)
-        m_sInitialString = copy;
-    else
-        m_sString = copy;
+    // The text ends at a decoded zero, as a zero-terminated one would.
+    codePoints.resize(std::min(codePoints.size(), codePoints.find(U'\0')));
+    const std::u16string units = sgCodePointsToUtf16(codePoints);
+    if (needUpdateLabel) {
+        m_sInitialString = units;
+        m_sInitialCodePoints = codePoints;
+    } else {
+        m_sString = units;
+    }
 
     if (m_pChildren) {
         for (SGObject* child : *m_pChildren)
@@ -185,8 +242,52 @@ void SGLabelBMFont::setString(const char16_t* newString, bool needUpdateLabel)
     }
     createFontChars();
 
-    if (needUpdateLabel)
+    if (needUpdateLabel) {
+        reportUndrawable();
         updateLabel();
+    }
+}
+
+void SGLabelBMFont::reportUndrawable()
+{
+    if (!m_pConfiguration)
+        return;
+    const std::set<std::uint32_t>* charSet = m_pConfiguration->getCharacterSet();
+    std::vector<char32_t> pastPlane;
+    std::vector<char32_t> notInFont;
+    std::vector<char32_t> noncharacters;
+    bool malformed = false;
+    for (char32_t c : m_sInitialCodePoints) {
+        if (c == U'\n' || m_reportedUndrawable.count(c) != 0)
+            continue;
+        const bool drawable = c < kSGUtf16Unrepresentable && charSet && charSet->count(c) != 0 &&
+                              m_pConfiguration->fontDefForChar(c) != nullptr;
+        if (drawable)
+            continue;
+        // Each character once per label and font, however often the text is set.
+        m_reportedUndrawable.insert(c);
+        if (c == kSGMalformedCodePoint)
+            malformed = true;
+        else if (c > kSGUtf16Unrepresentable)
+            pastPlane.push_back(c);
+        else if (c == kSGUtf16Unrepresentable)
+            noncharacters.push_back(c);
+        else
+            notInFont.push_back(c);
+    }
+    std::string list;
+    for (const std::string& part :
+         {named(pastPlane, "past U+FFFF, which 16-bit text does not hold"),
+          named(notInFont, "not in the font"), named(noncharacters, "not a character")}) {
+        if (!part.empty())
+            list += (list.empty() ? "" : "; ") + part;
+    }
+    if (malformed)
+        list += std::string(list.empty() ? "" : "; ") + "malformed text";
+    if (list.empty())
+        return;
+    SGLog("SGLabelBMFont: label \"%s\" in font %s does not draw %s",
+          excerpt(m_sInitialCodePoints).c_str(), m_sFntFile.c_str(), list.c_str());
 }
 
 int SGLabelBMFont::kerningAmountForFirst(std::uint16_t first, std::uint16_t second)
@@ -227,6 +328,10 @@ void SGLabelBMFont::createFontChars()
             prev = 0xFFFF;
             continue;
         }
+        // A character the units cannot hold; whatever glyph the font has for the unit is
+        // not that character.
+        if (c == kSGUtf16Unrepresentable)
+            continue;
         if (!charSet || charSet->find(c) == charSet->end())
             continue;
         const sgBMFontDef* fontDef = m_pConfiguration->fontDefForChar(c);
@@ -521,6 +626,8 @@ void SGLabelBMFont::setFntFile(const char* fntFile)
     m_pConfiguration = config;
     setTexture(texture);
     createFontChars();
+    m_reportedUndrawable.clear();
+    reportUndrawable();
 }
 
 // --- colour ---

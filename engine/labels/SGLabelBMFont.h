@@ -5,6 +5,7 @@
 // which gains line breaks when a maximum width is set. Glyph sprites are hidden and reused
 // by string position when the text changes.
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include "engine/base/SGGeometry.h"
@@ -114,8 +115,17 @@ protected:
     bool m_bIsOpacityModifyRGB = false;
 
 private:
+    // Replaces the caller's text (needUpdateLabel) or the laid-out text: one unit per code
+    // point, kSGUtf16Unrepresentable for those 16 bits cannot hold.
+    void setCodePoints(std::u32string codePoints, bool needUpdateLabel);
+    // One log line naming the characters of the caller's text that no glyph draws and that
+    // this label has not named yet.
+    void reportUndrawable();
     void breakLines();
     void alignLines();
+
+    std::u32string m_sInitialCodePoints;
+    std::set<char32_t> m_reportedUndrawable;
 };
 
 } // namespace sg

@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr char32_t kMalformed = sg::kSGMalformedCodePoint;
+
 // The bytes in a heap block of exactly their size, so that reading past them
 // shows under the address sanitizer.
 std::unique_ptr<char[]> exactBytes(const std::string& bytes)
@@ -201,4 +203,48 @@ TEST(SGUnicode, SpaceTrimmingAndSearch)
     EXPECT_EQ(sg::sgUtf16FindLastNotChar({}, 32), -1);
     EXPECT_EQ(sg::sgUtf16Length(u"h\u00E9llo"), 5);
     EXPECT_EQ(sg::sg_utf16_vec_from_utf16_str(u"ab"), (std::vector<char16_t>{u'a', u'b'}));
+}
+
+// 16-bit text holds the basic plane only. A character past it, however written (four
+// bytes, five, or a surrogate pair as two three-byte sequences), and a lone surrogate
+// become exactly one unrepresentable unit: cut to 16 bits they would be other characters
+// (U+100041 would be 'A', U+10000 the terminator).
+TEST(SGUnicode, CharactersPastTheBasicPlaneBecomeOneUnrepresentableUnit)
+{
+    struct Case
+    {
+        std::string bytes;
+        std::u16string units;
+        std::u32string codePoints;
+    } cases[] = {
+        {"\xF0\x9F\x98\x80", u"\uFFFF", U"\U0001F600"},
+        {"a\xF0\x9F\x98\x80"
+         "b",
+         u"a\uFFFFb", U"a\U0001F600b"},
+        {"\xF4\x80\x81\x81", u"\uFFFF", U"\U00100041"},
+        {"\xF0\x90\x80\x80"
+         "z",
+         u"\uFFFFz", U"\U00010000z"},
+        {"\xED\xA0\xBD\xED\xB8\x80!", u"\uFFFF!", U"\U0001F600!"},
+        {"\xED\xA0\xBDx", u"\uFFFFx", {kMalformed, U'x'}},
+        {"x\xED\xB8\x80", u"x\uFFFF", {U'x', kMalformed}},
+        {"\xED\xA0\xBD", u"\uFFFF", {kMalformed}},
+        {"\xF8\x88\x80\x80\x80", u"\uFFFF", {kMalformed}},
+        {"\xF4\x90\x80\x80", u"\uFFFF", {kMalformed}}, // past U+10FFFF
+        // The basic plane is kept as it is, the replacement character and U+FFFF too.
+        {"\xEF\xBF\xBD\xEF\xBF\xBF\xE2\x82\xAC", u"\uFFFD\uFFFF\u20AC", U"\uFFFD\uFFFF\u20AC"},
+    };
+    for (const Case& c : cases) {
+        auto block = exactBytes(c.bytes + '\0');
+        long count = -1;
+        EXPECT_EQ(toUtf16(block.get(), -1, &count), c.units) << c.bytes;
+        EXPECT_EQ(count, long(c.units.size())) << c.bytes;
+        EXPECT_EQ(sg::sgUtf8ToCodePoints(block.get(), -1), c.codePoints) << c.bytes;
+        EXPECT_EQ(sg::sgCodePointsToUtf16(c.codePoints), c.units) << c.bytes;
+    }
+    // 16-bit text: a pair is one code point, a lone surrogate is malformed.
+    const char16_t pair[] = {u'a', 0xD83D, 0xDE00, 0xDC00, 0xD800, u'b', 0xD800, 0};
+    EXPECT_EQ(sg::sgUtf16ToCodePoints(pair),
+              (std::u32string{U'a', U'\U0001F600', kMalformed, kMalformed, U'b', kMalformed}));
+    EXPECT_EQ(sg::sgUtf16ToCodePoints(nullptr), U"");
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -375,4 +376,105 @@ TEST_F(LabelBMFontTest, FontsInTheOtherFormsSayOnlyTheTextFormIsRead)
         unlink(font.c_str());
     }
     rmdir(dir);
+}
+
+// A font with glyphs where a character past U+FFFF would land if cut to 16 bits: U+F600 (the
+// low bits of U+1F600), U+D83D (its high surrogate) and U+FFFF; and A. Every way of
+// writing such a character becomes one unit that no glyph draws, and A keeps its place.
+TEST_F(LabelBMFontTest, CharactersPastTheBasicPlaneAreNeverDrawnAsOthers)
+{
+    const std::string planes = std::string(PIBO_FIXTURES_DIR) + "/bmfont/planes.fnt";
+    struct Case
+    {
+        const char* text;
+        std::u16string display;
+        int secondA; // the tag of the second A, -1 for none
+        float width;
+    };
+    const Case cases[] = {
+        {"A\xF0\x9F\x98\x80"
+         "A",
+         u"A\uFFFFA", 2, 16},
+        {"\xF4\x80\x81\x81", u"\uFFFF", -1, 0},                     // U+100041, not an A
+        {"\xED\xA0\xBD\xED\xB8\x80" "A", u"\uFFFFA", -1, 8},         // a pair as two sequences
+        {"A\xEF\xBF\xBF" "A", u"A\uFFFFA", 2, 16},                   // U+FFFF itself
+        {"A\xF0\x9F\x98\x80\n\xF0\x9F\x98\x80" "A", u"A\uFFFF\n\uFFFFA", -1, 8},
+    };
+    testing::internal::CaptureStdout();
+    for (const Case& c : cases) {
+        SGLabelBMFont* label = SGLabelBMFont::create(c.text, planes.c_str());
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getDisplayString(), c.display) << c.text;
+        unsigned int as = 0;
+        for (sg::SGObject* child : *label->getChildren()) {
+            auto* sprite = static_cast<SGSprite*>(child);
+            if (!sprite->isVisible())
+                continue;
+            EXPECT_EQ(sprite->getTextureRect().origin.x, 0) << c.text << ": not an A";
+            EXPECT_NE(c.display[std::size_t(sprite->getTag())], 0xFFFF) << c.text;
+            ++as;
+        }
+        EXPECT_EQ(as, unsigned(std::count(c.display.begin(), c.display.end(), u'A'))) << c.text;
+        if (c.secondA >= 0) {
+            EXPECT_TRUE(glyph(label, c.secondA).equals(SGPoint(12, 6))) << c.text;
+        }
+        EXPECT_FLOAT_EQ(label->getContentSize().width, c.width) << c.text;
+    }
+    // The 16-bit form: a pair is one unit, a lone surrogate another.
+    SGLabelBMFont* label = SGLabelBMFont::create("", planes.c_str());
+    const char16_t units[] = {u'A', 0xD83D, 0xDE00, u'A', 0xD83D, 0};
+    label->setString(units, true);
+    EXPECT_EQ(label->getDisplayString(), u"A\uFFFFA\uFFFF");
+    EXPECT_EQ(visibleGlyphs(label), 2u);
+    EXPECT_TRUE(glyph(label, 2).equals(SGPoint(12, 6)));
+    testing::internal::GetCapturedStdout();
+}
+
+// One log line per label names the characters it does not draw, each once: past U+FFFF,
+// missing from the font, not a character, malformed. Setting the same text again says
+// nothing more; a text with new ones names only those; a text it draws whole says nothing.
+TEST_F(LabelBMFontTest, CharactersALabelCannotDrawAreNamedOnce)
+{
+    testing::internal::CaptureStdout();
+    SGLabelBMFont* label = make("A\xF0\x9F\x98\x80 \xC3\xA9\xF0\x9F\x98\x80\xC3\xA9\n\xC3V\xEF\xBF\xBF");
+    std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    for (const char* part :
+         {"label \"A\xF0\x9F\x98\x80 \xC3\xA9\xF0\x9F\x98\x80\xC3\xA9\\n\xEF\xBF\xBD\xEF\xBF\xBF\"",
+          "in font " PIBO_FIXTURES_DIR "/bmfont/test.fnt",
+          "U+1F600 (past U+FFFF, which 16-bit text does not hold)",
+          "U+00E9 (not in the font)", "U+FFFF (not a character)", "malformed text"})
+        EXPECT_NE(log.find(part), std::string::npos) << part << " in " << log;
+    EXPECT_EQ(log.find("U+1F600, U+1F600"), std::string::npos) << log;
+    EXPECT_EQ(log.find("U+0041"), std::string::npos) << log;
+    EXPECT_EQ(log.find("U+000A"), std::string::npos) << log;
+    EXPECT_EQ(log.find("U+0020"), std::string::npos) << log;
+
+    struct Step
+    {
+        const char* text;
+        std::vector<std::string> named; // empty: no line
+    };
+    const Step steps[] = {
+        {"A\xF0\x9F\x98\x80 \xC3\xA9", {}},
+        {"\xC3\xA9?\xF0\x9F\x98\x81", {"U+003F (not in the font)", "U+1F601 (past U+FFFF"}},
+        {"AV aa", {}},
+    };
+    for (const Step& s : steps) {
+        testing::internal::CaptureStdout();
+        label->setString(s.text);
+        label->setWidth(30); // laying the text out again names nothing
+        log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), s.named.empty() ? 0 : 1) << log;
+        for (const std::string& part : s.named)
+            EXPECT_NE(log.find(part), std::string::npos) << part << " in " << log;
+        EXPECT_EQ(log.find("U+00E9"), std::string::npos) << log;
+    }
+
+    // A long text is cut in the line; a label of its own names its characters again.
+    testing::internal::CaptureStdout();
+    make(std::string(100, 'a') + "\xC3\xA9");
+    log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find(std::string(40, 'a') + "...\""), std::string::npos) << log;
+    EXPECT_NE(log.find("U+00E9 (not in the font)"), std::string::npos) << log;
 }
