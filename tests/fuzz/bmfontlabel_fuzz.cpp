@@ -1,6 +1,7 @@
 // Bitmap-font labels: the bytes are the font description, in a folder of our own that
 // holds the page image "page.png"; labels are laid out from it with breaking widths,
-// each alignment, new lines and characters the font lacks, and drawn.
+// each alignment, new lines, characters the font lacks and characters past U+FFFF
+// however written, and drawn.
 #include <cstdint>
 
 #include "engine/base/SGAutoreleasePool.h"
@@ -20,7 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     sg::SGPoolManager::sharedPoolManager()->push();
     const std::string path = folder.write("font.fnt", data, size);
-    const char* texts[] = {"AV Wa", "A\nVV  W\n\n", "\xc3\xa9\xe2\x82\xac z \xf0\x9f\x98\x80", ""};
+    const char* texts[] = {"AV Wa", "A\nVV  W\n\n", "\xc3\xa9\xe2\x82\xac z \xf0\x9f\x98\x80",
+                           "\xed\xa0\xbd\xed\xb8\x80V\xed\xa0\xbd \xf4\x80\x81\x81\xf8\x88\x80\x80\x80",
+                           ""};
     if (sg::SGLabelBMFont* label = sg::SGLabelBMFont::create(texts[0], path.c_str(), 0,
                                                              sg::SGLabelBMFont::kAlignmentLeft)) {
         label->visit();
