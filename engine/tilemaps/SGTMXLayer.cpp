@@ -66,13 +66,17 @@ bool SGTMXLayer::initWithTilesetInfo(SGTMXTilesetInfo* tilesetInfo, SGTMXLayerIn
     // Without a texture there is nothing to cut the tiles from.
     if (!texture) {
         const char* image = tilesetInfo ? tilesetInfo->m_sSourceImage.c_str() : "";
+        const char* map = mapInfo->getTMXFileName().empty() ? "map from text"
+                                                            : mapInfo->getTMXFileName().c_str();
         if (tilesetInfo && *image)
-            SGLog("SGTMXLayer: layer \"%s\" is not drawn: the image %s of its tileset \"%s\" %s",
-                  layerInfo->m_sName.c_str(), image, tilesetInfo->m_sName.c_str(),
+            SGLog("SGTMXLayer: %s: layer \"%s\" is not drawn: the image %s of its tileset \"%s\" "
+                  "%s",
+                  map, layerInfo->m_sName.c_str(), image, tilesetInfo->m_sName.c_str(),
                   SGTextureCache::whyNoImage(image));
         else if (tilesetInfo)
-            SGLog("SGTMXLayer: layer \"%s\" is not drawn: its tileset \"%s\" names no usable image",
-                  layerInfo->m_sName.c_str(), tilesetInfo->m_sName.c_str());
+            SGLog("SGTMXLayer: %s: layer \"%s\" is not drawn: its tileset \"%s\" names no usable "
+                  "image",
+                  map, layerInfo->m_sName.c_str(), tilesetInfo->m_sName.c_str());
         return false;
     }
     float capacity = total * 0.35f + 1.0f;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/tilemaps/SGTMXTiledMap.h"
 #include "support/GLContext.h"
 #include "support/base64_test_support.h"
+#include "support/platform_test_support.h"
 
 #include <zlib.h>
 
@@ -329,8 +331,27 @@ TEST_F(TMXMapTest, ALayerWhoseTilesetImageCannotBeLoadedIsNamed)
         EXPECT_NE(map->layerNamed("drawn"), nullptr);
         EXPECT_EQ(map->layerNamed("ground"), nullptr);
         EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
-        EXPECT_NE(log.find("layer \"ground\" is not drawn"), std::string::npos) << log;
+        EXPECT_NE(log.find("map from text: layer \"ground\" is not drawn"), std::string::npos)
+            << log;
         EXPECT_NE(log.find(c.why), std::string::npos) << c.why << " in " << log;
         EXPECT_EQ(log.find("drawn\""), std::string::npos) << log;
     }
+
+    // A map read from a file is named by its path.
+    testsupport::TempFolder folder;
+    const std::string path = folder / "lost.tmx";
+    std::ofstream(path) << "<map orientation=\"orthogonal\" width=\"2\" height=\"2\" "
+                           "tilewidth=\"2\" tileheight=\"2\"><tileset firstgid=\"1\" name=\"t\" "
+                           "tilewidth=\"2\" tileheight=\"2\"><image source=\"gone.png\"/>"
+                           "</tileset>"
+                        << layerXML("ground", 2, 2, gids) << "</map>";
+    testing::internal::CaptureStdout();
+    SGTMXTiledMap* map = SGTMXTiledMap::create(path.c_str());
+    const std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->getChildrenCount(), 0u);
+    EXPECT_NE(log.find(path + ": layer \"ground\" is not drawn: the image " + (folder / "gone.png") +
+                       " of its tileset \"t\" is missing"),
+              std::string::npos)
+        << log;
 }
