@@ -3,225 +3,599 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <thread>
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
+#include "app/audio/soundrt/SoundLimits.h"
 
 namespace soundrt {
 
 namespace {
 
-// One-pole smoothing per frame: about 4 ms for gains, 10 ms for pitch.
-const float kGainStep = 1.0f - std::exp(-1.0f / (0.004f * kMixRate));
-const float kPitchStep = 1.0f - std::exp(-1.0f / (0.010f * kMixRate));
+// Gains and pitch move in blocks of this many frames, linearly inside one, the
+// block ends following a one-pole curve: about 4 ms for gains, 10 ms for pitch.
+const int kBlock = 32;
+const float kGainTime = 0.004f * kMixRate;
+const float kPitchTime = 0.010f * kMixRate;
 // The shortest stop: a cut without a click.
 const int kCutFrames = 64;
-const float kKnee = 0.9f;
+// A gain this close to its target is there (-100 dB): no endless tail of
+// ever smaller, in the end subnormal, numbers.
+const float kSnap = 1e-5f;
+const double kOne = 4294967296.0; // 1.0 in 32.32
 
-// The clip's frame at a fractional position: left and right (a mono clip gives both).
-inline void sampleAt(const Clip& clip, double position, bool loop, float& left, float& right)
+struct Decay
 {
-    const size_t frames = clip.frames();
-    const size_t i = static_cast<size_t>(position);
-    if (i >= frames) {
-        left = right = 0.0f;
+    float gain[kBlock + 1];
+    float pitch[kBlock + 1];
+    Decay()
+    {
+        for (int n = 0; n <= kBlock; ++n) {
+            gain[n] = std::exp(-static_cast<float>(n) / kGainTime);
+            pitch[n] = std::exp(-static_cast<float>(n) / kPitchTime);
+        }
+    }
+};
+const Decay kDecay;
+
+inline float approach(float from, float to, float decay, float snap)
+{
+    const float next = to + (from - to) * decay;
+    return std::fabs(next - to) <= snap ? to : next;
+}
+
+// A finite gain within bounds; anything else is silence.
+inline float saneGain(float g)
+{
+    return g >= 0.0f && g <= kMaxGain ? g : (g > kMaxGain ? kMaxGain : 0.0f);
+}
+
+inline float sanePitch(float p)
+{
+    return p >= kMinPitch && p <= kMaxPitch ? p : (p > kMaxPitch ? kMaxPitch : (p >= 0.0f && p < kMinPitch ? kMinPitch : 1.0f));
+}
+
+// Catmull-Rom weights at the fraction f between the second and third point.
+struct Weights
+{
+    float w0, w1, w2, w3;
+    explicit Weights(float f)
+    {
+        const float f2 = f * f;
+        w0 = f * (-0.5f + f * (1.0f - 0.5f * f));
+        w1 = 1.0f + f2 * (-2.5f + 1.5f * f);
+        w2 = f * (0.5f + f * (2.0f - 1.5f * f));
+        w3 = f2 * (-0.5f + 0.5f * f);
+    }
+};
+
+inline float fraction(std::uint64_t position)
+{
+    return static_cast<float>(static_cast<std::uint32_t>(position)) * (1.0f / 4294967296.0f);
+}
+
+// One block of a layer away from its clip's ends: no bounds to check.
+// Channels is the clip's, Downmix hears a stereo clip as one point, Unit reads
+// at pitch 1 on whole frames (no interpolation needed).
+template <int Channels, bool Downmix, bool Unit>
+void mixInside(const float* s, std::uint64_t& position, std::int64_t step, std::int64_t slope,
+               float gl, float dgl, float gr, float dgr, float* out, int n)
+{
+    std::uint64_t p = position;
+    if (Unit) {
+        const float* at = s + Channels * (p >> 32);
+        for (int i = 0; i < n; ++i) {
+            float l, r;
+            if (Channels == 1) {
+                l = r = at[i];
+            } else if (Downmix) {
+                l = r = 0.5f * (at[2 * i] + at[2 * i + 1]);
+            } else {
+                l = at[2 * i];
+                r = at[2 * i + 1];
+            }
+            out[2 * i] += l * (gl + dgl * static_cast<float>(i));
+            out[2 * i + 1] += r * (gr + dgr * static_cast<float>(i));
+        }
+        position = p + (static_cast<std::uint64_t>(n) << 32);
         return;
     }
-    size_t next = i + 1;
-    if (next >= frames) {
-        next = loop ? 0 : i;
+    std::int64_t st = step;
+    for (int i = 0; i < n; ++i) {
+        const size_t j = static_cast<size_t>(p >> 32);
+        const Weights w(fraction(p));
+        float l, r;
+        if (Channels == 1) {
+            const float* q = s + j - 1;
+            l = r = w.w0 * q[0] + w.w1 * q[1] + w.w2 * q[2] + w.w3 * q[3];
+        } else {
+            const float* q = s + 2 * (j - 1);
+            l = w.w0 * q[0] + w.w1 * q[2] + w.w2 * q[4] + w.w3 * q[6];
+            r = w.w0 * q[1] + w.w1 * q[3] + w.w2 * q[5] + w.w3 * q[7];
+            if (Downmix) {
+                l = r = 0.5f * (l + r);
+            }
+        }
+        out[2 * i] += l * gl;
+        out[2 * i + 1] += r * gr;
+        gl += dgl;
+        gr += dgr;
+        p += static_cast<std::uint64_t>(st);
+        st += slope;
     }
-    const float f = static_cast<float>(position - static_cast<double>(i));
-    const float* s = clip.samples.data();
-    if (clip.channels == 2) {
-        left = s[2 * i] + (s[2 * next] - s[2 * i]) * f;
-        right = s[2 * i + 1] + (s[2 * next + 1] - s[2 * i + 1]) * f;
-    } else {
-        left = right = s[i] + (s[next] - s[i]) * f;
+    position = p;
+}
+
+// A frame of the clip by index, looped round or silent past its ends.
+inline float at(const Clip& clip, std::int64_t j, int channel, bool loop)
+{
+    const std::int64_t frames = static_cast<std::int64_t>(clip.frames());
+    if (j < 0 || j >= frames) {
+        if (!loop) {
+            return 0.0f;
+        }
+        j = ((j % frames) + frames) % frames;
+    }
+    return clip.samples[static_cast<size_t>(j * clip.channels + channel)];
+}
+
+// One block of a layer near an end of its clip: frame by frame, with the bounds.
+void mixEdge(VoiceLayer& layer, bool loop, bool downmix, std::int64_t step, std::int64_t slope,
+             float gl, float dgl, float gr, float dgr, float* out, int n)
+{
+    const Clip& clip = *layer.clip;
+    const std::uint64_t end = static_cast<std::uint64_t>(clip.frames()) << 32;
+    std::uint64_t p = layer.position;
+    std::int64_t st = step;
+    for (int i = 0; i < n; ++i) {
+        const std::int64_t j = static_cast<std::int64_t>(p >> 32);
+        const Weights w(fraction(p));
+        float l = 0.0f, r = 0.0f;
+        for (int c = 0; c < clip.channels; ++c) {
+            const float v = w.w0 * at(clip, j - 1, c, loop) + w.w1 * at(clip, j, c, loop) +
+                            w.w2 * at(clip, j + 1, c, loop) + w.w3 * at(clip, j + 2, c, loop);
+            (c == 0 ? l : r) = v;
+        }
+        if (clip.channels == 1) {
+            r = l;
+        } else if (downmix) {
+            l = r = 0.5f * (l + r);
+        }
+        if (out != nullptr) {
+            out[2 * i] += l * gl;
+            out[2 * i + 1] += r * gr;
+        }
+        gl += dgl;
+        gr += dgr;
+        p += static_cast<std::uint64_t>(st);
+        st += slope;
+        if (p >= end) {
+            if (!loop) {
+                layer.done = true;
+                break;
+            }
+            p %= end;
+        }
+    }
+    layer.position = p;
+}
+
+// Moves the layer on without a sound.
+void skip(VoiceLayer& layer, bool loop, std::int64_t step, std::int64_t slope, int n)
+{
+    const std::uint64_t end = static_cast<std::uint64_t>(layer.clip->frames()) << 32;
+    const std::int64_t nn = n;
+    const std::uint64_t moved =
+        static_cast<std::uint64_t>(step * nn + slope * (nn * (nn - 1) / 2));
+    layer.position += moved;
+    if (layer.position >= end) {
+        if (loop) {
+            layer.position %= end;
+        } else {
+            layer.done = true;
+        }
     }
 }
 
+// Flush-to-zero and denormals-are-zero while the mix runs on this thread.
+class FlushDenormals
+{
+public:
+#if defined(__SSE__)
+    FlushDenormals() : m_saved(_mm_getcsr()) { _mm_setcsr(m_saved | 0x8040u); }
+    ~FlushDenormals() { _mm_setcsr(m_saved); }
+
+private:
+    unsigned int m_saved;
+#endif
+};
+
 } // namespace
 
-std::shared_ptr<Voice> Mixer::start(std::vector<std::shared_ptr<const Clip>> layers, bool loop,
+Voice::Voice(std::vector<std::shared_ptr<const Clip>> clips, bool repeat)
+    : layers(new VoiceLayer[clips.size()]), layerCount(clips.size()), loop(repeat)
+{
+    for (size_t k = 0; k < layerCount; ++k) {
+        layers[k].clip = std::move(clips[k]);
+    }
+}
+
+Mixer::Mixer() = default;
+
+Mixer::~Mixer()
+{
+    clear();
+    delete m_tap.exchange(nullptr);
+}
+
+std::shared_ptr<Voice> Mixer::start(std::vector<std::shared_ptr<const Clip>> clips, bool loop,
                                     const std::vector<float>& left,
                                     const std::vector<float>& right, float pitch, bool paused,
                                     bool downmix)
 {
-    auto voice = std::make_shared<Voice>();
-    voice->layers = std::move(layers);
-    voice->loop = loop;
-    voice->left.assign(voice->layers.size(), 0.0f);
-    voice->right.assign(voice->layers.size(), 0.0f);
-    std::lock_guard<std::mutex> hold(m_lock);
-    voice->targetLeft = left;
-    voice->targetRight = right;
-    voice->targetLeft.resize(voice->layers.size(), 0.0f);
-    voice->targetRight.resize(voice->layers.size(), 0.0f);
-    voice->targetPitch = pitch;
-    voice->paused = paused;
-    voice->downmix = downmix;
-    m_voices.push_back(voice);
+    // Layers without a sound are left out: nothing to read.
+    clips.erase(std::remove_if(clips.begin(), clips.end(),
+                               [](const std::shared_ptr<const Clip>& c) {
+                                   return !c || c->frames() == 0 || c->channels < 1 ||
+                                          c->channels > 2;
+                               }),
+                clips.end());
+    auto voice = std::make_shared<Voice>(std::move(clips), loop);
+    collect();
+    setTargets(*voice, left, right, pitch, paused, downmix);
+    if (voice->layerCount == 0) {
+        voice->ended = true;
+        return voice;
+    }
+    voice->owned = m_owned.size();
+    m_owned.push_back(voice);
+    arrange();
+    Voice* head = m_handed.load(std::memory_order_relaxed);
+    do {
+        voice->handed = head;
+    } while (!m_handed.compare_exchange_weak(head, voice.get(), std::memory_order_release,
+                                             std::memory_order_relaxed));
     return voice;
 }
 
 void Mixer::setTargets(Voice& voice, const std::vector<float>& left,
                        const std::vector<float>& right, float pitch, bool paused, bool downmix)
 {
-    std::lock_guard<std::mutex> hold(m_lock);
-    for (size_t k = 0; k < voice.layers.size(); ++k) {
-        voice.targetLeft[k] = k < left.size() ? left[k] : 0.0f;
-        voice.targetRight[k] = k < right.size() ? right[k] : 0.0f;
+    for (size_t k = 0; k < voice.layerCount; ++k) {
+        voice.layers[k].targetLeft.store(saneGain(k < left.size() ? left[k] : 0.0f),
+                                         std::memory_order_relaxed);
+        voice.layers[k].targetRight.store(saneGain(k < right.size() ? right[k] : 0.0f),
+                                          std::memory_order_relaxed);
     }
-    voice.targetPitch = pitch;
-    voice.paused = paused;
-    voice.downmix = downmix;
+    voice.targetPitch.store(sanePitch(pitch), std::memory_order_relaxed);
+    voice.downmix.store(downmix, std::memory_order_relaxed);
+    voice.paused.store(paused, std::memory_order_release);
 }
 
 void Mixer::stop(Voice& voice, float seconds)
 {
-    std::lock_guard<std::mutex> hold(m_lock);
-    const int frames = std::max(kCutFrames, static_cast<int>(std::lround(seconds * kMixRate)));
+    const float bounded = std::isfinite(seconds) ? std::min(std::max(seconds, 0.0f), kMaxFade) : 0.0f;
+    const int frames = std::max(kCutFrames, static_cast<int>(std::lround(bounded * kMixRate)));
     // A stop never lengthens a fade already running.
-    if (voice.stopFrames < 0 || frames < voice.stopFrames) {
-        voice.stopFrames = frames;
+    int asked = voice.stopFrames.load(std::memory_order_relaxed);
+    while ((asked < 0 || frames < asked) &&
+           !voice.stopFrames.compare_exchange_weak(asked, frames, std::memory_order_release,
+                                                   std::memory_order_relaxed)) {
     }
 }
 
 void Mixer::clear()
 {
-    std::lock_guard<std::mutex> hold(m_lock);
-    for (auto& voice : m_voices) {
+    admit();
+    while (m_first != nullptr) {
+        Voice* voice = m_first;
+        unlink(*voice);
         voice->ended = true;
     }
-    m_voices.clear();
+    m_retired.store(nullptr);
+    for (auto& voice : m_owned) {
+        voice->ended = true;
+    }
+    m_owned.clear();
+}
+
+void Mixer::collect()
+{
+    Voice* voice = m_retired.exchange(nullptr, std::memory_order_acquire);
+    bool freed = false;
+    while (voice != nullptr) {
+        Voice* next = voice->retired;
+        const size_t at = voice->owned;
+        if (at < m_owned.size() && m_owned[at].get() == voice) {
+            std::swap(m_owned[at], m_owned.back());
+            m_owned[at]->owned = at;
+            m_owned.pop_back(); // may free the voice: it is no longer read
+        }
+        voice = next;
+        freed = true;
+    }
+    if (freed || static_cast<int>(m_owned.size()) > m_channels) {
+        arrange();
+    }
+}
+
+void Mixer::setChannels(int channels)
+{
+    m_channels = std::max(1, channels);
+    arrange();
+}
+
+void Mixer::arrange()
+{
+    if (static_cast<int>(m_owned.size()) <= m_channels) {
+        for (auto& voice : m_owned) {
+            voice->silenced.store(false, std::memory_order_relaxed);
+        }
+        return;
+    }
+    // The loudest voices have the channels; a paused or stopping one is least heard.
+    m_ranking.clear();
+    for (auto& voice : m_owned) {
+        float loudest = 0.0f;
+        for (size_t k = 0; k < voice->layerCount; ++k) {
+            loudest = std::max({loudest, voice->layers[k].targetLeft.load(std::memory_order_relaxed),
+                                voice->layers[k].targetRight.load(std::memory_order_relaxed)});
+        }
+        if (voice->paused.load(std::memory_order_relaxed) ||
+            voice->stopFrames.load(std::memory_order_relaxed) >= 0 || voice->ended) {
+            loudest = -1.0f;
+        }
+        m_ranking.emplace_back(loudest, voice.get());
+    }
+    // Ties keep the older voice heard.
+    std::stable_sort(m_ranking.begin(), m_ranking.end(),
+                     [](const std::pair<float, Voice*>& a, const std::pair<float, Voice*>& b) {
+                         return a.first > b.first;
+                     });
+    for (size_t i = 0; i < m_ranking.size(); ++i) {
+        m_ranking[i].second->silenced.store(static_cast<int>(i) >= m_channels,
+                                            std::memory_order_relaxed);
+    }
 }
 
 void Mixer::setTap(Tap tap)
 {
-    std::lock_guard<std::mutex> hold(m_lock);
-    m_tap = std::move(tap);
+    Tap* fresh = tap ? new Tap(std::move(tap)) : nullptr;
+    Tap* old = m_tap.exchange(fresh);
+    // The mixing thread may be inside the old tap: the main thread waits, not it.
+    while (m_inTap.load()) {
+        std::this_thread::yield();
+    }
+    delete old;
 }
 
 void Mixer::takeLoad(std::uint64_t& nanoseconds, std::uint64_t& frames)
 {
-    std::lock_guard<std::mutex> hold(m_lock);
-    nanoseconds = m_nanoseconds;
-    frames = m_frames;
-    m_nanoseconds = 0;
-    m_frames = 0;
+    nanoseconds = m_nanoseconds.exchange(0);
+    frames = m_frames.exchange(0);
 }
 
 int Mixer::voiceCount()
 {
-    std::lock_guard<std::mutex> hold(m_lock);
-    return static_cast<int>(m_voices.size());
+    collect();
+    return static_cast<int>(m_owned.size());
+}
+
+int Mixer::audibleCount()
+{
+    collect();
+    int heard = 0;
+    for (auto& voice : m_owned) {
+        heard += voice->silenced.load(std::memory_order_relaxed) ? 0 : 1;
+    }
+    return heard;
+}
+
+void Mixer::admit()
+{
+    Voice* voice = m_handed.exchange(nullptr, std::memory_order_acquire);
+    // The list is newest first: put them in order of their starts.
+    Voice* ordered = nullptr;
+    while (voice != nullptr) {
+        Voice* next = voice->handed;
+        voice->handed = ordered;
+        ordered = voice;
+        voice = next;
+    }
+    while (ordered != nullptr) {
+        Voice* next = ordered->handed;
+        ordered->previous = m_last;
+        ordered->next = nullptr;
+        (m_last != nullptr ? m_last->next : m_first) = ordered;
+        m_last = ordered;
+        ordered = next;
+    }
+}
+
+void Mixer::unlink(Voice& voice)
+{
+    (voice.previous != nullptr ? voice.previous->next : m_first) = voice.next;
+    (voice.next != nullptr ? voice.next->previous : m_last) = voice.previous;
+    voice.previous = voice.next = nullptr;
+}
+
+void Mixer::retire(Voice& voice)
+{
+    unlink(voice);
+    voice.ended.store(true, std::memory_order_release);
+    Voice* head = m_retired.load(std::memory_order_relaxed);
+    do {
+        voice.retired = head;
+    } while (!m_retired.compare_exchange_weak(head, &voice, std::memory_order_release,
+                                              std::memory_order_relaxed));
+}
+
+void Mixer::mix(float* out, int frames)
+{
+    const auto begin = std::chrono::steady_clock::now();
+    FlushDenormals flush;
+    admit();
+    if (out != nullptr) {
+        std::fill(out, out + 2 * frames, 0.0f);
+    }
+    for (Voice* voice = m_first; voice != nullptr;) {
+        Voice* next = voice->next;
+        if (!mixVoice(*voice, out, frames)) {
+            retire(*voice);
+        }
+        voice = next;
+    }
+    if (out != nullptr) {
+        m_limiter.process(out, frames);
+        m_inTap.store(true);
+        if (Tap* tap = m_tap.load()) {
+            (*tap)(out, frames);
+        }
+        m_inTap.store(false);
+    }
+    if (out == nullptr) {
+        return;
+    }
+    m_frames.fetch_add(static_cast<std::uint64_t>(frames), std::memory_order_relaxed);
+    m_nanoseconds.fetch_add(
+        static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                       std::chrono::steady_clock::now() - begin)
+                                       .count()),
+        std::memory_order_relaxed);
 }
 
 void Mixer::render(float* out, int frames)
 {
-    const auto begin = std::chrono::steady_clock::now();
-    std::lock_guard<std::mutex> hold(m_lock);
-    std::fill(out, out + 2 * frames, 0.0f);
-    for (auto it = m_voices.begin(); it != m_voices.end();) {
-        Voice& voice = **it;
-        if (!voice.paused) {
-            mixVoice(voice, out, frames);
-        }
-        if (voice.ended) {
-            it = m_voices.erase(it);
-        } else {
-            ++it;
-        }
+    if (out != nullptr && frames > 0) {
+        mix(out, frames);
     }
-    if (m_tap) {
-        m_tap(out, frames);
+}
+
+void Mixer::advance(int frames)
+{
+    if (frames > 0) {
+        mix(nullptr, frames);
     }
-    m_frames += static_cast<std::uint64_t>(frames);
-    m_nanoseconds += static_cast<std::uint64_t>(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() -
-                                                             begin)
-            .count());
 }
 
 void Mixer::render(std::int16_t* out, int frames)
 {
-    m_scratch.resize(static_cast<size_t>(2 * frames));
-    render(m_scratch.data(), frames);
-    for (int i = 0; i < 2 * frames; ++i) {
-        float v = m_scratch[static_cast<size_t>(i)];
-        // Loud moments (music, a checkpoint and the steps at once) bend into full
-        // scale instead of clipping: untouched below 0.9.
-        const float magnitude = std::fabs(v);
-        if (magnitude > kKnee) {
-            v = std::copysign(kKnee + (1.0f - kKnee) * std::tanh((magnitude - kKnee) / (1.0f - kKnee)),
-                              v);
+    for (int done = 0; done < frames;) {
+        const int n = std::min(kChunk, frames - done);
+        mix(m_chunk, n);
+        for (int i = 0; i < 2 * n; ++i) {
+            // The limiter keeps every sample within full scale.
+            out[2 * done + i] = static_cast<std::int16_t>(std::lrint(m_chunk[i] * 32767.0f));
         }
-        out[i] = static_cast<std::int16_t>(std::lround(v * 32767.0f));
+        done += n;
     }
 }
 
-void Mixer::mixVoice(Voice& voice, float* out, int frames)
+bool Mixer::mixVoice(Voice& voice, float* out, int frames)
 {
-    const size_t layers = voice.layers.size();
-    size_t length = 0;
-    for (const auto& clip : voice.layers) {
-        length = std::max(length, clip->frames());
+    const bool paused = voice.paused.load(std::memory_order_acquire);
+    const int asked = voice.stopFrames.exchange(-1, std::memory_order_acquire);
+    if (paused) {
+        // A paused voice is silent: a stop ends it at once.
+        if (asked >= 0) {
+            return false;
+        }
+        return true;
     }
-    if (length == 0) {
-        voice.ended = true;
-        return;
+    if (asked >= 0 && (voice.fadeTotal == 0 || asked < voice.fadeLeft)) {
+        voice.fadeTotal = asked;
+        voice.fadeLeft = asked;
     }
+    const bool silenced = voice.silenced.load(std::memory_order_relaxed);
+    const bool downmix = voice.downmix.load(std::memory_order_relaxed);
+    const float targetPitch = voice.targetPitch.load(std::memory_order_relaxed);
     if (voice.fresh) {
         voice.fresh = false;
-        voice.left = voice.targetLeft;
-        voice.right = voice.targetRight;
-        voice.pitch = voice.targetPitch;
+        voice.pitch = targetPitch;
+        for (size_t k = 0; k < voice.layerCount; ++k) {
+            VoiceLayer& layer = voice.layers[k];
+            layer.left = silenced ? 0.0f : layer.targetLeft.load(std::memory_order_relaxed);
+            layer.right = silenced ? 0.0f : layer.targetRight.load(std::memory_order_relaxed);
+        }
     }
-    if (voice.stopFrames >= 0 && (voice.fadeTotal == 0 || voice.stopFrames < voice.fadeLeft)) {
-        voice.fadeTotal = voice.stopFrames;
-        voice.fadeLeft = voice.stopFrames;
-    }
-    voice.stopFrames = -1;
-    const double end = static_cast<double>(length);
-    for (int i = 0; i < frames; ++i) {
-        float fade = 1.0f;
+    for (int done = 0; done < frames;) {
+        int n = std::min(kBlock, frames - done);
+        float fade0 = 1.0f, fade1 = 1.0f;
         if (voice.fadeTotal > 0) {
             if (voice.fadeLeft <= 0) {
-                voice.ended = true;
-                return;
+                return false;
             }
-            fade = static_cast<float>(voice.fadeLeft) / static_cast<float>(voice.fadeTotal);
-            --voice.fadeLeft;
+            n = std::min(n, voice.fadeLeft);
+            const float total = static_cast<float>(voice.fadeTotal);
+            fade0 = static_cast<float>(voice.fadeLeft) / total;
+            fade1 = static_cast<float>(voice.fadeLeft - n) / total;
+            voice.fadeLeft -= n;
         }
-        voice.pitch += (voice.targetPitch - voice.pitch) * kPitchStep;
-        float l = 0.0f;
-        float r = 0.0f;
-        for (size_t k = 0; k < layers; ++k) {
-            voice.left[k] += (voice.targetLeft[k] - voice.left[k]) * kGainStep;
-            voice.right[k] += (voice.targetRight[k] - voice.right[k]) * kGainStep;
-            const Clip& clip = *voice.layers[k];
-            double at = voice.position;
-            if (voice.loop && clip.frames() != length) {
-                at = std::fmod(at, static_cast<double>(clip.frames()));
+        const float pitch0 = voice.pitch;
+        const float pitch1 = approach(pitch0, targetPitch, kDecay.pitch[n], 1e-6f);
+        voice.pitch = pitch1;
+        const std::int64_t step = static_cast<std::int64_t>(static_cast<double>(pitch0) * kOne);
+        const std::int64_t slope = static_cast<std::int64_t>(
+            (static_cast<double>(pitch1) - static_cast<double>(pitch0)) * kOne / n);
+        const std::int64_t reach =
+            (std::max(step, step + slope * n) * n) >> 32; // frames read, at most
+        float* o = out != nullptr ? out + 2 * done : nullptr;
+        bool alive = false;
+        for (size_t k = 0; k < voice.layerCount; ++k) {
+            VoiceLayer& layer = voice.layers[k];
+            if (layer.done) {
+                continue;
             }
-            float sl = 0.0f;
-            float sr = 0.0f;
-            sampleAt(clip, at, voice.loop, sl, sr);
-            if (voice.downmix) {
-                sl = sr = 0.5f * (sl + sr);
+            const float tl = silenced ? 0.0f : layer.targetLeft.load(std::memory_order_relaxed);
+            const float tr = silenced ? 0.0f : layer.targetRight.load(std::memory_order_relaxed);
+            const float l0 = layer.left, r0 = layer.right;
+            layer.left = approach(l0, tl, kDecay.gain[n], kSnap);
+            layer.right = approach(r0, tr, kDecay.gain[n], kSnap);
+            const float gl0 = l0 * fade0, gr0 = r0 * fade0;
+            const float gl1 = layer.left * fade1, gr1 = layer.right * fade1;
+            const Clip& clip = *layer.clip;
+            if (o == nullptr || (gl0 == 0.0f && gl1 == 0.0f && gr0 == 0.0f && gr1 == 0.0f)) {
+                skip(layer, voice.loop, step, slope, n);
+            } else {
+                const float dgl = (gl1 - gl0) / static_cast<float>(n);
+                const float dgr = (gr1 - gr0) / static_cast<float>(n);
+                const std::int64_t first = static_cast<std::int64_t>(layer.position >> 32);
+                const std::int64_t frames64 = static_cast<std::int64_t>(clip.frames());
+                const float* s = clip.samples.data();
+                if (first >= 1 && first + reach + 3 < frames64) {
+                    const bool unit = step == (std::int64_t(1) << 32) && slope == 0 &&
+                                      static_cast<std::uint32_t>(layer.position) == 0;
+                    const bool stereo = clip.channels == 2;
+                    if (unit) {
+                        if (!stereo) {
+                            mixInside<1, false, true>(s, layer.position, step, slope, gl0, dgl, gr0, dgr, o, n);
+                        } else if (downmix) {
+                            mixInside<2, true, true>(s, layer.position, step, slope, gl0, dgl, gr0, dgr, o, n);
+                        } else {
+                            mixInside<2, false, true>(s, layer.position, step, slope, gl0, dgl, gr0, dgr, o, n);
+                        }
+                    } else if (!stereo) {
+                        mixInside<1, false, false>(s, layer.position, step, slope, gl0, dgl, gr0, dgr, o, n);
+                    } else if (downmix) {
+                        mixInside<2, true, false>(s, layer.position, step, slope, gl0, dgl, gr0, dgr, o, n);
+                    } else {
+                        mixInside<2, false, false>(s, layer.position, step, slope, gl0, dgl, gr0, dgr, o, n);
+                    }
+                } else {
+                    mixEdge(layer, voice.loop, downmix, step, slope, gl0, dgl, gr0, dgr, o, n);
+                }
             }
-            l += sl * voice.left[k];
-            r += sr * voice.right[k];
+            alive = alive || !layer.done;
         }
-        out[2 * i] += l * fade;
-        out[2 * i + 1] += r * fade;
-        voice.position += voice.pitch;
-        if (voice.position >= end) {
-            if (!voice.loop) {
-                voice.ended = true;
-                return;
-            }
-            voice.position = std::fmod(voice.position, end);
+        if (!alive) {
+            return false;
         }
+        done += n;
     }
+    return !(voice.fadeTotal > 0 && voice.fadeLeft <= 0);
 }
 
 } // namespace soundrt

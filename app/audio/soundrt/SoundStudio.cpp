@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "app/audio/soundrt/SoundLimits.h"
 #include "engine/base/SGLog.h"
 
 const char* SOUNDRT_ErrorString(SOUNDRT_RESULT result)
@@ -36,6 +37,10 @@ namespace soundrt {
 namespace {
 
 const float kUnavailable = std::numeric_limits<float>::quiet_NaN();
+// Without a device an update mixes at most this much (the rest passes unmixed).
+const unsigned long long kSilentMixFrames = 2048;
+// A lost device is looked for again this often (and when SDL says one came).
+const unsigned long long kReopenNanoseconds = 2000000000ull;
 
 SOUNDRT_OUTPUTTYPE s_defaultOutput = SOUNDRT_OUTPUTTYPE_AUTODETECT;
 
@@ -65,6 +70,18 @@ SOUNDRT_VECTOR cross(const SOUNDRT_VECTOR& a, const SOUNDRT_VECTOR& b)
 bool finite(const SOUNDRT_VECTOR& v)
 {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+float within(float v, float low, float high)
+{
+    return std::max(low, std::min(high, v));
+}
+
+// Far positions are heard as their bound: no sum or square of coordinates overflows.
+SOUNDRT_VECTOR bounded(const SOUNDRT_VECTOR& v)
+{
+    return {within(v.x, -kMaxCoordinate, kMaxCoordinate), within(v.y, -kMaxCoordinate, kMaxCoordinate),
+            within(v.z, -kMaxCoordinate, kMaxCoordinate)};
 }
 
 // The getters' answer: the value into the caller's variable.
@@ -204,12 +221,37 @@ void System::advanceSilently()
     }
     unsigned long long frames = (now - m_silentSince) * kMixRate / 1000000000ull;
     m_silentSince += frames * 1000000000ull / kMixRate;
-    const int block = 1024;
-    m_silentBuffer.resize(2 * block);
-    while (frames > 0) {
-        const int n = static_cast<int>(std::min<unsigned long long>(frames, block));
-        m_mixer.render(m_silentBuffer.data(), n);
-        frames -= static_cast<unsigned long long>(n);
+    // Sounds go on by the clock, but only the last moment is mixed: a slow
+    // frame must not make the next one slower still.
+    const unsigned long long mixed = std::min<unsigned long long>(frames, kSilentMixFrames);
+    m_mixer.advance(static_cast<int>(std::min<unsigned long long>(frames - mixed, 1u << 30)));
+    m_silentBuffer.resize(2 * kSilentMixFrames);
+    m_mixer.render(m_silentBuffer.data(), static_cast<int>(mixed));
+}
+
+void System::watchDevice()
+{
+    if (m_deviceOpen && m_output.isLost()) {
+        sg::SGLog("audio: the sound device is gone: going on by the clock");
+        m_output.drop();
+        m_deviceOpen = false;
+        m_outputType = SOUNDRT_OUTPUTTYPE_NOSOUND;
+        m_silentSince = 0;
+        m_reopenAt = nowNanoseconds() + kReopenNanoseconds;
+        advanceSilently();
+        return;
+    }
+    if (!m_deviceOpen && m_reopenAt != 0 &&
+        (m_output.deviceAdded() || nowNanoseconds() >= m_reopenAt)) {
+        advanceSilently();
+        m_deviceOpen = m_output.open(m_mixer, m_bufferLength, true);
+        if (m_deviceOpen) {
+            sg::SGLog("audio: a sound device is back");
+            m_outputType = SOUNDRT_OUTPUTTYPE_AUTODETECT;
+            m_reopenAt = 0;
+        } else {
+            m_reopenAt = nowNanoseconds() + kReopenNanoseconds;
+        }
     }
 }
 
@@ -222,7 +264,7 @@ SOUNDRT_RESULT MixerStrip::setFaderLevel(float level)
     if (std::isnan(level)) {
         return SOUNDRT_ERR_INVALID_PARAM;
     }
-    m_fader = level < 0.0f ? 0.0f : level;
+    m_fader = within(level, 0.0f, kMaxGain);
     m_system.applyMix(this);
     return SOUNDRT_OK;
 }
@@ -285,8 +327,10 @@ SOUNDRT_RESULT ParameterInstance::getValue(float* value)
 
 float ParameterInstance::position() const
 {
-    const float range = m_parameter.maximum - m_parameter.minimum;
-    return range != 0.0f ? (m_value - m_parameter.minimum) / range : 0.0f;
+    // In double: the range of two far floats overflows a float.
+    const double range = double(m_parameter.maximum) - double(m_parameter.minimum);
+    const double t = range != 0.0 ? (double(m_value) - double(m_parameter.minimum)) / range : 0.0;
+    return t >= 0.0 && t <= 1.0 ? static_cast<float>(t) : (t > 1.0 ? 1.0f : 0.0f);
 }
 
 // ---------------------------------------------------------------- events
@@ -319,8 +363,13 @@ void EventInstance::targets(std::vector<float>& left, std::vector<float>& right,
 {
     const BankEvent& event = m_description.m_event;
     const MixerStrip* strip = m_description.m_strip;
-    float gain = m_volume * event.volume * (strip != nullptr ? strip->m_fader : 1.0f);
-    pitch = m_pitch * event.pitch;
+    float gain = within(m_volume * within(event.volume, 0.0f, kMaxGain), 0.0f, kMaxGain) *
+                 (strip != nullptr ? strip->m_fader : 1.0f);
+    gain = std::isfinite(gain) ? within(gain, 0.0f, kMaxGain) : 0.0f;
+    pitch = within(m_pitch * within(event.pitch, kMinPitch, kMaxPitch), kMinPitch, kMaxPitch);
+    if (!std::isfinite(pitch)) {
+        pitch = 1.0f;
+    }
     const size_t layers = event.layers.size();
     std::vector<float> weights(layers, 1.0f);
     for (const auto& entry : m_parameters) {
@@ -328,11 +377,17 @@ void EventInstance::targets(std::vector<float>& left, std::vector<float>& right,
         const float t = p.position();
         switch (p.m_parameter.effect) {
         case BankEvent::kVolume:
-            gain *= p.m_parameter.from + (p.m_parameter.to - p.m_parameter.from) * t;
+            gain = within(gain * within(p.m_parameter.from + (p.m_parameter.to - p.m_parameter.from) * t,
+                                        0.0f, kMaxGain),
+                          0.0f, kMaxGain);
             break;
-        case BankEvent::kPitch:
-            pitch *= p.m_parameter.from * std::pow(p.m_parameter.to / p.m_parameter.from, t);
+        case BankEvent::kPitch: {
+            // Each factor within the pitch bounds, so that no product of them overflows.
+            const float from = within(p.m_parameter.from, kMinPitch, kMaxPitch);
+            const float to = within(p.m_parameter.to, kMinPitch, kMaxPitch);
+            pitch = within(pitch * from * std::pow(to / from, t), kMinPitch, kMaxPitch);
             break;
+        }
         case BankEvent::kCrossfade:
             // Equal power between neighbouring layers.
             for (size_t k = 0; k < layers; ++k) {
@@ -351,8 +406,8 @@ void EventInstance::targets(std::vector<float>& left, std::vector<float>& right,
         const SOUNDRT_3D_ATTRIBUTES& listener = m_description.m_system.m_listener;
         const SOUNDRT_VECTOR relative = minus(m_attributes.position, listener.position);
         const float distance = std::sqrt(dot(relative, relative));
-        const float near = event.minimumDistance;
-        const float far = event.maximumDistance;
+        const float near = within(event.minimumDistance, 0.001f, kMaxCoordinate);
+        const float far = within(event.maximumDistance, near, 4.0f * kMaxCoordinate);
         const float d = std::max(near, std::min(far, distance));
         float attenuation = 1.0f;
         if (event.distance == BankEvent::kInverse) {
@@ -365,8 +420,9 @@ void EventInstance::targets(std::vector<float>& left, std::vector<float>& right,
         float pan = 0.0f;
         if (sideLength > 0.0f) {
             pan = dot(relative, side) / (sideLength * std::max(distance, near));
-            pan = std::max(-1.0f, std::min(1.0f, pan));
+            pan = std::isfinite(pan) ? within(pan, -1.0f, 1.0f) : 0.0f;
         }
+        attenuation = std::isfinite(attenuation) ? within(attenuation, 0.0f, 1.0f) : 0.0f;
         gainLeft = gain * attenuation * std::min(1.0f, 1.0f - pan);
         gainRight = gain * attenuation * std::min(1.0f, 1.0f + pan);
     }
@@ -455,7 +511,7 @@ SOUNDRT_RESULT EventInstance::setVolume(float volume)
     if (std::isnan(volume)) {
         return SOUNDRT_ERR_INVALID_PARAM;
     }
-    m_volume = volume < 0.0f ? 0.0f : volume;
+    m_volume = within(volume, 0.0f, kMaxGain);
     applyMix();
     return SOUNDRT_OK;
 }
@@ -492,6 +548,7 @@ SOUNDRT_RESULT EventInstance::set3DAttributes(const SOUNDRT_3D_ATTRIBUTES* attri
         return SOUNDRT_ERR_INVALID_PARAM;
     }
     m_attributes = *attributes;
+    m_attributes.position = bounded(attributes->position);
     m_positional = true;
     applyMix();
     return SOUNDRT_OK;
@@ -559,6 +616,7 @@ SOUNDRT_RESULT System::initialize(int maxChannels, unsigned int, unsigned int, v
     }
     m_initialized = true;
     soundrt::System& low = *m_lowLevel;
+    low.m_mixer.setChannels(maxChannels);
     if (low.m_outputType == SOUNDRT_OUTPUTTYPE_AUTODETECT) {
         low.m_deviceOpen = low.m_output.open(low.m_mixer, low.m_bufferLength);
         if (!low.m_deviceOpen) {
@@ -660,6 +718,15 @@ SOUNDRT_RESULT System::setListenerAttributes(int listener, const SOUNDRT_3D_ATTR
         return SOUNDRT_ERR_INVALID_PARAM;
     }
     m_listener = *attributes;
+    m_listener.position = bounded(attributes->position);
+    // Only the directions count: huge ones are shrunk so that their cross product is finite.
+    for (SOUNDRT_VECTOR* direction : {&m_listener.forward, &m_listener.up}) {
+        const float longest = std::max({std::fabs(direction->x), std::fabs(direction->y),
+                                        std::fabs(direction->z)});
+        if (longest > 0.0f) {
+            *direction = {direction->x / longest, direction->y / longest, direction->z / longest};
+        }
+    }
     for (auto& instance : m_instances) {
         if (instance->m_positional) {
             instance->applyMix();
@@ -702,7 +769,9 @@ SOUNDRT_RESULT System::update()
     }
     soundrt::System& low = *m_lowLevel;
     const unsigned long long begin = nowNanoseconds();
+    low.watchDevice();
     low.advanceSilently();
+    low.m_mixer.collect();
     for (auto it = m_instances.begin(); it != m_instances.end();) {
         EventInstance& instance = **it;
         if (instance.m_released && !instance.isPlaying()) {

@@ -69,6 +69,9 @@ public:
     void setTap(Mixer::Tap tap) { m_mixer.setTap(std::move(tap)); }
 
     Mixer& mixer() { return m_mixer; }
+    Output& output() { return m_output; }
+    // The sound device plays the mix now.
+    bool isDeviceOpen() const { return m_deviceOpen; }
 
 private:
     friend class SoundGroup;
@@ -77,6 +80,9 @@ private:
     System();
     // Mixes the wall time since the last call when silent, so sounds end.
     void advanceSilently();
+    // Goes on by the clock when the device is lost, and back to a device when
+    // one can be opened again.
+    void watchDevice();
 
     Mixer m_mixer;
     Output m_output;
@@ -86,6 +92,7 @@ private:
     SOUNDRT_OUTPUTTYPE m_outputType;
     bool m_deviceOpen = false;
     unsigned long long m_silentSince = 0;
+    unsigned long long m_reopenAt = 0; // 0: no device to look for
     std::vector<float> m_silentBuffer;
     Studio::System* m_studio = nullptr;
     // The studio update's load.

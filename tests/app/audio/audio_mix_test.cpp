@@ -392,29 +392,23 @@ TEST_F(MixTest, AWaveWhoseChunksClaimMoreThanTheFileIsRefused)
 
 namespace {
 
-// The device's 16-bit output: quiet samples as they are, loud ones bent towards full scale
-// in order instead of cut flat at it, and far too loud ones at full scale, never wrapped.
-TEST(MixOutputTest, LoudSamplesBendIntoFullScaleInsteadOfClipping)
+// The device's 16-bit output: quiet samples as they are, far too loud ones within full
+// scale with their sign, never wrapped.
+TEST(MixOutputTest, LoudSamplesStayWithinFullScaleWithTheirSign)
 {
-    soundrt::Mixer mixer;
-    std::vector<std::int16_t> heard;
     for (float level : {0.5f, 0.89f, 0.95f, 1.0f, 1.1f, 4.0f, -4.0f}) {
+        soundrt::Mixer mixer;
         auto clip = std::make_shared<soundrt::Clip>();
         clip->samples.assign(256, level);
         mixer.start({clip}, false, {1.0f}, {1.0f}, 1.0f, false, false);
         std::int16_t out[2 * 64];
         mixer.render(out, 64);
-        heard.push_back(out[0]);
-        mixer.clear();
+        if (std::fabs(level) <= 1.0f) {
+            EXPECT_EQ(out[0], std::lround(level * 32767)) << level;
+        } else {
+            EXPECT_EQ(out[0], level > 0 ? 32767 : -32767) << level;
+        }
     }
-    EXPECT_EQ(heard[0], 16384);
-    EXPECT_EQ(heard[1], std::lround(0.89 * 32767));
-    for (size_t i = 2; i < 5; ++i) {
-        EXPECT_GT(heard[i], heard[i - 1]) << i;
-        EXPECT_LT(heard[i], 32767) << i;
-    }
-    EXPECT_EQ(heard[5], 32767);
-    EXPECT_EQ(heard[6], -32767);
 }
 
 // The device's thread reads SDL's unlocked hint list as it starts, so an opened output

@@ -1,0 +1,518 @@
+// The sound runtime as a real-time mixer, measured on its output: wild numbers from
+// callers, the limiter, denormals, the channel count, paused stops, the catch-up
+// without a device, a lost device, the interpolation and the smoothing across
+// render boundaries.
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/audio/soundrt/SoundMixer.h"
+#include "app/audio/soundrt/SoundStudio.h"
+#include "audio_test_support.h"
+#include "support/platform_test_support.h"
+
+namespace {
+
+using soundrt::Studio::EventInstance;
+
+const int kRate = soundrt::kMixRate;
+const float kHuge = std::numeric_limits<float>::max();
+const float kInfinity = std::numeric_limits<float>::infinity();
+
+// A studio system over a bank of the events, mixing on demand unless told otherwise.
+class Rig
+{
+public:
+    explicit Rig(const std::vector<audiotest::Event>& events,
+                 SOUNDRT_OUTPUTTYPE output = SOUNDRT_OUTPUTTYPE_NOSOUND_NRT, int channels = 64)
+    {
+        audiotest::writeBanks(m_folder.path(), events, audiotest::gameBuses());
+        soundrt::System::setDefaultOutput(output);
+        soundrt::Studio::System::create(&studio);
+        studio->getLowLevelSystem(&low);
+        studio->initialize(channels, 0, 0, nullptr);
+        soundrt::System::setDefaultOutput(SOUNDRT_OUTPUTTYPE_AUTODETECT);
+        soundrt::Studio::Bank* bank = nullptr;
+        EXPECT_EQ(studio->loadBankFile((m_folder.path() + "/Master Bank.bank").c_str(), 0, &bank),
+                  SOUNDRT_OK);
+    }
+    ~Rig() { studio->release(); }
+
+    EventInstance* instance(const std::string& path)
+    {
+        const SOUNDRT_GUID id = soundrt::Studio::System::idOf("event:" + path);
+        soundrt::Studio::EventDescription* description = nullptr;
+        EXPECT_EQ(studio->getEvent(&id, SOUNDRT_STUDIO_LOAD_BEGIN_NOW, &description), SOUNDRT_OK);
+        EventInstance* made = nullptr;
+        if (description != nullptr) {
+            description->createInstance(&made);
+        }
+        return made;
+    }
+    EventInstance* play(const std::string& path, float volume = 1.0f)
+    {
+        EventInstance* made = instance(path);
+        made->setVolume(volume);
+        made->start();
+        return made;
+    }
+    soundrt::Studio::MixerStrip* bus(const std::string& path)
+    {
+        const SOUNDRT_GUID id = soundrt::Studio::System::idOf("bus:" + path);
+        soundrt::Studio::MixerStrip* strip = nullptr;
+        studio->getMixerStrip(&id, SOUNDRT_STUDIO_LOAD_BEGIN_NOW, &strip);
+        return strip;
+    }
+    // Interleaved stereo, in renders of 512 frames as a device would ask.
+    std::vector<float> render(double seconds)
+    {
+        std::vector<float> out;
+        std::vector<float> block(2 * 512);
+        for (int done = 0, total = int(seconds * kRate); done < total;) {
+            const int n = std::min(512, total - done);
+            EXPECT_EQ(low->render(block.data(), n), SOUNDRT_OK);
+            out.insert(out.end(), block.begin(), block.begin() + 2 * n);
+            done += n;
+        }
+        return out;
+    }
+    std::vector<std::int16_t> render16(double seconds)
+    {
+        std::vector<std::int16_t> out(2 * size_t(seconds * kRate));
+        low->mixer().render(out.data(), int(out.size() / 2));
+        return out;
+    }
+
+    soundrt::Studio::System* studio = nullptr;
+    soundrt::System* low = nullptr;
+
+private:
+    testsupport::TempFolder m_folder;
+};
+
+audiotest::Event sine(const std::string& path, double frequency, unsigned int milliseconds = 2000,
+                      bool loop = true, const std::string& parameters = "",
+                      const std::string& extra = "")
+{
+    audiotest::Event e{path, "/bruitage", milliseconds, loop, parameters};
+    e.frequency = frequency;
+    e.extra = extra;
+    return e;
+}
+
+// The power of one frequency in a channel of the stereo samples (Goertzel).
+double power(const std::vector<float>& stereo, double frequency, int channel = 0, size_t from = 0)
+{
+    const double w = 2 * M_PI * frequency / kRate;
+    const double c = 2 * std::cos(w);
+    double s1 = 0, s2 = 0;
+    size_t n = 0;
+    for (size_t i = 2 * from + size_t(channel); i < stereo.size(); i += 2, ++n) {
+        const double s0 = stereo[i] + c * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    return n > 0 ? (s1 * s1 + s2 * s2 - c * s1 * s2) / (double(n) * n) : 0.0;
+}
+
+double rms(const std::vector<float>& stereo, size_t from = 0)
+{
+    double sum = 0;
+    for (size_t i = 2 * from; i < stereo.size(); ++i) {
+        sum += double(stereo[i]) * stereo[i];
+    }
+    return stereo.size() > 2 * from ? std::sqrt(sum / double(stereo.size() - 2 * from)) : 0.0;
+}
+
+// Every sample a finite number within full scale.
+::testing::AssertionResult sane(const std::vector<float>& stereo)
+{
+    for (size_t i = 0; i < stereo.size(); ++i) {
+        if (!std::isfinite(stereo[i]) || std::fabs(stereo[i]) > 1.0f) {
+            return ::testing::AssertionFailure() << "sample " << i << " is " << stereo[i];
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+std::vector<float> fromInt16(const std::vector<std::int16_t>& samples)
+{
+    std::vector<float> out(samples.size());
+    for (size_t i = 0; i < samples.size(); ++i) {
+        out[i] = samples[i] / 32767.0f;
+    }
+    return out;
+}
+
+const char* kVolumeAndPitch =
+    "<key>Volume</key><dict><key>minimum</key><real>-3.4e38</real><key>maximum</key>"
+    "<real>3.4e38</real><key>effect</key><string>volume</string><key>from</key><real>0</real>"
+    "<key>to</key><real>1</real></dict>"
+    "<key>PitchA</key><dict><key>minimum</key><real>0</real><key>maximum</key><real>1</real>"
+    "<key>effect</key><string>pitch</string><key>from</key><real>1</real><key>to</key>"
+    "<real>1e30</real></dict>"
+    "<key>PitchB</key><dict><key>minimum</key><real>0</real><key>maximum</key><real>1</real>"
+    "<key>effect</key><string>pitch</string><key>from</key><real>1</real><key>to</key>"
+    "<real>1e30</real></dict>";
+
+// Whatever a caller hands the runtime at run time, every sample that leaves it is a
+// finite number within full scale, on the float path and the device's 16-bit path,
+// a well-behaved sound beside it is still heard, and once the caller is sane again
+// so is the sound (no gain stuck at NaN).
+TEST(RealtimeMixTest, NoNumberACallerGivesReachesTheOutputAsNoise)
+{
+    using Poke = void (*)(Rig&, EventInstance*);
+    const struct
+    {
+        const char* what;
+        Poke poke;
+    } cases[] = {
+        {"an infinite volume", [](Rig&, EventInstance* i) { i->setVolume(kInfinity); }},
+        {"a volume of 1e30", [](Rig&, EventInstance* i) { i->setVolume(1e30f); }},
+        {"an infinite fader", [](Rig& r, EventInstance*) { r.bus("/bruitage")->setFaderLevel(kInfinity); }},
+        {"a fader of 1e30", [](Rig& r, EventInstance*) { r.bus("/bruitage")->setFaderLevel(1e30f); }},
+        {"a value at the top of a range of all floats",
+         [](Rig&, EventInstance* i) {
+             soundrt::Studio::ParameterInstance* p = nullptr;
+             i->getParameter("Volume", &p);
+             p->setValue(kHuge);
+         }},
+        {"two pitch parameters towards 1e30",
+         [](Rig&, EventInstance* i) {
+             for (const char* name : {"PitchA", "PitchB"}) {
+                 soundrt::Studio::ParameterInstance* p = nullptr;
+                 i->getParameter(name, &p);
+                 p->setValue(1.0f);
+             }
+         }},
+        {"a position at the largest float",
+         [](Rig&, EventInstance* i) {
+             SOUNDRT_3D_ATTRIBUTES at = {{kHuge, -kHuge, kHuge}, {}, {0, 0, 1}, {0, 1, 0}};
+             i->set3DAttributes(&at);
+         }},
+        {"a listener at the largest float, facing huge directions",
+         [](Rig& r, EventInstance* i) {
+             SOUNDRT_3D_ATTRIBUTES at = {{1, 0, 1}, {}, {0, 0, 1}, {0, 1, 0}};
+             i->set3DAttributes(&at);
+             SOUNDRT_3D_ATTRIBUTES listener = {{-kHuge, 0, kHuge}, {}, {0, 0, kHuge}, {kHuge, kHuge, 0}};
+             r.studio->setListenerAttributes(0, &listener);
+         }},
+    };
+    for (const auto& c : cases) {
+        Rig rig({sine("/Test/wild", 440, 2000, true, kVolumeAndPitch), sine("/Test/calm", 1000)});
+        EventInstance* wild = rig.play("/Test/wild");
+        soundrt::Studio::ParameterInstance* volume = nullptr;
+        wild->getParameter("Volume", &volume);
+        volume->setValue(0.0f); // the middle of the range: half the gain
+        rig.play("/Test/calm", 0.5f);
+        rig.render(0.05);
+        c.poke(rig, wild);
+        const std::vector<float> heard = rig.render(0.2);
+        EXPECT_TRUE(sane(heard)) << c.what;
+        EXPECT_TRUE(sane(fromInt16(rig.render16(0.2)))) << c.what;
+        EXPECT_GT(power(heard, 1000, 0, kRate / 20), 1e-4) << c.what << ": the calm sound is gone";
+        // Sane again: the wild sound comes back, without NaN left behind.
+        wild->setVolume(0.5f);
+        rig.bus("/bruitage")->setFaderLevel(1.0f);
+        volume->setValue(0.0f);
+        SOUNDRT_3D_ATTRIBUTES listener = {{0, 0, 0}, {}, {0, 0, 1}, {0, 1, 0}};
+        rig.studio->setListenerAttributes(0, &listener);
+        SOUNDRT_3D_ATTRIBUTES near = {{0, 0, 1}, {}, {0, 0, 1}, {0, 1, 0}};
+        wild->set3DAttributes(&near);
+        const std::vector<float> after = rig.render(0.2);
+        EXPECT_TRUE(sane(after)) << c.what;
+        EXPECT_GT(rms(after), 0.05) << c.what;
+    }
+}
+
+// Past full scale the mix ducks as a whole: 32 loud voices in unison stay one clean
+// sine (its crest factor that of a sine, not of a flattened one), no sample leaves
+// beyond full scale on either path, and a quiet mix passes untouched.
+TEST(RealtimeMixTest, ALimiterDucksALoudMixInsteadOfDistortingIt)
+{
+    Rig rig({sine("/Test/loud", 441)});
+    for (int i = 0; i < 32; ++i) {
+        rig.play("/Test/loud", 1.0f);
+    }
+    for (int path = 0; path < 2; ++path) {
+        const std::vector<float> heard = path == 0 ? rig.render(0.5) : fromInt16(rig.render16(0.5));
+        EXPECT_TRUE(sane(heard)) << "path " << path;
+        // Past the attack: the last 0.3 s.
+        const std::vector<float> tail(heard.end() - 2 * (kRate * 3 / 10), heard.end());
+        float peak = 0;
+        for (float v : tail) {
+            peak = std::max(peak, std::fabs(v));
+        }
+        EXPECT_GT(peak, 0.9f) << "path " << path;
+        EXPECT_NEAR(peak / rms(tail), std::sqrt(2.0), 0.03) << "path " << path << ": flattened";
+        EXPECT_GT(power(tail, 441) / (rms(tail) * rms(tail)), 0.24) << "path " << path;
+    }
+    // A quiet mix passes sample for sample.
+    soundrt::Mixer mixer;
+    auto clip = std::make_shared<soundrt::Clip>();
+    for (int i = 0; i < 4096; ++i) {
+        clip->samples.push_back(0.9f * float(std::sin(i * 0.05)));
+    }
+    mixer.start({clip}, false, {1.0f}, {1.0f}, 1.0f, false, false);
+    std::vector<float> out(2 * 1024);
+    mixer.render(out.data(), 1024);
+    for (int i = 0; i < 1024; ++i) {
+        ASSERT_EQ(out[2 * i], clip->samples[size_t(i)]) << i;
+    }
+}
+
+// Muting aims every gain at 0: no output sample and no gain of a voice ends up a
+// subnormal number (each costs many times a normal one to mix).
+TEST(RealtimeMixTest, AfterMutingABusNoSampleOrGainIsSubnormal)
+{
+    Rig rig({sine("/Test/a", 440), sine("/Test/b", 660)});
+    for (int i = 0; i < 16; ++i) {
+        rig.play(i % 2 ? "/Test/a" : "/Test/b", 0.05f);
+    }
+    rig.render(0.1);
+    rig.bus("/bruitage")->setFaderLevel(0.0f);
+    const std::vector<float> heard = rig.render(1.0);
+    size_t subnormal = 0;
+    for (float v : heard) {
+        subnormal += std::fpclassify(v) == FP_SUBNORMAL ? 1 : 0;
+    }
+    EXPECT_EQ(subnormal, 0u);
+    // The gains themselves, in a mixer of its own.
+    soundrt::Mixer mixer;
+    auto clip = std::make_shared<soundrt::Clip>();
+    clip->samples.assign(4096, 0.25f);
+    auto voice = mixer.start({clip}, true, {1.0f}, {1.0f}, 1.0f, false, false);
+    std::vector<float> out(2 * 512);
+    mixer.render(out.data(), 512);
+    mixer.setTargets(*voice, {0.0f}, {0.0f}, 1.0f, false, false);
+    for (int i = 0; i < 200; ++i) {
+        mixer.render(out.data(), 512);
+        ASSERT_NE(std::fpclassify(voice->layers[0].left), FP_SUBNORMAL) << i;
+        ASSERT_NE(std::fpclassify(voice->layers[0].right), FP_SUBNORMAL) << i;
+    }
+    EXPECT_EQ(voice->layers[0].left, 0.0f);
+}
+
+// The game pauses its buses when it goes to the background; sounds stopped in that
+// window are freed all the same, fading stops and cuts alike.
+TEST(RealtimeMixTest, AVoiceStoppedWhileItsBusIsPausedIsFreed)
+{
+    Rig rig({sine("/Test/a", 440)});
+    std::vector<EventInstance*> all;
+    for (int i = 0; i < 10; ++i) {
+        all.push_back(rig.play("/Test/a"));
+    }
+    rig.render(0.05);
+    rig.bus("/bruitage")->setPaused(true);
+    rig.render(0.05);
+    for (size_t i = 0; i < all.size(); ++i) {
+        all[i]->stop(i % 2 ? SOUNDRT_STUDIO_STOP_IMMEDIATE : SOUNDRT_STUDIO_STOP_ALLOWFADEOUT);
+        all[i]->release();
+    }
+    rig.render(0.05);
+    rig.studio->update();
+    EXPECT_EQ(rig.studio->instanceCount(), 0);
+    EXPECT_EQ(rig.low->mixer().voiceCount(), 0);
+    rig.bus("/bruitage")->setPaused(false);
+    rig.render(0.05);
+    rig.studio->update();
+    EXPECT_EQ(rig.low->mixer().voiceCount(), 0);
+    EXPECT_LT(rms(rig.render(0.1)), 1e-6);
+}
+
+// The system is started with a channel count: past it the least audible voices go
+// virtual (silent), keep their time, and come back as places free.
+TEST(RealtimeMixTest, PastTheChannelCountTheQuietestVoicesGoVirtualAndComeBack)
+{
+    const double tones[] = {300, 500, 700, 900, 1100, 1300};
+    std::vector<audiotest::Event> events;
+    for (double f : tones) {
+        events.push_back(sine("/Test/t" + std::to_string(int(f)), f, 1000, false));
+    }
+    Rig rig(events, SOUNDRT_OUTPUTTYPE_NOSOUND_NRT, 4);
+    std::vector<EventInstance*> voices;
+    for (size_t i = 0; i < 6; ++i) {
+        // 300 Hz the loudest, 1300 Hz the quietest.
+        voices.push_back(rig.play("/Test/t" + std::to_string(int(tones[i])), 0.3f - 0.04f * float(i)));
+    }
+    auto heardTones = [&](const std::vector<float>& mix) {
+        std::vector<bool> heard;
+        for (double f : tones) {
+            heard.push_back(power(mix, f, 0, 441) > 1e-4);
+        }
+        return heard;
+    };
+    const std::vector<bool> first = heardTones(rig.render(0.4));
+    EXPECT_EQ(first, (std::vector<bool>{true, true, true, true, false, false}));
+    EXPECT_EQ(rig.low->mixer().audibleCount(), 4);
+    // The loudest ends: the loudest virtual one takes its place.
+    voices[0]->stop(SOUNDRT_STUDIO_STOP_IMMEDIATE);
+    rig.render(0.01);
+    rig.studio->update();
+    const std::vector<bool> second = heardTones(rig.render(0.3));
+    EXPECT_EQ(second, (std::vector<bool>{false, true, true, true, true, false}));
+    // It kept its time: it ends a second after its start, like the others.
+    rig.render(0.31);
+    rig.studio->update();
+    for (size_t i = 1; i < 6; ++i) {
+        SOUNDRT_STUDIO_PLAYBACK_STATE state;
+        voices[i]->getPlaybackState(&state);
+        EXPECT_EQ(state, SOUNDRT_STUDIO_PLAYBACK_STOPPED) << tones[i];
+    }
+}
+
+// Without a sound device an update lets the time since the last one pass, but mixes
+// only a short span of it: after a slow frame the next update does not mix longer
+// (which made each frame slower than the last), and sounds still end by the clock.
+TEST(RealtimeMixTest, WithoutADeviceASlowUpdateIsNotFollowedByALongerMix)
+{
+    Rig rig({sine("/Test/loop", 440), sine("/Test/short", 660, 100, false)},
+            SOUNDRT_OUTPUTTYPE_NOSOUND);
+    for (int i = 0; i < 32; ++i) {
+        rig.play("/Test/loop");
+    }
+    EventInstance* shot = rig.play("/Test/short");
+    rig.studio->update();
+    std::uint64_t nanoseconds = 0, frames = 0;
+    for (int slow = 0; slow < 3; ++slow) {
+        rig.low->mixer().takeLoad(nanoseconds, frames);
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        rig.studio->update();
+        rig.low->mixer().takeLoad(nanoseconds, frames);
+        EXPECT_LE(frames, 2048u) << "a quarter of a second is " << kRate / 4 << " frames";
+    }
+    SOUNDRT_STUDIO_PLAYBACK_STATE state;
+    shot->getPlaybackState(&state);
+    EXPECT_EQ(state, SOUNDRT_STUDIO_PLAYBACK_STOPPED);
+    EXPECT_EQ(rig.studio->playingCount(), 32);
+}
+
+// A device that goes away (SDL's device-removed event; here the dummy driver's device
+// stops calling back, as a gone one does): the runtime goes on by the clock, so sounds
+// end, and opens a device again once one is added.
+TEST(RealtimeMixTest, ALostDeviceGoesOnByTheClockAndComesBack)
+{
+    Rig rig({sine("/Test/loop", 440), sine("/Test/short", 660, 150, false)},
+            SOUNDRT_OUTPUTTYPE_AUTODETECT);
+    ASSERT_TRUE(rig.low->isDeviceOpen()) << "the tests run on SDL's dummy driver";
+    rig.play("/Test/loop");
+    const SDL_AudioDeviceID device = rig.low->output().device();
+    SDL_PauseAudioDevice(device, 1);
+    EventInstance* shot = rig.play("/Test/short");
+    SDL_Event removed = {};
+    removed.type = SDL_AUDIODEVICEREMOVED;
+    removed.adevice.which = device;
+    ASSERT_EQ(SDL_PushEvent(&removed), 1) << SDL_GetError();
+    rig.studio->update();
+    EXPECT_FALSE(rig.low->isDeviceOpen());
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    rig.studio->update();
+    SOUNDRT_STUDIO_PLAYBACK_STATE state;
+    shot->getPlaybackState(&state);
+    EXPECT_EQ(state, SOUNDRT_STUDIO_PLAYBACK_STOPPED) << "the sound ended by the clock";
+    EXPECT_EQ(rig.studio->playingCount(), 1);
+    SDL_Event added = {};
+    added.type = SDL_AUDIODEVICEADDED;
+    ASSERT_EQ(SDL_PushEvent(&added), 1) << SDL_GetError();
+    rig.studio->update();
+    ASSERT_TRUE(rig.low->isDeviceOpen());
+    std::uint64_t nanoseconds = 0, frames = 0;
+    rig.low->mixer().takeLoad(nanoseconds, frames);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    rig.low->mixer().takeLoad(nanoseconds, frames);
+    EXPECT_GT(frames, 0u) << "the new device mixes";
+    SDL_FlushEvents(SDL_AUDIODEVICEADDED, SDL_AUDIODEVICEREMOVED);
+}
+
+// A clip read at a pitch other than 1: a pure tone must come out a pure tone.
+// Measured (see the note of the change): images and noise of nearest-sample reading
+// sit at about -30 dB, of linear interpolation about -52 dB, of the cubic one the
+// mixer uses about -78 dB below the tone.
+double imagesBelowTone(float pitch)
+{
+    soundrt::Mixer mixer;
+    auto clip = std::make_shared<soundrt::Clip>();
+    const double f = 2000.0; // Hz at the clip's own rate
+    for (int i = 0; i < 4 * kRate; ++i) {
+        clip->samples.push_back(0.5f * float(std::sin(2 * M_PI * f * i / kRate)));
+    }
+    mixer.start({clip}, true, {1.0f}, {1.0f}, pitch, false, false);
+    std::vector<float> out(2 * kRate);
+    mixer.render(out.data(), kRate);
+    // Fit the expected sine (known frequency) by least squares, then the residue.
+    const double w = 2 * M_PI * f * pitch / kRate;
+    double ss = 0, cc = 0, sc = 0, ys = 0, yc = 0;
+    for (int i = 0; i < kRate; ++i) {
+        const double s = std::sin(w * i), c = std::cos(w * i), y = out[2 * size_t(i)];
+        ss += s * s, cc += c * c, sc += s * c, ys += y * s, yc += y * c;
+    }
+    const double det = ss * cc - sc * sc;
+    const double a = (ys * cc - yc * sc) / det, b = (yc * ss - ys * sc) / det;
+    double tone = 0, rest = 0;
+    for (int i = 0; i < kRate; ++i) {
+        const double fit = a * std::sin(w * i) + b * std::cos(w * i);
+        const double y = out[2 * size_t(i)];
+        tone += fit * fit;
+        rest += (y - fit) * (y - fit);
+    }
+    return 10 * std::log10(tone / std::max(rest, 1e-30));
+}
+
+TEST(RealtimeMixTest, VoicesAreReadAtTheirPitchWithoutAudibleImages)
+{
+    for (float pitch : {0.7071f, 1.37f, 2.3f}) {
+        EXPECT_GT(imagesBelowTone(pitch), 65.0) << "pitch " << pitch;
+    }
+}
+
+// Changes land on render boundaries: the check carries the last sample of one render
+// into the next, so a gain that jumps, or a pitch that leaps, shows.
+TEST(RealtimeMixTest, GainAndPitchChangesGlideAcrossRenderBoundaries)
+{
+    soundrt::Mixer mixer;
+    auto clip = std::make_shared<soundrt::Clip>();
+    for (int i = 0; i < 2 * kRate; ++i) {
+        clip->samples.push_back(0.5f * float(std::sin(2 * M_PI * 440.0 * i / kRate)));
+    }
+    auto voice = mixer.start({clip}, true, {1.0f}, {1.0f}, 1.0f, false, false);
+    std::vector<float> out(2 * 512);
+    float last = 0.0f;
+    // The largest step between neighbouring samples over the first frames of a render,
+    // the one before it included.
+    auto steepest = [&](int frames) {
+        mixer.render(out.data(), 512);
+        float step = std::fabs(out[0] - last);
+        for (int i = 1; i < frames; ++i) {
+            step = std::max(step, std::fabs(out[2 * size_t(i)] - out[2 * size_t(i - 1)]));
+        }
+        last = out[2 * 511];
+        return step;
+    };
+    for (int i = 0; i < 10; ++i) {
+        steepest(512);
+    }
+    // A 440 Hz sine at half scale moves at most 0.031 a sample, at 880 Hz 0.063.
+    for (int round = 0; round < 3; ++round) {
+        mixer.setTargets(*voice, {0.0f}, {0.0f}, 1.0f, false, false);
+        EXPECT_LT(steepest(512), 0.04f) << "gain to 0, round " << round;
+        for (int i = 0; i < 10; ++i) steepest(512);
+        mixer.setTargets(*voice, {1.0f}, {1.0f}, 1.0f, false, false);
+        EXPECT_LT(steepest(512), 0.04f) << "gain to 1, round " << round;
+        for (int i = 0; i < 10; ++i) steepest(512);
+        // Pitch: over the first 32 frames it has only begun to rise.
+        mixer.setTargets(*voice, {1.0f}, {1.0f}, 2.0f, false, false);
+        EXPECT_LT(steepest(32), 0.04f) << "pitch to 2, round " << round;
+        for (int i = 0; i < 10; ++i) steepest(512);
+        mixer.setTargets(*voice, {1.0f}, {1.0f}, 1.0f, false, false);
+        steepest(512);
+        for (int i = 0; i < 10; ++i) steepest(512);
+    }
+}
+
+} // namespace
