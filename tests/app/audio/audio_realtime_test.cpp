@@ -431,9 +431,9 @@ TEST(RealtimeMixTest, ALostDeviceGoesOnByTheClockAndComesBack)
 }
 
 // A clip read at a pitch other than 1: a pure tone must come out a pure tone.
-// Measured (see the note of the change): images and noise of nearest-sample reading
-// sit at about -30 dB, of linear interpolation about -52 dB, of the cubic one the
-// mixer uses about -78 dB below the tone.
+// Measured on a 2 kHz tone: what is not the tone (images and noise) sits about 22 dB
+// below it when read nearest-sample, 50 dB by linear interpolation and 71 dB by the
+// cubic one the mixer uses.
 double imagesBelowTone(float pitch)
 {
     soundrt::Mixer mixer;
