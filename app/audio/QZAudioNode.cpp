@@ -218,7 +218,24 @@ unsigned int QZAudioNode::playSound(const std::string& path, bool)
     if (path.empty()) {
         return 0;
     }
-    QZAudioEventInstance* instance = _audioSystem->createEventInstance(path, true, true);
+    return keep(_audioSystem->createEventInstance(path, true, true));
+}
+
+unsigned int QZAudioNode::playSoundAt(const std::string& path, float x, float y, float z)
+{
+    if (path.empty()) {
+        return 0;
+    }
+    QZAudioEventInstance* instance = _audioSystem->createEventInstance(path, false, true);
+    if (instance != nullptr) {
+        instance->setPosition(x, y, z);
+        instance->start();
+    }
+    return keep(instance);
+}
+
+unsigned int QZAudioNode::keep(QZAudioEventInstance* instance)
+{
     if (instance == nullptr) {
         return 0;
     }

@@ -51,6 +51,7 @@ public:
     // event that cannot be had. The loop flag is the event's own. A sound that
     // has ended on its own is dropped at the next update.
     unsigned int playSound(const std::string& path, bool loop) override;
+    unsigned int playSoundAt(const std::string& path, float x, float y, float z) override;
     // Stops the sound and sets the id to 0.
     void stopSound(unsigned int& id) override;
     bool hasSound(unsigned int id) const override;
@@ -71,6 +72,7 @@ public:
 
 private:
     void dropEndedSounds();
+    unsigned int keep(QZAudioEventInstance* instance);
     void setBusVolume(const char* bus, float volume);
     void setBusPaused(const char* bus, bool paused);
 

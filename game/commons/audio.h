@@ -19,6 +19,9 @@ public:
                                   const std::map<std::string, float>& parameters) = 0;
     // A non-zero id, or 0 when the event cannot be played.
     virtual unsigned int playSound(const std::string& path, bool loop) = 0;
+    // The same for a positioned sound: placed before it starts, so that not even
+    // its first moment is heard from elsewhere.
+    virtual unsigned int playSoundAt(const std::string& path, float x, float y, float z) = 0;
     // Sets the id to 0.
     virtual void stopSound(unsigned int& id) = 0;
     // The id names a sound still kept: one that ended on its own is let go, so

@@ -257,9 +257,8 @@ void GameSpriteBase::update(float dt)
                     m_soundSpent = true;
                 }
                 if (m_soundInstance == 0 && !m_soundSpent) {
-                    m_soundInstance = m_audioNode->playSound(m_soundName, false);
-                }
-                if (m_soundInstance != 0) {
+                    m_soundInstance = m_audioNode->playSoundAt(m_soundName, p.x, 0.0f, p.y);
+                } else if (m_soundInstance != 0) {
                     m_audioNode->setSoundPosition(m_soundInstance, p.x, 0.0f, p.y);
                 }
             } else {

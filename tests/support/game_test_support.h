@@ -43,6 +43,14 @@ public:
         kept.push_back(++lastId);
         return lastId;
     }
+    unsigned int playSoundAt(const std::string& path, float x, float y, float z) override
+    {
+        const unsigned int id = playSound(path, false);
+        if (id != 0) {
+            positions[id] = startPositions[id] = b2Vec3(x, y, z);
+        }
+        return id;
+    }
     void stopSound(unsigned int& id) override
     {
         stopped.push_back(id);
@@ -88,6 +96,8 @@ public:
     std::vector<unsigned int> generalSounds;
     std::vector<std::string> played;
     std::vector<unsigned int> stopped;
+    // Where each positioned sound was when it started (none for one started unplaced).
+    std::map<unsigned int, b2Vec3> startPositions;
     std::vector<unsigned int> kept;
     std::map<unsigned int, std::map<std::string, float>> lastParameters;
     std::map<unsigned int, b2Vec3> positions;

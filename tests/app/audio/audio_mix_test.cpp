@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/audio/QZAudioNode.h"
 #include "app/audio/QZAudioSystem.h"
 #include "app/audio/soundrt/SoundOutput.h"
 #include "app/audio/soundrt/SoundStudio.h"
@@ -318,6 +319,20 @@ TEST_F(MixTest, TheCpuFiguresMeasureTheMixOrSayTheyAreUnavailable)
     EXPECT_TRUE(std::isnan(geometry));
     const std::string after = statistics();
     EXPECT_NE(after.find("playing: 32"), std::string::npos) << after;
+}
+
+// A sound a sprite places as it starts is panned from its very first buffer.
+TEST_F(MixTest, ASoundPlacedAsItStartsIsPannedFromItsFirstBuffer)
+{
+    sg::SGRef<quenza::QZAudioNode> node(quenza::QZAudioNode::create());
+    ASSERT_TRUE(node);
+    unsigned int id = node->playSoundAt("/Test/layers", -5, 0, 0);
+    ASSERT_NE(id, 0u);
+    const Mix first = render(512.0 / kRate);
+    EXPECT_GT(energy(first.left), 1.0);
+    EXPECT_LT(energy(first.right), energy(first.left) * 1e-3);
+    node->stopSound(id);
+    render(0.01);
 }
 
 // A layout timeline's sound keyframes, through the player the audio system installs:

@@ -298,6 +298,25 @@ TEST_F(GameSpriteTest, ThePositionalSoundPlaysStrictlyInsideFifteenMetres)
     EXPECT_EQ(m_audio.lastParameters[sprite->soundInstance()].at("Volume"), 0.5f);
 }
 
+// The sound is placed before it starts: its first buffer is already heard from the
+// sprite, not from the middle of the screen.
+TEST_F(GameSpriteTest, APositionalSoundStartsWhereItsSpriteIs)
+{
+    plain* sprite = soundSprite("/Sprites/fan");
+    for (float d : {-7.5f, 4.0f}) {
+        placeAt(sprite, d);
+        sprite->update(1.0f / 60.0f);
+        const unsigned int id = sprite->soundInstance();
+        ASSERT_NE(id, 0u);
+        ASSERT_EQ(m_audio.startPositions.count(id), 1u) << "started unplaced at " << d;
+        EXPECT_NEAR(m_audio.startPositions[id].x, d, 1e-4f);
+        EXPECT_NEAR(m_audio.startPositions[id].z, 0.0f, 1e-4f);
+        placeAt(sprite, 20.0f);
+        sprite->update(1.0f / 60.0f);
+        EXPECT_EQ(sprite->soundInstance(), 0u);
+    }
+}
+
 TEST_F(GameSpriteTest, ASpriteWithoutBodyPlaysNoPositionalSound)
 {
     plain* sprite = make<plain>(entry("ghost", 240, 160, 0, {}));
