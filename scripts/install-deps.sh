@@ -6,8 +6,8 @@ set -euo pipefail
 packages=(
   # toolchain
   build-essential cmake ninja-build pkg-config clang python3
-  # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev
+  # tests and benchmarks (OpenAL Soft: a peer the mix benchmark measures against)
+  libgtest-dev libgmock-dev libbenchmark-dev libopenal-dev
   # engine dependencies
   libbox2d-dev libtinyxml2-dev zlib1g-dev libminizip-dev uthash-dev libwebp-dev
   # layout sources for the layout compiler

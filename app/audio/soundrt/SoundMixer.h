@@ -135,7 +135,7 @@ private:
     Voice* m_first = nullptr;
     Voice* m_last = nullptr;
     Limiter m_limiter;
-    static const int kChunk = 1024;
+    static constexpr int kChunk = 1024;
     float m_chunk[2 * kChunk];
 
     std::atomic<Tap*> m_tap{nullptr};
