@@ -491,30 +491,21 @@ int main(int argc, char** argv)
     std::printf("%d voices of %zu game sounds, 1/60 s of 44.1 kHz stereo a frame; %d rounds of %d "
                 "frames, contenders in turn\n", kVoices, files.size(), rounds, frames);
     std::printf("loudness of the plain mix (RMS): ours %.5f", ours);
-#if PIBO_BENCH_SDL_MIXER
-    SDL_SetHint(SDL_HINT_AUDIO_RESAMPLING_MODE, "default");
-    {
-        auto* mixer = new SdlMixer(files);
-        const double first = loudness(*mixer);
+    // Each peer's gain set once so that its plain mix is as loud as ours, then checked.
+    auto matched = [&](auto* peer) {
+        const double first = loudness(*peer);
         if (first > 0) {
-            mixer->setLevel(static_cast<float>(ours / first));
-            const double level = loudness(*mixer);
-            std::printf(", SDL_mixer %.5f (%+.2f dB)", level, 20 * std::log10(level / ours));
+            peer->setLevel(static_cast<float>(ours / first));
+            const double level = loudness(*peer);
+            std::printf(", %s %.5f (%+.2f dB)", peer->name(), level, 20 * std::log10(level / ours));
         }
-        contenders.emplace_back(mixer);
-    }
+        contenders.emplace_back(peer);
+    };
+#if PIBO_BENCH_SDL_MIXER
+    matched(new SdlMixer(files));
 #endif
 #if PIBO_BENCH_OPENAL
-    {
-        auto* al = new OpenAl(files);
-        const double first = loudness(*al);
-        if (first > 0) {
-            al->setLevel(static_cast<float>(ours / first));
-            const double level = loudness(*al);
-            std::printf(", OpenAL Soft %.5f (%+.2f dB)", level, 20 * std::log10(level / ours));
-        }
-        contenders.emplace_back(al);
-    }
+    matched(new OpenAl(files));
 #endif
     std::printf("\n(each peer's gain is set once so that its plain mix is as loud as ours)\n\n");
 
