@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
 
@@ -18,6 +19,15 @@ using Json = nlohmann::ordered_json;
 
 // Deepest node tree a source may describe; the reader refuses deeper ones anyway.
 const int kMaxNodeDepth = 64;
+// Deepest nesting of JSON values the parser builds. A node tree at its cap nests two
+// levels a node, and a property or a timeline a few more. Copying and printing a value
+// recurse once a level, so a deeper source is refused while it is parsed, before it
+// could use up the stack.
+const int kMaxJsonDepth = 256;
+// The longest text a layout stores (its length is written in 16 bits).
+const std::size_t kMaxText = 0xFFFF;
+// Values quoted in messages are cut after this many characters.
+const std::size_t kQuoteLength = 80;
 
 // A JSON pointer step: "~" and "/" inside a key are escaped.
 std::string pointerStep(const std::string& key)
@@ -65,6 +75,40 @@ struct Place
     }
 };
 
+// The value as JSON for a message, cut after kQuoteLength characters: a message never
+// prints a whole list or object, which can be as large and as deep as the source.
+void quote(const Json& v, std::string& out, std::size_t limit)
+{
+    if (out.size() >= limit)
+        return;
+    if (v.is_array() || v.is_object()) {
+        out += v.is_array() ? '[' : '{';
+        bool first = true;
+        for (auto it = v.begin(); it != v.end() && out.size() < limit; ++it) {
+            if (!first)
+                out += ", ";
+            first = false;
+            if (v.is_object())
+                out += Json(it.key().substr(0, limit)).dump() + ": ";
+            quote(*it, out, limit);
+        }
+        out += v.is_array() ? ']' : '}';
+    } else if (v.is_string() && v.get_ref<const std::string&>().size() > limit) {
+        out += Json(v.get_ref<const std::string&>().substr(0, limit)).dump();
+    } else {
+        out += v.dump();
+    }
+}
+
+std::string quote(const Json& v)
+{
+    std::string out;
+    quote(v, out, kQuoteLength);
+    if (out.size() > kQuoteLength)
+        out = out.substr(0, kQuoteLength) + "...";
+    return out;
+}
+
 // The member of an object, or null when the object has none; the source is known to be
 // an object.
 const Json& member(const Json& object, const char* key)
@@ -78,14 +122,14 @@ const Json& member(const Json& object, const char* key)
 void needObject(const Place& at, const Json& v, const char* what)
 {
     if (!v.is_object())
-        at.fail(std::string(what) + " must be an object, not " + v.dump());
+        at.fail(std::string(what) + " must be an object, not " + quote(v));
 }
 
 // Fails unless the value is a list; null (absent) counts as an empty one.
 void needList(const Place& at, const Json& v, const char* what)
 {
     if (!v.is_null() && !v.is_array())
-        at.fail(std::string(what) + " must be a list, not " + v.dump());
+        at.fail(std::string(what) + " must be a list, not " + quote(v));
 }
 
 // Calls f(place, entry) for each entry of the member named `key`, a list of objects
@@ -110,7 +154,10 @@ int lookup(const Place& at, const Json& value, const std::map<std::string, int>&
                               ? value.get<std::uint64_t>() <= std::uint64_t(INT_MAX)
                               : value.get<std::int64_t>() >= INT_MIN && value.get<std::int64_t>() <= INT_MAX;
         if (!fits)
-            at.fail(std::string("a ") + what + " number must fit in 32 bits, not " + value.dump());
+            at.fail(std::string("a ") + what + " number must fit in 32 bits, not " + quote(value));
+        // Every name stands for a number the layout stores unsigned.
+        if (value.get<std::int64_t>() < 0)
+            at.fail(std::string("a ") + what + " number must not be negative, not " + quote(value));
         return value.get<int>();
     }
     if (value.is_string()) {
@@ -121,7 +168,7 @@ int lookup(const Place& at, const Json& value, const std::map<std::string, int>&
     std::string known;
     for (const auto& entry : names)
         known += (known.empty() ? "" : ", ") + entry.first;
-    at.fail(std::string("unknown ") + what + " " + value.dump() + " (one of: " + known + ")");
+    at.fail(std::string("unknown ") + what + " " + quote(value) + " (one of: " + known + ")");
 }
 
 const std::map<std::string, int> kPositionTypes = {
@@ -254,36 +301,49 @@ int typeByName(const std::string& className, const std::string& name)
 float number(const Place& at, const Json& v, const char* what)
 {
     if (!v.is_number())
-        at.fail(std::string(what) + " must be a number, not " + v.dump());
+        at.fail(std::string(what) + " must be a number, not " + quote(v));
     const double d = v.get<double>();
     if (!std::isfinite(d))
         at.fail(std::string(what) + " must be finite");
-    return float(d);
+    // The layout stores single precision: a double past its range would become infinite.
+    if (std::fabs(d) > double(std::numeric_limits<float>::max()))
+        at.fail(std::string(what) + " must lie within single precision (about 3.4e38), not " +
+                quote(v));
+    return static_cast<float>(d);
 }
 
 int integer(const Place& at, const Json& v, const char* what)
 {
     if (!v.is_number_integer())
-        at.fail(std::string(what) + " must be a whole number, not " + v.dump());
+        at.fail(std::string(what) + " must be a whole number, not " + quote(v));
     const bool fits = v.is_number_unsigned()
                           ? v.get<std::uint64_t>() <= std::uint64_t(INT_MAX)
                           : v.get<std::int64_t>() >= INT_MIN && v.get<std::int64_t>() <= INT_MAX;
     if (!fits)
-        at.fail(std::string(what) + " must fit in 32 bits, not " + v.dump());
+        at.fail(std::string(what) + " must fit in 32 bits, not " + quote(v));
     return v.get<int>();
+}
+
+// Fails unless the layout can store the text.
+const std::string& storable(const Place& at, const std::string& s, const char* what)
+{
+    if (s.size() > kMaxText)
+        at.fail(std::string(what) + " is longer than " + std::to_string(kMaxText) +
+                " bytes, which a layout cannot store");
+    return s;
 }
 
 std::string text(const Place& at, const Json& v, const char* what)
 {
     if (!v.is_string())
-        at.fail(std::string(what) + " must be a text, not " + v.dump());
-    return v.get<std::string>();
+        at.fail(std::string(what) + " must be a text, not " + quote(v));
+    return storable(at, v.get_ref<const std::string&>(), what);
 }
 
 bool boolean(const Place& at, const Json& v, const char* what)
 {
     if (!v.is_boolean())
-        at.fail(std::string(what) + " must be true or false, not " + v.dump());
+        at.fail(std::string(what) + " must be true or false, not " + quote(v));
     return v.get<bool>();
 }
 
@@ -291,7 +351,7 @@ bool boolean(const Place& at, const Json& v, const char* what)
 void pair(const Place& at, const Json& v, float* x, float* y, const char* what)
 {
     if (!v.is_array() || v.size() < 2)
-        at.fail(std::string(what) + " must be [x, y], not " + v.dump());
+        at.fail(std::string(what) + " must be [x, y], not " + quote(v));
     *x = number(at.at(0), v[0], what);
     *y = number(at.at(1), v[1], what);
 }
@@ -302,19 +362,19 @@ Value color3(const Place& at, const Json& v)
         const std::string s = v.get<std::string>();
         if (s.size() == 7 && s[0] == '#') {
             if (s.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)
-                at.fail("a colour \"#rrggbb\" takes six hexadecimal digits, not " + v.dump());
+                at.fail("a colour \"#rrggbb\" takes six hexadecimal digits, not " + quote(v));
             const unsigned long rgb = std::stoul(s.substr(1), nullptr, 16);
             return Value::color3(int((rgb >> 16) & 255), int((rgb >> 8) & 255), int(rgb & 255));
         }
     }
     if (!v.is_array() || v.size() != 3)
-        at.fail("a colour must be [r, g, b] or \"#rrggbb\", not " + v.dump());
+        at.fail("a colour must be [r, g, b] or \"#rrggbb\", not " + quote(v));
     Value value = Value::color3(integer(at.at(0), v[0], "a colour channel"),
                                 integer(at.at(1), v[1], "a colour channel"),
                                 integer(at.at(2), v[2], "a colour channel"));
-    for (int c : value.i) {
-        if (c < 0 || c > 255)
-            at.fail("a colour channel must be 0 to 255, not " + std::to_string(c));
+    for (std::size_t c = 0; c < 3; ++c) {
+        if (value.i[c] < 0 || value.i[c] > 255)
+            at.at(c).fail("a colour channel must be 0 to 255, not " + std::to_string(value.i[c]));
     }
     return value;
 }
@@ -322,11 +382,12 @@ Value color3(const Place& at, const Json& v)
 Value spriteFrame(const Place& at, const Json& v)
 {
     if (v.is_string())
-        return Value::spriteFrame("", v.get<std::string>());
+        return Value::spriteFrame("", text(at, v, "a frame name"));
     if (v.is_array() && v.size() == 2)
-        return Value::spriteFrame(text(at, v[0], "a sprite sheet"), text(at, v[1], "a frame name"));
+        return Value::spriteFrame(text(at.at(0), v[0], "a sprite sheet"),
+                                  text(at.at(1), v[1], "a frame name"));
     at.fail("a sprite frame must be \"image.png\" or [\"sheet.plist\", \"frame.png\"], not " +
-            v.dump());
+            quote(v));
 }
 
 // A property's value in the source, by its type.
@@ -337,10 +398,10 @@ Value propertyValue(const Place& at, int type, const Json& v)
     switch (type) {
     case Position:
         pair(at, v, &x, &y, "a position");
-        return Value::position(x, y, v.size() > 2 ? lookup(at, v[2], kPositionTypes, "position type") : 0);
+        return Value::position(x, y, v.size() > 2 ? lookup(at.at(2), v[2], kPositionTypes, "position type") : 0);
     case Size:
         pair(at, v, &x, &y, "a size");
-        return Value::size(x, y, v.size() > 2 ? lookup(at, v[2], kSizeTypes, "size type") : 0);
+        return Value::size(x, y, v.size() > 2 ? lookup(at.at(2), v[2], kSizeTypes, "size type") : 0);
     case Point:
     case PointLock:
         pair(at, v, &x, &y, "a point");
@@ -352,14 +413,14 @@ Value propertyValue(const Place& at, int type, const Json& v)
         if (v.is_number())
             return Value::scaleLock(number(at, v, "a scale"), number(at, v, "a scale"));
         pair(at, v, &x, &y, "a scale");
-        return Value::scaleLock(x, y, v.size() > 2 ? lookup(at, v[2], kScaleTypes, "scale type") : 0);
+        return Value::scaleLock(x, y, v.size() > 2 ? lookup(at.at(2), v[2], kScaleTypes, "scale type") : 0);
     case Degrees:
     case Float:
         return Value::number(number(at, v, "the value"));
     case FloatScale:
         if (v.is_array() && v.size() == 2)
-            return Value::floatScale(number(at, v[0], "the value"),
-                                     lookup(at, v[1], kScaleTypes, "scale type"));
+            return Value::floatScale(number(at.at(0), v[0], "the value"),
+                                     lookup(at.at(1), v[1], kScaleTypes, "scale type"));
         return Value::floatScale(number(at, v, "the value"));
     case FloatVar:
         pair(at, v, &x, &y, "a value and its variance");
@@ -380,28 +441,30 @@ Value propertyValue(const Place& at, int type, const Json& v)
     case Color4FVar: {
         if (!v.is_array() || v.size() != 2 || !v[0].is_array() || !v[1].is_array() ||
             v[0].size() != 4 || v[1].size() != 4)
-            at.fail("a colour with variance must be [[r, g, b, a], [r, g, b, a]], not " + v.dump());
+            at.fail("a colour with variance must be [[r, g, b, a], [r, g, b, a]], not " + quote(v));
         std::vector<float> values;
         for (int i = 0; i < 2; ++i)
             for (int c = 0; c < 4; ++c)
-                values.push_back(number(at, v[std::size_t(i)][std::size_t(c)], "a colour channel"));
+                values.push_back(number(at.at(std::size_t(i)).at(std::size_t(c)),
+                                        v[std::size_t(i)][std::size_t(c)], "a colour channel"));
         return Value::color4FVar(values);
     }
     case Flip:
         if (!v.is_array() || v.size() != 2)
-            at.fail("a flip must be [x, y], not " + v.dump());
-        return Value::flip(boolean(at, v[0], "a flip"), boolean(at, v[1], "a flip"));
+            at.fail("a flip must be [x, y], not " + quote(v));
+        return Value::flip(boolean(at.at(0), v[0], "a flip"), boolean(at.at(1), v[1], "a flip"));
     case BlendFunc:
         if (!v.is_array() || v.size() != 2)
-            at.fail("a blend function must be [source, destination], not " + v.dump());
-        return Value::blendFunc(lookup(at, v[0], kBlendFactors, "blend factor"),
-                                lookup(at, v[1], kBlendFactors, "blend factor"));
+            at.fail("a blend function must be [source, destination], not " + quote(v));
+        return Value::blendFunc(lookup(at.at(0), v[0], kBlendFactors, "blend factor"),
+                                lookup(at.at(1), v[1], kBlendFactors, "blend factor"));
     case SpriteFrame:
         return spriteFrame(at, v);
     case Animation:
         if (!v.is_array() || v.size() != 2)
-            at.fail("an animation must be [\"file.plist\", \"name\"], not " + v.dump());
-        return Value::animation(text(at, v[0], "an animation file"), text(at, v[1], "an animation name"));
+            at.fail("an animation must be [\"file.plist\", \"name\"], not " + quote(v));
+        return Value::animation(text(at.at(0), v[0], "an animation file"),
+                                text(at.at(1), v[1], "an animation name"));
     case Texture:
     case FntFile:
     case Text:
@@ -413,8 +476,9 @@ Value propertyValue(const Place& at, int type, const Json& v)
     case BlockSGControl: {
         if (!v.is_object() || !v.contains("selector"))
             at.fail("a selector must be {\"selector\": name, \"target\": \"root\" or \"owner\"}");
-        const std::string selector = text(at, v["selector"], "the selector");
-        const int target = lookup(at, v.value("target", Json("root")), kTargets, "target");
+        const std::string selector = text(at.at("selector"), v["selector"], "the selector");
+        const int target =
+            v.contains("target") ? lookup(at.at("target"), v["target"], kTargets, "target") : 1;
         if (type == Block)
             return Value::block(selector, target);
         int events = 32;
@@ -422,10 +486,10 @@ Value propertyValue(const Place& at, int type, const Json& v)
             const Json& e = v["events"];
             if (e.is_array()) {
                 events = 0;
-                for (const Json& name : e)
-                    events |= lookup(at, name, kControlEvents, "control event");
+                for (std::size_t i = 0; i < e.size(); ++i)
+                    events |= lookup(at.at("events").at(i), e[i], kControlEvents, "control event");
             } else {
-                events = lookup(at, e, kControlEvents, "control event");
+                events = lookup(at.at("events"), e, kControlEvents, "control event");
             }
         }
         return Value::blockControl(selector, target, events);
@@ -439,20 +503,22 @@ Property property(const Place& at, const std::string& className, const std::stri
                   const Json& source)
 {
     Property p;
-    p.name = name;
-    Json value = source;
+    p.name = storable(at, name, "a property name");
+    const Json* value = &source;
     int type = -1;
     if (source.is_object() && source.contains("type")) {
         const std::string typeName = text(at.at("type"), source["type"], "the type");
         type = propTypeFromName(typeName);
         if (type < 0)
-            at.fail("unknown property type '" + typeName + "'");
+            at.at("type").fail("unknown property type '" + typeName + "'");
         if (!source.contains("value"))
             at.fail("a typed property needs a \"value\"");
-        value = source["value"];
+        value = &source["value"];
         p.platform = source.contains("platform")
                          ? integer(at.at("platform"), source["platform"], "the platform")
                          : 0;
+        if (p.platform < 0 || p.platform > 255)
+            at.at("platform").fail("the platform must be 0 to 255, not " + std::to_string(p.platform));
     } else {
         type = typeByName(className, name);
         if (type < 0) {
@@ -471,7 +537,7 @@ Property property(const Place& at, const std::string& className, const std::stri
     }
     p.type = type;
     p.value = propertyValue(source.is_object() && source.contains("type") ? at.at("value") : at,
-                            type, value);
+                            type, *value);
     return p;
 }
 
@@ -513,17 +579,19 @@ AnimatedProperty animatedProperty(const Place& at, const std::string& className,
                                   const std::string& name, const Json& source)
 {
     AnimatedProperty animated;
-    animated.name = name;
+    animated.name = storable(at, name, "a property name");
     const Json* keyframes = &source;
     int type = typeByName(className, name);
     Place keyframesAt = at;
+    Place typeAt = at;
     if (source.is_object()) {
-        type = propTypeFromName(text(at.at("type"), member(source, "type"), "the type"));
+        typeAt = at.at("type");
+        type = propTypeFromName(text(typeAt, member(source, "type"), "the type"));
         keyframes = &member(source, "keyframes");
         keyframesAt = at.at("keyframes");
     }
     if (type < 0)
-        at.fail("cannot tell the type of this animated property");
+        typeAt.fail("cannot tell the type of this animated property");
     if (!keyframes->is_array())
         keyframesAt.fail("keyframes must be a list");
     animated.type = type;
@@ -592,10 +660,10 @@ Node node(const Context& context, const Json& source, const std::string& path,
         if (!animations.is_object())
             animationsAt.fail("\"animations\" must be an object of timeline name: properties");
         for (auto t = animations.begin(); t != animations.end(); ++t) {
+            const Place timelineAt = animationsAt.at(t.key());
             auto id = context.timelineIds.find(t.key());
             if (id == context.timelineIds.end())
-                at.fail("no timeline named '" + t.key() + "'");
-            const Place timelineAt = animationsAt.at(t.key());
+                timelineAt.fail("no timeline named '" + t.key() + "'");
             if (!t.value().is_object())
                 timelineAt.fail("a timeline's animations must be an object of property: keyframes");
             NodeTimeline timeline;
@@ -705,7 +773,7 @@ Document compile(const Json& json, const std::string& fileName)
         const std::string name = text(at.at("autoPlay"), json["autoPlay"], "the auto-play timeline");
         auto id = context.timelineIds.find(name);
         if (id == context.timelineIds.end())
-            at.fail("no timeline named '" + name + "' to play automatically");
+            at.at("autoPlay").fail("no timeline named '" + name + "' to play automatically");
         document.autoPlaySequenceId = id->second;
     }
 
@@ -715,6 +783,67 @@ Document compile(const Json& json, const std::string& fileName)
     return document;
 }
 
+// Follows the parser to know the JSON path of the value it is reading, and refuses a
+// value nested deeper than kMaxJsonDepth there.
+class DepthGuard
+{
+public:
+    explicit DepthGuard(const std::string& file) : m_file(file) {}
+
+    bool operator()(int depth, nlohmann::detail::parse_event_t event, Json& parsed)
+    {
+        using Event = nlohmann::detail::parse_event_t;
+        switch (event) {
+        case Event::object_start:
+        case Event::array_start:
+            beginChild();
+            if (depth >= kMaxJsonDepth)
+                Place{m_file, "", "", pointer()}.fail(
+                    "not valid JSON: values nested deeper than " + std::to_string(kMaxJsonDepth) +
+                    " levels");
+            m_open.push_back(Level{event == Event::array_start, std::string(), 0});
+            break;
+        case Event::key:
+            m_open.back().key = parsed.get<std::string>();
+            break;
+        case Event::object_end:
+        case Event::array_end:
+            m_open.pop_back();
+            break;
+        case Event::value:
+            beginChild();
+            break;
+        }
+        return true;
+    }
+
+private:
+    struct Level
+    {
+        bool list;
+        std::string key;       // of the member being read, in an object
+        std::size_t count;     // entries begun, in a list
+    };
+
+    // A value starts inside the innermost open list or object.
+    void beginChild()
+    {
+        if (!m_open.empty() && m_open.back().list)
+            ++m_open.back().count;
+    }
+
+    std::string pointer() const
+    {
+        std::string path;
+        for (const Level& level : m_open)
+            path += level.list ? "/" + std::to_string(level.count - 1) : pointerStep(level.key);
+        return path;
+    }
+
+    std::string m_file;
+    std::vector<Level> m_open;
+};
+
 } // namespace
 
 Document compileSource(const std::string& source, const std::string& fileName)
@@ -722,11 +851,14 @@ Document compileSource(const std::string& source, const std::string& fileName)
     Place at{fileName, "", "", ""};
     Json json;
     try {
-        // Depth is checked by the compiler itself, which stops at the node cap.
-        json = Json::parse(source);
+        json = Json::parse(source, DepthGuard(fileName));
     } catch (const Json::exception& error) {
-        // Parse errors, and numbers too large for any type (out of range).
-        at.fail(std::string("not valid JSON: ") + error.what());
+        // Parse errors, and numbers too large for any type (out of range). The parser's
+        // message quotes the token it stopped in, which can be as long as the source.
+        std::string message = error.what();
+        if (message.size() > 2 * kQuoteLength)
+            message = message.substr(0, 2 * kQuoteLength) + "...";
+        at.fail("not valid JSON: " + message);
     }
     try {
         return compile(json, fileName);

@@ -130,8 +130,9 @@ TEST_F(CompilerTest, EveryBadValueIsReportedWithItsPath)
     };
     const std::string node = R"({"class": "SGNode"})";
     const std::string timed = R"("timelines": [{"name": "a", "duration": 1}], )";
+    // Past the node cap, yet shallow enough as JSON to be parsed.
     std::string deep = node;
-    for (int i = 0; i < 10000; ++i)
+    for (int i = 0; i < 70; ++i)
         deep = R"({"class": "SGNode", "children": [)" + deep + "]}";
     std::string deepPath = "/root";
     for (int i = 0; i < 65; ++i)
