@@ -19,7 +19,9 @@ class context;
 class SGFollowCharacterCamera : public LVSprite, public notification<const LVCameraInfo*>::observer
 {
 public:
-    // The Part's defaults of a camera without a zone, and of a record's absent keys.
+    // Outside every camera zone, and for the keys a zone record leaves out, the camera
+    // keeps the hero in the middle of the view at scale 1 and reaches each goal at once
+    // (a speed is the share of the way left that it moves in a frame).
     static constexpr float kDefaultSpeed = 1.0f;
     static constexpr float kDefaultCenter = 0.5f;
     static constexpr float kDefaultScale = 1.0f;
