@@ -2,10 +2,15 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "engine/base/SGArray.h"
 #include "engine/base/SGDictionary.h"
 #include "engine/base/SGLog.h"
+#include "engine/base/SGRef.h"
 #include "engine/base/SGString.h"
 #include "engine/files/SGUserDefault.h"
 
@@ -16,12 +21,13 @@ namespace {
 const char* const kInitialized = "initialized";
 const char* const kWorld = "world.id";
 const char* const kStage = "stage.id";
-// Stage ids are world * 100 + stage: a 100th stage would take the next world's ids.
-const unsigned int kStagesPerWorld = 99;
 
 } // namespace
 
 constexpr unsigned int user::kNeverFinished;
+constexpr unsigned int user::kMaxWorlds;
+constexpr unsigned int user::kMaxStagesPerWorld;
+constexpr unsigned int user::kMaxStages;
 
 namespace {
 
@@ -42,7 +48,7 @@ unsigned int number(sg::SGDictionary* dictionary, const char* key)
     return value != nullptr ? static_cast<unsigned int>(value->intValue()) : 0u;
 }
 
-sg::SGArray* list(sg::SGDictionary* dictionary, const char* key)
+sg::SGArray* list_of(sg::SGDictionary* dictionary, const char* key)
 {
     return dictionary != nullptr ? dynamic_cast<sg::SGArray*>(dictionary->objectForKey(key))
                                  : nullptr;
@@ -60,11 +66,145 @@ sg::SGDictionary* catalogue()
     return source ? source() : nullptr;
 }
 
+// What the walk and the look-ups read of the catalogue, taken once per catalogue: the
+// walk then costs its length and a look-up the same whatever the catalogue's size.
+struct Catalogue
+{
+    struct Stage
+    {
+        unsigned int number = 0; // in its world, from 1
+        unsigned int time = 0;
+        std::string filename;
+        std::string background;
+        std::string name;
+        sg::SGRef<sg::SGDictionary> notices;
+    };
+    struct World
+    {
+        unsigned int number = 0; // from 1
+        std::string name;
+        unsigned int requiredBadges = 0;
+        std::vector<Stage> stages; // the stages that are dictionaries, in order
+    };
+
+    // What the index was built from, kept alive so that a new catalogue cannot take
+    // the same address.
+    sg::SGRef<sg::SGDictionary> properties;
+    sg::SGRef<sg::SGArray> list;
+    unsigned int listCount = 0;
+
+    std::vector<World> worlds;                      // the worlds that are dictionaries
+    std::unordered_map<unsigned int, std::pair<std::size_t, std::size_t>> byId; // world, stage
+    std::unordered_map<unsigned int, std::size_t> byWorld;
+
+    bool describes(sg::SGDictionary* current, sg::SGArray* currentList) const
+    {
+        return properties.get() == current && list.get() == currentList &&
+               listCount == (currentList != nullptr ? currentList->count() : 0u);
+    }
+
+    const Stage* stage(unsigned int id) const
+    {
+        auto it = byId.find(id);
+        return it == byId.end() ? nullptr : &worlds[it->second.first].stages[it->second.second];
+    }
+
+    const World* world(unsigned int number) const
+    {
+        auto it = byWorld.find(number);
+        return it == byWorld.end() ? nullptr : &worlds[it->second];
+    }
+};
+
+std::shared_ptr<const Catalogue> build(sg::SGDictionary* properties, sg::SGArray* list)
+{
+    auto index = std::make_shared<Catalogue>();
+    index->properties = properties;
+    index->list = list;
+    index->listCount = list != nullptr ? list->count() : 0;
+    unsigned int worldsLeft = 0;
+    unsigned int stagesLeft = 0;
+    unsigned int stageCount = 0;
+    for (unsigned int w = 0; w < index->listCount; ++w) {
+        auto* world = dynamic_cast<sg::SGDictionary*>(list->objectAtIndex(w));
+        if (world == nullptr) {
+            continue;
+        }
+        sg::SGArray* stages = list_of(world, "stages");
+        const unsigned int stagesListed = stages != nullptr ? stages->count() : 0;
+        if (w >= user::kMaxWorlds) {
+            ++worldsLeft;
+            stagesLeft += stagesListed;
+            continue;
+        }
+        Catalogue::World entry;
+        entry.number = w + 1;
+        entry.name = text(world, "name");
+        entry.requiredBadges = number(world, "badges");
+        for (unsigned int s = 0; s < stagesListed; ++s) {
+            auto* stage = dynamic_cast<sg::SGDictionary*>(stages->objectAtIndex(s));
+            if (stage == nullptr) {
+                continue;
+            }
+            if (s >= user::kMaxStagesPerWorld || stageCount >= user::kMaxStages) {
+                ++stagesLeft;
+                continue;
+            }
+            Catalogue::Stage record;
+            record.number = s + 1;
+            record.filename = text(stage, "filename");
+            record.background = text(stage, "background");
+            record.name = text(stage, "name");
+            record.time = number(stage, "time");
+            record.notices = dynamic_cast<sg::SGDictionary*>(stage->objectForKey("notices"));
+            index->byId[entry.number * 100 + record.number] = {index->worlds.size(),
+                                                                entry.stages.size()};
+            entry.stages.push_back(std::move(record));
+            ++stageCount;
+        }
+        index->byWorld[entry.number] = index->worlds.size();
+        index->worlds.push_back(std::move(entry));
+    }
+    if (worldsLeft != 0 || stagesLeft != 0) {
+        sg::SGLog("user: %u worlds and %u stages of the catalogue are left out: it holds at most "
+                  "%u worlds, %u stages a world and %u stages in all",
+                  worldsLeft, stagesLeft, user::kMaxWorlds, user::kMaxStagesPerWorld,
+                  user::kMaxStages);
+    }
+    return index;
+}
+
+std::shared_ptr<const Catalogue>& indexSlot()
+{
+    static std::shared_ptr<const Catalogue> s_index;
+    return s_index;
+}
+
+// The index of the catalogue the source answers now: built again when the source answers
+// another dictionary, or the dictionary another "worlds" list or a list of another length.
+// Whoever edits a world or a stage in place calls user::catalogueChanged.
+std::shared_ptr<const Catalogue> index()
+{
+    sg::SGDictionary* properties = catalogue();
+    sg::SGArray* worlds = list_of(properties, "worlds");
+    std::shared_ptr<const Catalogue>& slot = indexSlot();
+    if (!slot || !slot->describes(properties, worlds)) {
+        slot = build(properties, worlds);
+    }
+    return slot;
+}
+
 } // namespace
 
 void user::setCatalogueSource(CatalogueSource source)
 {
     catalogueSource() = std::move(source);
+    catalogueChanged();
+}
+
+void user::catalogueChanged()
+{
+    indexSlot().reset();
 }
 
 user& user::instance()
@@ -304,45 +444,26 @@ unsigned int user::recordResult(int atoms, int atomsTotal, int time, int target,
 
 void user::visit(visitor& v)
 {
+    // The walk keeps its index: a visitor that changes the catalogue cannot upset it.
+    const std::shared_ptr<const Catalogue> walked = index();
     totals sums;
     bool carried = true;
-    sg::SGDictionary* properties = catalogue();
-    // A copy, so a visitor that changes the catalogue cannot upset the walk.
-    sg::SGDictionary* copy =
-        properties != nullptr ? sg::SGDictionary::createWithDictionary(properties) : nullptr;
-    sg::SGArray* worlds = list(copy, "worlds");
     const unsigned int savedWorld = getWorld();
     const unsigned int savedStage = getStage();
-    const unsigned int worldCount = worlds != nullptr ? worlds->count() : 0;
-    for (unsigned int w = 0; w < worldCount; ++w) {
-        auto* world = dynamic_cast<sg::SGDictionary*>(worlds->objectAtIndex(w));
-        if (world == nullptr) {
-            continue;
-        }
+    for (const Catalogue::World& world : walked->worlds) {
         world_record worldRecord;
-        worldRecord.world = w + 1;
-        worldRecord.name = text(world, "name");
-        worldRecord.requiredBadges = number(world, "badges");
+        worldRecord.world = world.number;
+        worldRecord.name = world.name;
+        worldRecord.requiredBadges = world.requiredBadges;
         worldRecord.current = worldRecord.world == savedWorld;
         worldRecord.previousPlayed = carried;
-        sg::SGArray* stages = list(world, "stages");
-        const unsigned int stageCount = stages != nullptr ? stages->count() : 0;
-        for (unsigned int s = 0; s < stageCount; ++s) {
-            auto* stage = dynamic_cast<sg::SGDictionary*>(stages->objectAtIndex(s));
-            if (stage == nullptr) {
-                continue;
-            }
-            if (s + 1 > kStagesPerWorld) {
-                sg::SGLog("user: world %u stage %u skipped: a world holds at most %u stages",
-                          worldRecord.world, s + 1, kStagesPerWorld);
-                continue;
-            }
+        for (const Catalogue::Stage& stage : world.stages) {
             stage_record r;
-            r.id = worldRecord.world * 100 + s + 1;
-            r.filename = text(stage, "filename");
-            r.background = text(stage, "background");
-            r.name = text(stage, "name");
-            r.time = number(stage, "time");
+            r.id = worldRecord.world * 100 + stage.number;
+            r.filename = stage.filename;
+            r.background = stage.background;
+            r.name = stage.name;
+            r.time = stage.time;
             r.atomsBadge = hasAtoms(r.id);
             const unsigned int best = getTime(r.id);
             r.timeBadge = best != 0 && best <= r.time;
@@ -370,56 +491,37 @@ void user::visit(visitor& v)
     v.onEnd(sums);
 }
 
+// The walk would hand the current stage's strings to its one current record; the index
+// finds that stage at once.
 std::string user::getFilename()
 {
-    struct filename : visitor
-    {
-        void onStage(const stage_record& r) override
-        {
-            if (r.current) {
-                result = r.filename;
-            }
-        }
-        std::string result;
-    } found;
-    visit(found);
-    return found.result;
+    const std::shared_ptr<const Catalogue> walked = index();
+    const Catalogue::Stage* stage = walked->stage(getStage());
+    return stage != nullptr ? stage->filename : std::string();
 }
 
 std::string user::getBackground()
 {
-    struct filename : visitor
-    {
-        void onStage(const stage_record& r) override
-        {
-            if (r.current) {
-                result = r.background;
-            }
-        }
-        std::string result;
-    } found;
-    visit(found);
-    return found.result;
+    const std::shared_ptr<const Catalogue> walked = index();
+    const Catalogue::Stage* stage = walked->stage(getStage());
+    return stage != nullptr ? stage->background : std::string();
 }
 
 std::string user::getNotice(const std::string& key)
 {
-    const unsigned int worldNumber = getWorld();
+    // By the saved world and the stage's number in it, as the stage id's world may differ.
+    const std::shared_ptr<const Catalogue> walked = index();
+    const Catalogue::World* world = walked->world(getWorld());
     const unsigned int stageNumber = getStage() % 100;
-    sg::SGArray* worlds = list(catalogue(), "worlds");
-    if (worlds == nullptr || worldNumber == 0 || worldNumber > worlds->count() ||
-        stageNumber == 0) {
+    if (world == nullptr || stageNumber == 0) {
         return std::string();
     }
-    auto* world = dynamic_cast<sg::SGDictionary*>(worlds->objectAtIndex(worldNumber - 1));
-    sg::SGArray* stages = list(world, "stages");
-    if (stages == nullptr || stageNumber > stages->count()) {
-        return std::string();
+    for (const Catalogue::Stage& stage : world->stages) {
+        if (stage.number == stageNumber) {
+            return stage.notices ? text(stage.notices, key.c_str()) : std::string();
+        }
     }
-    auto* stage = dynamic_cast<sg::SGDictionary*>(stages->objectAtIndex(stageNumber - 1));
-    auto* notices =
-        stage != nullptr ? dynamic_cast<sg::SGDictionary*>(stage->objectForKey("notices")) : nullptr;
-    return notices != nullptr ? text(notices, key.c_str()) : std::string();
+    return std::string();
 }
 
 void user::reset()

@@ -23,6 +23,14 @@ public:
     // The best time a stage that was never finished reads as (and is reset to).
     static constexpr unsigned int kNeverFinished = 100000000u;
 
+    // What the walk takes of a catalogue, far past any game's: the rest is left out,
+    // with one log line. Stage ids are world * 100 + stage, so a world has 99 ids; the
+    // store keeps five keys a stage and writes them all at every write, so the stages in
+    // all bound what a write costs.
+    static constexpr unsigned int kMaxWorlds = 1000u;
+    static constexpr unsigned int kMaxStagesPerWorld = 99u;
+    static constexpr unsigned int kMaxStages = 4096u;
+
     struct stage_record
     {
         unsigned int world = 0;
@@ -78,6 +86,10 @@ public:
     // application context installs it); without one there are no worlds.
     using CatalogueSource = std::function<sg::SGDictionary*()>;
     static void setCatalogueSource(CatalogueSource source);
+    // The walk reads an index of the catalogue, made again when the source answers
+    // another dictionary, another "worlds" list or a list of another length; whoever
+    // edits a world or a stage in place says so here.
+    static void catalogueChanged();
 
     // Resets the store when it was never initialised.
     user();

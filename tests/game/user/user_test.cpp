@@ -293,19 +293,23 @@ TEST(UserTest, StagesBeyondNinetyNineAndOddEntriesAreSkipped)
     // Entries that are not dictionaries are skipped as well.
     Fixture fixture(usertest::catalogueText({big, {"next", 0, {{"n", 90}}}},
                                             "<string>not a world</string>"));
+    testing::internal::CaptureStdout();
     user progress;
     progress.setScore(201, 7);
-    testing::internal::CaptureStdout();
     Walk walk;
     progress.visit(walk);
+    progress.visit(walk);
+    walk.stages.resize(walk.stages.size() / 2);
     const std::string log = testing::internal::GetCapturedStdout();
     ASSERT_EQ(walk.stages.size(), 100u);
     EXPECT_EQ(walk.stages[98].id, 199u);
     EXPECT_EQ(walk.stages[99].id, 201u);
     EXPECT_EQ(walk.stages[99].score, 7u);
     EXPECT_EQ(walk.end.score, 7u); // nothing of the skipped stages counts
-    EXPECT_NE(log.find("world 1 stage 100 skipped"), std::string::npos) << log;
-    EXPECT_NE(log.find("world 1 stage 101 skipped"), std::string::npos) << log;
+    // One line for what the catalogue loses, however often it is walked.
+    EXPECT_NE(log.find("0 worlds and 2 stages of the catalogue are left out"), std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("left out"), log.rfind("left out")) << log;
 }
 
 TEST(UserTest, NoticesAreLookedUpWithinTheCatalogue)

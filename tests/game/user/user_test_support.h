@@ -73,6 +73,7 @@ public:
         sg::SGUserDefault::purgeSharedUserDefault();
     }
     std::string storePath() const { return m_home.dataFolder() + "/UserDefaults.plist"; }
+    sg::SGDictionary* catalogue() const { return m_catalogue; }
 
 private:
     testsupport::TempHome m_home;
