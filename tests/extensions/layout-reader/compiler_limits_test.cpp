@@ -86,8 +86,9 @@ TEST(CompilerLimitsTest, DeepNestingIsRefusedWhileParsing)
          "/root/properties/position" + repeat("/x", kJsonDepth - 3)},
         // Nodes, each two levels: the node cap is never reached.
         {R"({"root": )" + nested(node, "", "]}", deep) + "}", nodesPath},
-        // The second of two lists, after a long first one: the index counts.
-        {"[[1, 2, [3]], " + nested("[", "", "]", deep) + "]", "/1" + repeat("/0", kJsonDepth - 1)},
+        // After a number, an object and a list: each counts once in the index.
+        {R"([1, {"a": [2, 3]}, [4, [5]], )" + nested("[", "", "]", deep) + "]",
+         "/3" + repeat("/0", kJsonDepth - 1)},
     };
     expectPaths(cases, "not valid JSON: values nested deeper than 256 levels");
 
