@@ -61,10 +61,13 @@ public:
     static int resolutionPolicyFor(float frameWidth, float frameHeight);
     // The game's 480 x 320 design resolution on the GL view, by the policy for its frame.
     static void applyDesignResolution();
-    // The design size in points. A window no smaller than it on either side shows the
-    // screens at a scale of one or more, which their smallest text is sized for.
+    // The design size in points.
     static constexpr int kDesignWidth = 480;
     static constexpr int kDesignHeight = 320;
+    // The smallest window: the design size at 1.25, so that the screens' smallest text
+    // (11 points) has letters 9 px tall at the least.
+    static constexpr int kMinimumWindowWidth = kDesignWidth * 5 / 4;
+    static constexpr int kMinimumWindowHeight = kDesignHeight * 5 / 4;
     // Takes the director's present window size and lays the screen out again in it (the
     // layout's relative positions and sizes); nothing when the size is the same.
     void followWindow();

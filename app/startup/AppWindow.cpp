@@ -49,12 +49,13 @@ void AppWindow::open(int width, int height, double frameZoomFactor)
         m_width = 960;
         m_height = 640;
     }
-    // Below the design size the screens' smaller texts fall under 9 px; a small screen's
-    // half is made that big at least.
-    m_width = std::max(m_width, quenza::QZScene::kDesignWidth);
-    m_height = std::max(m_height, quenza::QZScene::kDesignHeight);
+    // Below the minimum the screens' smaller texts fall under 9 px; a small screen's half
+    // is made that big at least.
+    m_width = std::max(m_width, quenza::QZScene::kMinimumWindowWidth);
+    m_height = std::max(m_height, quenza::QZScene::kMinimumWindowHeight);
     sg::SGWindowShell* shell = sg::SGWindowShell::sharedWindowShell();
-    shell->setMinimumSize(quenza::QZScene::kDesignWidth, quenza::QZScene::kDesignHeight);
+    shell->setMinimumSize(quenza::QZScene::kMinimumWindowWidth,
+                          quenza::QZScene::kMinimumWindowHeight);
     m_open = shell->openWindow("", m_width, m_height);
 }
 

@@ -43,6 +43,7 @@
 #include "extensions/gui/SGControlButton.h"
 #include "extensions/gui/SGScale9Sprite.h"
 #include "support/backend_test_support.h"
+#include "support/panel_support.h"
 #include "support/GLContext.h"
 
 namespace {
@@ -183,19 +184,7 @@ TEST_F(MenuLayouts, EachArrowMovesTheFocusTheWayItPoints)
     }
 }
 
-// The first SGScale9Sprite below a node, depth first: the frame a panel draws.
-sg::SGNode* frameOf(sg::SGNode* panel)
-{
-    if (!panel->getChildren())
-        return nullptr;
-    for (sg::SGObject* child : *panel->getChildren()) {
-        if (auto* frame = dynamic_cast<sg::extension::SGScale9Sprite*>(child))
-            return frame;
-        if (sg::SGNode* inner = frameOf(static_cast<sg::SGNode*>(child)))
-            return inner;
-    }
-    return nullptr;
-}
+using testsupport::frameOf;
 
 void collectButtons(sg::SGNode* node, std::vector<SGControlButton*>& out)
 {

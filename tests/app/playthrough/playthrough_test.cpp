@@ -263,8 +263,8 @@ TEST(Playthrough, ScreensAndALevelFollowTheWindowsShape)
     EXPECT_NEAR(titleMiddle(width), 512, 3) << "the title is centred at 16:10";
     EXPECT_EQ(width, 1024);
     // A tall window lays the running title out again: still centred, nothing cut off.
-    resizeWindow(player, 480, 700);
-    EXPECT_NEAR(titleMiddle(width), 240, 3) << "the title follows a tall window";
+    resizeWindow(player, 600, 760);
+    EXPECT_NEAR(titleMiddle(width), 300, 3) << "the title follows a tall window";
     EXPECT_TRUE(saveScreenshot("21-title-tall"));
     resizeWindow(player, 1024, 640);
 
@@ -272,7 +272,7 @@ TEST(Playthrough, ScreensAndALevelFollowTheWindowsShape)
     ASSERT_TRUE(player.waitFor("QZStagesLayer"));
     EXPECT_TRUE(saveScreenshot("22-stages-16x10"));
     // Every stage entry's card lies inside the window, at 16:10 and in a tall window.
-    for (const std::pair<int, int>& shape : {std::make_pair(1024, 640), std::make_pair(480, 700)}) {
+    for (const std::pair<int, int>& shape : {std::make_pair(1024, 640), std::make_pair(600, 760)}) {
         resizeWindow(player, shape.first, shape.second);
         quenza::QZStagesLayer* stages = runningScreenOf<quenza::QZStagesLayer>();
         ASSERT_NE(stages, nullptr);
@@ -296,8 +296,8 @@ TEST(Playthrough, ScreensAndALevelFollowTheWindowsShape)
     ASSERT_TRUE(player.waitFor("QZLevelLayer"));
     expectLevelFitsTheWindow("16:10");
     EXPECT_TRUE(saveScreenshot("23-level-16x10"));
-    resizeWindow(player, 480, 700);
-    expectLevelFitsTheWindow("480x700");
+    resizeWindow(player, 600, 760);
+    expectLevelFitsTheWindow("600x760");
     EXPECT_TRUE(saveScreenshot("24-level-tall"));
     player.tap(SDL_SCANCODE_F);
     expectLevelFitsTheWindow("full screen");

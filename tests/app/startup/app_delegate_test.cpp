@@ -152,10 +152,10 @@ TEST_F(AppDelegateTest, FTogglesFullScreenOnPressOnly)
     EXPECT_EQ(window->isFullscreen(), before);
 }
 
-// The game window is never smaller than the screens' design size, which their smallest
-// text is sized for: it asks the window manager for it, and a smaller size is held at it
-// on either side.
-TEST_F(AppDelegateTest, TheWindowIsHeldAtTheDesignSize)
+// The game window is never smaller than 600 x 400, where the screens' smallest text is
+// still readable: it asks the window manager for it, and a smaller size is held at it on
+// either side.
+TEST_F(AppDelegateTest, TheWindowIsHeldAtItsMinimumSize)
 {
     ASSERT_NE(delegate->appWindow(), nullptr);
     sg::SGWindowShell* shell = sg::SGWindowShell::sharedWindowShell();
@@ -165,9 +165,9 @@ TEST_F(AppDelegateTest, TheWindowIsHeldAtTheDesignSize)
         delegate->appWindow()->toggleFullscreen();
     int w = 0, h = 0;
     SDL_GetWindowMinimumSize(window, &w, &h);
-    EXPECT_EQ(w, 480);
-    EXPECT_EQ(h, 320);
-    const int shapes[][4] = {{333, 777, 480, 777}, {1200, 300, 1200, 320}, {200, 100, 480, 320}};
+    EXPECT_EQ(w, 600);
+    EXPECT_EQ(h, 400);
+    const int shapes[][4] = {{333, 777, 600, 777}, {1200, 300, 1200, 400}, {200, 100, 600, 400}};
     for (const auto& s : shapes) {
         SDL_SetWindowSize(window, s[0], s[1]);
         shell->pumpEvents();
