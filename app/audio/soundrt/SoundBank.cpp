@@ -1,9 +1,11 @@
 #include "app/audio/soundrt/SoundBank.h"
 
-#include <sys/stat.h>
-
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <exception>
+
+#include "app/audio/soundrt/SoundFile.h"
 
 #include "engine/base/SGArray.h"
 #include "engine/base/SGDictionary.h"
@@ -45,35 +47,31 @@ float number(sg::SGDictionary* dictionary, const char* key, float fallback)
     return std::isfinite(parsed) ? parsed : fallback;
 }
 
-bool staysInside(const std::string& relative)
+// The number held to [low, high].
+float bounded(sg::SGDictionary* dictionary, const char* key, float fallback, float low, float high)
 {
-    if (relative.empty() || relative[0] == '/') {
-        return false;
-    }
-    size_t begin = 0;
-    while (begin <= relative.size()) {
-        size_t end = relative.find('/', begin);
-        if (end == std::string::npos) {
-            end = relative.size();
-        }
-        if (relative.compare(begin, end - begin, "..") == 0) {
-            return false;
-        }
-        begin = end + 1;
-    }
-    return true;
+    return std::min(high, std::max(low, number(dictionary, key, fallback)));
 }
 
-} // namespace
-
-SOUNDRT_RESULT readBankFile(const std::string& path, BankContents& contents)
+// A pitch held to the bounds.
+float heldPitch(float pitch)
 {
-    struct stat info = {};
-    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    return std::min(kMaxPitch, std::max(kMinPitch, pitch));
+}
+
+// Banks are small; anything larger is not one of ours.
+const size_t kBankLimit = size_t(16) << 20;
+
+SOUNDRT_RESULT readBank(const std::string& path, BankContents& contents)
+{
+    std::string bytes;
+    std::string reason;
+    if (!readRegularFile(path, kBankLimit, bytes, reason)) {
+        sg::SGLog("audio: cannot read the bank %s: %s", path.c_str(), reason.c_str());
         return SOUNDRT_ERR_FILE_NOTFOUND;
     }
     sg::SGRef<sg::SGDictionary> root;
-    root.adopt(sg::sgpReadPropertyListDictionary(path));
+    root.adopt(sg::sgpPropertyListDictionaryFromData(bytes.data(), bytes.size()));
     const bool ours = text(root, "format") == "pibo-bank" && text(root, "version") == "1";
     if (!ours) {
         return SOUNDRT_ERR_FILE_BAD;
@@ -99,24 +97,33 @@ SOUNDRT_RESULT readBankFile(const std::string& path, BankContents& contents)
                 sounds.push_back(text(entry, "sound"));
             }
             for (const std::string& sound : sounds) {
-                if (staysInside(sound)) {
-                    event.layers.push_back(folder + sound);
+                const std::string relative = normalisePath(sound);
+                if (event.layers.size() == kBankMaxLayers) {
+                    sg::SGLog("audio: %s: the event %s has %zu layers; the first %zu are heard",
+                              path.c_str(), event.path.c_str(), sounds.size(), kBankMaxLayers);
+                    break;
+                }
+                if (staysInside(relative)) {
+                    event.layers.push_back(folder + relative);
+                } else if (relative.empty()) {
+                    sg::SGLog("audio: %s: the sound \"%s\" names no file", path.c_str(),
+                              sound.c_str());
                 } else {
                     sg::SGLog("audio: %s: the sound %s lies outside the bank's folder",
                               path.c_str(), sound.c_str());
                 }
             }
             event.loop = text(entry, "loop") == "1";
-            event.volume = std::fmax(0.0f, number(entry, "volume", 1.0f));
+            event.volume = bounded(entry, "volume", 1.0f, 0.0f, kBankMaxGain);
             const float pitch = number(entry, "pitch", 1.0f);
-            event.pitch = pitch > 0.0f ? pitch : 1.0f;
-            event.fadeOut = std::fmin(10.0f, std::fmax(0.0f, number(entry, "fadeOut", 0.1f)));
+            event.pitch = pitch > 0.0f ? heldPitch(pitch) : 1.0f;
+            event.fadeOut = bounded(entry, "fadeOut", 0.1f, 0.0f, kBankMaxFade);
             if (auto* distance = dynamic_cast<sg::SGDictionary*>(entry->objectForKey("distance"))) {
                 event.distance = text(distance, "model") == "inverse" ? BankEvent::kInverse
                                                                        : BankEvent::kLinear;
-                event.minimumDistance = std::fmax(0.01f, number(distance, "minimum", 2.0f));
-                event.maximumDistance =
-                    std::fmax(event.minimumDistance, number(distance, "maximum", 15.0f));
+                event.minimumDistance = bounded(distance, "minimum", 2.0f, 0.01f, kBankMaxDistance);
+                event.maximumDistance = bounded(distance, "maximum", 15.0f,
+                                                event.minimumDistance, kBankMaxDistance);
             }
             auto* parameters = dynamic_cast<sg::SGDictionary*>(entry->objectForKey("parameters"));
             if (parameters != nullptr && parameters->getDictType() == sg::SGDictionary::kSGDictStr) {
@@ -125,13 +132,15 @@ SOUNDRT_RESULT readBankFile(const std::string& path, BankContents& contents)
                     BankEvent::Parameter parameter;
                     parameter.name = p->getStrKey();
                     if (range != nullptr) {
-                        parameter.minimum = number(range, "minimum", 0.0f);
-                        parameter.maximum = number(range, "maximum", 1.0f);
+                        parameter.minimum =
+                            bounded(range, "minimum", 0.0f, -kBankMaxParameter, kBankMaxParameter);
+                        parameter.maximum =
+                            bounded(range, "maximum", 1.0f, -kBankMaxParameter, kBankMaxParameter);
                         const std::string effect = text(range, "effect");
                         if (effect == "volume") {
                             parameter.effect = BankEvent::kVolume;
-                            parameter.from = std::fmax(0.0f, number(range, "from", 0.0f));
-                            parameter.to = std::fmax(0.0f, number(range, "to", 1.0f));
+                            parameter.from = bounded(range, "from", 0.0f, 0.0f, kBankMaxGain);
+                            parameter.to = bounded(range, "to", 1.0f, 0.0f, kBankMaxGain);
                         } else if (effect == "pitch") {
                             parameter.effect = BankEvent::kPitch;
                             parameter.from = number(range, "from", 1.0f);
@@ -139,6 +148,8 @@ SOUNDRT_RESULT readBankFile(const std::string& path, BankContents& contents)
                             if (!(parameter.from > 0.0f) || !(parameter.to > 0.0f)) {
                                 parameter.from = parameter.to = 1.0f;
                             }
+                            parameter.from = heldPitch(parameter.from);
+                            parameter.to = heldPitch(parameter.to);
                         } else if (effect == "crossfade") {
                             parameter.effect = BankEvent::kCrossfade;
                         }
@@ -150,6 +161,19 @@ SOUNDRT_RESULT readBankFile(const std::string& path, BankContents& contents)
         }
     }
     return SOUNDRT_OK;
+}
+
+} // namespace
+
+SOUNDRT_RESULT readBankFile(const std::string& path, BankContents& contents)
+{
+    try {
+        return readBank(path, contents);
+    } catch (const std::exception& e) {
+        sg::SGLog("audio: cannot read the bank %s: %s", path.c_str(), e.what());
+        contents = BankContents();
+        return SOUNDRT_ERR_FILE_BAD;
+    }
 }
 
 } // namespace soundrt

@@ -29,13 +29,31 @@
 //     version     1
 //     strings     array of event and bus paths
 //
-// A sound path that is absolute or climbs out of the bank's folder is refused.
+// A sound path is read in one spelling ("a/./b.wav" and "a//b.wav" are
+// "a/b.wav"); one that is absolute or climbs out of the bank's folder is
+// refused. Every number is held to the bounds below, so that no bank can make
+// the mix lose its numbers or a sound last for ever.
+#include <cstddef>
 #include <string>
 #include <vector>
 
+#include "app/audio/soundrt/SoundLimits.h"
 #include "app/audio/soundrt/SoundTypes.h"
 
 namespace soundrt {
+
+// Gains: +12 dB at most for one number of a bank (what they multiply to is
+// held to kMaxGain). Pitches are held to kMinPitch and kMaxPitch.
+const float kBankMaxGain = 4.0f;
+// Seconds of a fade out.
+const float kBankMaxFade = 10.0f;
+// Metres of a distance.
+const float kBankMaxDistance = 100000.0f;
+// Either end of a parameter's range; their difference stays finite.
+const float kBankMaxParameter = 1000000.0f;
+// Layers of one event: past this an event of ours could not be mixed in real
+// time beside the rest of the game.
+const size_t kBankMaxLayers = 64;
 
 struct BankEvent
 {

@@ -101,7 +101,7 @@ const SOUNDRT_3D_ATTRIBUTES kAtOrigin = {{0, 0, 0}, {0, 0, 0}, {0, 0, 1}, {0, 1,
 
 SOUNDRT_RESULT SoundGroup::getNumSounds(int* count)
 {
-    return give(count, m_system.m_studio != nullptr ? static_cast<int>(m_system.m_studio->m_clips.size())
+    return give(count, m_system.m_studio != nullptr ? static_cast<int>(m_system.m_studio->m_clips.count())
                                           : 0);
 }
 
@@ -460,9 +460,9 @@ SOUNDRT_RESULT EventInstance::start()
         mixer.stop(*m_voice, 0.0f);
         m_voice.reset();
     }
-    std::vector<std::shared_ptr<const Clip>> clips;
-    for (const std::string& file : m_description.m_event.layers) {
-        clips.push_back(system.clip(file));
+    std::vector<std::shared_ptr<const Clip>> clips = system.clipsOf(m_description.m_event);
+    if (clips.empty()) {
+        return SOUNDRT_OK;
     }
     std::vector<float> left, right;
     float pitch = 1.0f;
@@ -693,9 +693,7 @@ SOUNDRT_RESULT System::getEvent(const SOUNDRT_GUID* id, SOUNDRT_STUDIO_LOADING_M
     }
     *description = found->second.get();
     if (mode == SOUNDRT_STUDIO_LOAD_BEGIN_NOW) {
-        for (const std::string& file : (*description)->m_event.layers) {
-            clip(file);
-        }
+        clipsOf((*description)->m_event);
     }
     return SOUNDRT_OK;
 }
@@ -806,15 +804,22 @@ int System::playingCount() const
 
 std::shared_ptr<const Clip> System::clip(const std::string& path)
 {
-    std::shared_ptr<const Clip>& found = m_clips[path];
-    if (!found) {
-        auto loaded = std::make_shared<Clip>();
-        if (!loadWave(path, *loaded)) {
-            sg::SGLog("audio: cannot read the sound %s", path.c_str());
+    return m_clips.get(path);
+}
+
+std::vector<std::shared_ptr<const Clip>> System::clipsOf(BankEvent& event)
+{
+    std::vector<std::shared_ptr<const Clip>> clips;
+    for (auto file = event.layers.begin(); file != event.layers.end();) {
+        std::shared_ptr<const Clip> found = clip(*file);
+        if (found->frames() == 0) {
+            file = event.layers.erase(file);
+        } else {
+            clips.push_back(std::move(found));
+            ++file;
         }
-        found = loaded;
     }
-    return found;
+    return clips;
 }
 
 SOUNDRT_GUID System::idOf(const std::string& path)

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/audio/soundrt/SoundBank.h"
+#include "app/audio/soundrt/SoundClips.h"
 #include "app/audio/soundrt/SoundMixer.h"
 #include "app/audio/soundrt/SoundOutput.h"
 #include "app/audio/soundrt/SoundTypes.h"
@@ -261,6 +262,9 @@ private:
     ~System();
     static std::string key(const SOUNDRT_GUID& id);
     std::shared_ptr<const Clip> clip(const std::string& path);
+    // The clips of the event's layers; a layer whose sound cannot be had is
+    // left out of the event for good.
+    std::vector<std::shared_ptr<const Clip>> clipsOf(BankEvent& event);
     MixerStrip* stripFor(const std::string& busPath);
     void applyMix(MixerStrip* strip);
 
@@ -272,7 +276,7 @@ private:
     std::map<std::string, std::unique_ptr<EventDescription>> m_fileEvents;
     std::map<std::string, std::unique_ptr<MixerStrip>> m_strips;
     std::list<std::unique_ptr<EventInstance>> m_instances;
-    std::map<std::string, std::shared_ptr<const Clip>> m_clips;
+    ClipCache m_clips;
     SOUNDRT_3D_ATTRIBUTES m_listener;
 };
 

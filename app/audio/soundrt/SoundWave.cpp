@@ -2,10 +2,13 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <exception>
+
+#include "app/audio/soundrt/SoundFile.h"
 
 namespace soundrt {
 
@@ -18,132 +21,295 @@ std::uint32_t le32(const std::string& bytes, size_t at)
            std::uint32_t(p[3]) << 24;
 }
 
-// Linear interpolation to the mixing rate.
-void resample(Clip& clip, int rate)
+std::uint16_t le16(const std::string& bytes, size_t at)
 {
-    const size_t frames = clip.frames();
-    const int channels = clip.channels;
-    if (frames == 0) {
-        return;
-    }
-    const size_t out = static_cast<size_t>(static_cast<double>(frames) * kMixRate / rate);
-    std::vector<float> samples(out * static_cast<size_t>(channels));
-    const double step = static_cast<double>(rate) / kMixRate;
-    for (size_t i = 0; i < out; ++i) {
-        const double at = static_cast<double>(i) * step;
-        const size_t j = static_cast<size_t>(at);
-        const size_t k = j + 1 < frames ? j + 1 : j;
-        const float f = static_cast<float>(at - static_cast<double>(j));
-        for (int c = 0; c < channels; ++c) {
-            const float a = clip.samples[j * channels + c];
-            const float b = clip.samples[k * channels + c];
-            samples[i * channels + c] = a + (b - a) * f;
-        }
-    }
-    clip.samples.swap(samples);
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
 }
 
-} // namespace
-
-bool waveChunksFit(const std::string& bytes)
+void put32(std::string& out, std::uint32_t v)
 {
-    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 ||
-        bytes.compare(8, 4, "WAVE") != 0) {
+    for (int i = 0; i < 4; ++i) {
+        out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    }
+}
+
+bool plausibleId(const std::string& bytes, size_t at)
+{
+    if (at + 4 > bytes.size()) {
         return false;
     }
-    if (le32(bytes, 4) > bytes.size() - 8) {
-        return false;
-    }
-    bool format = false;
-    bool data = false;
-    size_t at = 12;
-    while (at + 8 <= bytes.size()) {
-        const std::uint32_t size = le32(bytes, at + 4);
-        if (size > bytes.size() - at - 8) {
+    for (size_t i = at; i < at + 4; ++i) {
+        if (bytes[i] < 0x20 || bytes[i] > 0x7E) {
             return false;
         }
-        format = format || bytes.compare(at, 4, "fmt ") == 0;
-        data = data || bytes.compare(at, 4, "data") == 0;
-        // Chunks are padded to an even length; the last pad byte may be missing.
-        at += 8 + size + (size & 1u);
     }
-    return format && data;
+    return true;
 }
 
-bool decodeWave(const std::string& bytes, Clip& clip)
+std::string printable(const std::string& bytes, size_t at)
 {
-    clip = Clip();
-    if (!waveChunksFit(bytes)) {
+    std::string id = bytes.substr(at, 4);
+    for (char& c : id) {
+        if (c < 0x20 || c > 0x7E) {
+            c = '?';
+        }
+    }
+    return id;
+}
+
+// The file as SDL's loader reads it without surprises: a RIFF size that is
+// exact, the format (and fact) chunk, and the data chunk cut to what the file
+// holds. SDL would otherwise allocate what a chunk claims before it reads.
+bool tidy(const std::string& bytes, std::string& out, std::string& reason)
+{
+    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) {
+        reason = "not a RIFF WAVE file";
         return false;
     }
-    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    // The smaller of the declared size and the file's; writers that never
+    // filled it in leave 0.
+    size_t end = bytes.size();
+    const std::uint32_t declared = le32(bytes, 4);
+    if (declared >= 4 && declared < end - 8) {
+        end = 8 + static_cast<size_t>(declared);
+    }
+    std::string format;
+    std::string fact;
+    size_t at = 12;
+    while (at + 8 <= end) {
+        const std::uint32_t size = le32(bytes, at + 4);
+        const size_t room = end - at - 8;
+        if (bytes.compare(at, 4, "data") == 0) {
+            if (format.empty()) {
+                reason = "the data chunk comes before a format chunk";
+                return false;
+            }
+            size_t length = std::min<size_t>(size, room);
+            const std::uint16_t block = le16(format, 20);
+            if (block > 0) {
+                length -= length % block;
+            }
+            if (length == 0) {
+                reason = "the data chunk holds no sound";
+                return false;
+            }
+            out = "RIFF";
+            put32(out, static_cast<std::uint32_t>(4 + format.size() + fact.size() + 8 + length));
+            out += "WAVE";
+            out += format;
+            out += fact;
+            out += "data";
+            put32(out, static_cast<std::uint32_t>(length));
+            out.append(bytes, at + 8, length);
+            return true;
+        }
+        if (size > room) {
+            reason = "the chunk \"" + printable(bytes, at) + "\" claims " + std::to_string(size) +
+                     " bytes, the file holds " + std::to_string(room) + " after it";
+            return false;
+        }
+        if (bytes.compare(at, 4, "fmt ") == 0 && format.empty()) {
+            if (size < 16) {
+                reason = "the format chunk is " + std::to_string(size) + " bytes long";
+                return false;
+            }
+            format = bytes.substr(at, 8 + size);
+            if (size & 1u) {
+                format.push_back('\0');
+                format[4] = static_cast<char>(size + 1);
+                format[5] = static_cast<char>((size + 1) >> 8);
+                format[6] = static_cast<char>((size + 1) >> 16);
+                format[7] = static_cast<char>((size + 1) >> 24);
+            }
+        } else if (bytes.compare(at, 4, "fact") == 0 && fact.empty() && size == 4) {
+            fact = bytes.substr(at, 12);
+        }
+        // Chunks are padded to an even length; some writers leave the pad out.
+        const size_t next = at + 8 + size;
+        at = next + (size & 1u);
+        if ((size & 1u) && !plausibleId(bytes, at) && plausibleId(bytes, next)) {
+            at = next;
+        }
+    }
+    reason = format.empty() ? "no format chunk" : "no data chunk";
+    return false;
+}
+
+// NaN becomes silence and everything else stays within full scale.
+void bound(std::vector<float>& samples)
+{
+    for (float& s : samples) {
+        s = std::isnan(s) ? 0.0f : std::min(1.0f, std::max(-1.0f, s));
+    }
+}
+
+// Everything the stream gives, after the input and a flush.
+bool pour(SDL_AudioStream* stream, const void* input, size_t length, std::vector<float>& into,
+          size_t limit)
+{
+    const auto* at = static_cast<const unsigned char*>(input);
+    const size_t piece = 1u << 20;
+    float block[4096];
+    auto drain = [&]() {
+        for (;;) {
+            const int got = SDL_AudioStreamGet(stream, block, sizeof block);
+            if (got < 0) {
+                return false;
+            }
+            if (got == 0) {
+                return true;
+            }
+            if ((into.size() + static_cast<size_t>(got) / sizeof(float)) * sizeof(float) > limit) {
+                return false;
+            }
+            into.insert(into.end(), block, block + static_cast<size_t>(got) / sizeof(float));
+        }
+    };
+    for (size_t done = 0; done < length; done += piece) {
+        const size_t n = std::min(piece, length - done);
+        if (SDL_AudioStreamPut(stream, at + done, static_cast<int>(n)) != 0 || !drain()) {
+            return false;
+        }
+    }
+    return SDL_AudioStreamFlush(stream) == 0 && drain();
+}
+
+std::string mebibytes(double bytes)
+{
+    return std::to_string(static_cast<long long>(std::ceil(bytes / (1 << 20)))) + " MiB";
+}
+
+bool decode(const std::string& bytes, Clip& clip, std::string& reason, size_t limit)
+{
+    std::string tidied;
+    if (!tidy(bytes, tidied, reason)) {
+        return false;
+    }
+    SDL_RWops* source = SDL_RWFromConstMem(tidied.data(), static_cast<int>(tidied.size()));
     if (source == nullptr) {
+        reason = SDL_GetError();
         return false;
     }
     SDL_AudioSpec spec;
     Uint8* raw = nullptr;
     Uint32 length = 0;
     if (SDL_LoadWAV_RW(source, 1, &spec, &raw, &length) == nullptr) {
+        reason = SDL_GetError();
         return false;
     }
+    struct Free
+    {
+        Uint8* raw;
+        ~Free() { SDL_FreeWAV(raw); }
+    } holding{raw};
     const int channels = spec.channels >= 2 ? 2 : 1;
-    // Rates outside what sound files use, and sounds longer than five minutes
-    // once at the mixing rate, are refused rather than allocated.
-    const double seconds =
-        static_cast<double>(length) /
-        (static_cast<double>(spec.freq) * spec.channels * (SDL_AUDIO_BITSIZE(spec.format) / 8));
-    if (spec.freq < 4000 || spec.freq > 192000 || spec.channels == 0 ||
-        SDL_AUDIO_BITSIZE(spec.format) < 8 || seconds > 300.0) {
-        SDL_FreeWAV(raw);
+    const int width = SDL_AUDIO_BITSIZE(spec.format) / 8;
+    if (spec.freq < 4000 || spec.freq > 192000) {
+        reason = "its rate of " + std::to_string(spec.freq) + " Hz is not a sound file's";
         return false;
     }
-    // SDL converts the format and the channels; the rate is ours to change
-    // (its resampler holds back the end of a short sound).
-    SDL_AudioStream* stream =
-        spec.freq > 0 ? SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_F32SYS,
-                                           static_cast<Uint8>(channels), spec.freq)
-                      : nullptr;
-    bool decoded = false;
-    if (stream != nullptr) {
-        if (SDL_AudioStreamPut(stream, raw, static_cast<int>(length)) == 0 &&
-            SDL_AudioStreamFlush(stream) == 0) {
-            decoded = true;
-            float block[4096];
-            for (;;) {
-                const int got = SDL_AudioStreamGet(stream, block, sizeof block);
-                if (got < 0) {
-                    decoded = false;
-                }
-                if (got <= 0) {
-                    break;
-                }
-                clip.samples.insert(clip.samples.end(), block,
-                                    block + static_cast<size_t>(got) / sizeof(float));
-            }
-            clip.samples.resize(clip.samples.size() / channels * channels);
-            clip.channels = channels;
-            if (decoded && spec.freq != kMixRate) {
-                resample(clip, spec.freq);
-            }
-        }
-        SDL_FreeAudioStream(stream);
+    if (spec.channels == 0 || width == 0) {
+        reason = "it has no channels";
+        return false;
     }
-    SDL_FreeWAV(raw);
+    const double frames = static_cast<double>(length) / (spec.channels * width);
+    // Sounds longer than five minutes are refused rather than allocated.
+    if (frames / spec.freq > 300.0) {
+        reason = "it is longer than five minutes";
+        return false;
+    }
+    const double decoded =
+        std::ceil(frames * kMixRate / spec.freq + 8192) * channels * sizeof(float);
+    if (decoded > static_cast<double>(limit)) {
+        reason = "it would take " + mebibytes(decoded) + " decoded, past the " +
+                 mebibytes(static_cast<double>(limit)) + " left of the budget for sounds";
+        return false;
+    }
+    // SDL converts the format and the channels first, so that what the
+    // resampler sees is within full scale and a number.
+    std::vector<float> samples;
+    SDL_AudioStream* convert =
+        SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_F32SYS,
+                           static_cast<Uint8>(channels), spec.freq);
+    const bool converted = convert != nullptr && pour(convert, raw, length, samples, limit);
+    SDL_FreeAudioStream(convert);
+    if (!converted) {
+        reason = std::string("it cannot be converted: ") + SDL_GetError();
+        return false;
+    }
+    samples.resize(samples.size() / channels * channels);
+    bound(samples);
+    if (spec.freq != kMixRate && !samples.empty()) {
+        std::vector<float> resampled;
+        SDL_AudioStream* rate =
+            SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(channels), spec.freq, AUDIO_F32SYS,
+                               static_cast<Uint8>(channels), kMixRate);
+        // SDL keeps back the last of its input even through a flush: silence
+        // after the sound pushes it out, and the result is cut to its length.
+        const size_t in = samples.size() / channels;
+        const size_t out =
+            static_cast<size_t>(std::llround(static_cast<double>(in) * kMixRate / spec.freq));
+        samples.resize(samples.size() + 2048 * static_cast<size_t>(channels), 0.0f);
+        const bool done = rate != nullptr && pour(rate, samples.data(),
+                                                  samples.size() * sizeof(float), resampled, limit);
+        SDL_FreeAudioStream(rate);
+        if (!done) {
+            reason = std::string("it cannot be resampled: ") + SDL_GetError();
+            return false;
+        }
+        resampled.resize(out * static_cast<size_t>(channels), 0.0f);
+        // The resampler's ringing may pass full scale on a square edge.
+        bound(resampled);
+        samples.swap(resampled);
+    }
+    if (samples.empty()) {
+        reason = "it holds no sound";
+        return false;
+    }
+    clip.samples.swap(samples);
+    clip.channels = channels;
+    return true;
+}
+
+} // namespace
+
+bool decodeWave(const std::string& bytes, Clip& clip, std::string& reason, size_t limit)
+{
+    clip = Clip();
+    reason.clear();
+    bool decoded = false;
+    try {
+        decoded = decode(bytes, clip, reason, limit);
+    } catch (const std::exception& e) {
+        reason = e.what();
+    }
     if (!decoded) {
         clip = Clip();
     }
     return decoded;
 }
 
-bool loadWave(const std::string& path, Clip& clip)
+bool decodeWave(const std::string& bytes, Clip& clip)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        clip = Clip();
+    std::string reason;
+    return decodeWave(bytes, clip, reason);
+}
+
+bool loadWave(const std::string& path, Clip& clip, std::string& reason, size_t limit)
+{
+    clip = Clip();
+    std::string bytes;
+    if (!readRegularFile(path, limit, bytes, reason)) {
         return false;
     }
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    return decodeWave(bytes, clip);
+    return decodeWave(bytes, clip, reason, limit);
+}
+
+bool loadWave(const std::string& path, Clip& clip)
+{
+    std::string reason;
+    return loadWave(path, clip, reason);
 }
 
 } // namespace soundrt

@@ -1,9 +1,13 @@
 #pragma once
 
 // The sound files of the runtime: WAV files decoded once into float samples at
-// the mixing rate. A file's chunks are checked against its size before the
-// decoder sees it, so a chunk that claims more bytes than the file holds is
-// refused instead of allocated.
+// the mixing rate. What SDL's loader and the common tools read is read: a RIFF
+// size past the file's end is taken as the file's, chunks other than the
+// format's are skipped, a data chunk cut short by the file's end gives what it
+// holds. A file is refused only when it cannot be decoded or a chunk before
+// the data claims bytes the file does not have.
+#include <cstddef>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -14,20 +18,22 @@ const int kMixRate = 44100;
 
 struct Clip
 {
-    std::vector<float> samples; // interleaved, `channels` a frame
+    std::vector<float> samples; // interleaved, `channels` a frame, each in [-1, 1]
     int channels = 1;           // 1 or 2
     size_t frames() const { return channels > 0 ? samples.size() / channels : 0; }
+    size_t bytes() const { return samples.size() * sizeof(float); }
 };
 
-// True when the bytes are a RIFF WAVE file whose every chunk lies inside them
-// and which has a format and a data chunk.
-bool waveChunksFit(const std::string& bytes);
-
-// Decodes a WAV file held in memory; false (and an empty clip) when it is
-// refused or cannot be decoded.
+// Decodes a WAV file held in memory; false, an empty clip and the reason when
+// it is refused, cannot be decoded or would take more than `limit` bytes
+// decoded.
+bool decodeWave(const std::string& bytes, Clip& clip, std::string& reason,
+                size_t limit = std::numeric_limits<size_t>::max());
 bool decodeWave(const std::string& bytes, Clip& clip);
 
-// Reads and decodes the file; false when it cannot be read or decoded.
+// Reads (a regular file only) and decodes the file, as decodeWave.
+bool loadWave(const std::string& path, Clip& clip, std::string& reason,
+              size_t limit = std::numeric_limits<size_t>::max());
 bool loadWave(const std::string& path, Clip& clip);
 
 } // namespace soundrt

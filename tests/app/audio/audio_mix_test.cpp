@@ -373,33 +373,35 @@ TEST_F(MixTest, SoundKeyframesPlayOnceEachAtTheirTimes)
     actions->removeAllActionsFromTarget(node.get());
 }
 
-// A WAV whose data chunk claims nearly 4 GiB is refused before it is decoded.
-TEST_F(MixTest, AWaveWhoseChunksClaimMoreThanTheFileIsRefused)
+// A WAV whose data chunk or RIFF size claims nearly 4 GiB is read as far as the file goes;
+// one whose format chunk does is refused before anything is allocated for it.
+TEST_F(MixTest, AWaveWhoseChunksClaimMoreThanTheFileIsReadOnlyAsFarAsItGoes)
 {
     std::string bytes = audiotest::wav(50, 440);
     soundrt::Clip clip;
     ASSERT_TRUE(soundrt::decodeWave(bytes, clip));
     EXPECT_EQ(clip.frames(), 2204u) << "1102 frames at 22050 Hz";
-    std::string hostile = bytes;
-    const size_t data = hostile.find("data") + 4;
+    std::string data = bytes;
+    const size_t at = data.find("data") + 4;
     for (int i = 0; i < 4; ++i) {
-        hostile[data + i] = "\xF0\xFF\xFF\xFF"[i];
+        data[at + i] = "\xF0\xFF\xFF\xFF"[i];
     }
     std::string riff = bytes;
     riff[4] = '\xF0', riff[5] = riff[6] = riff[7] = '\xFF';
+    for (const std::string* long_ : {&data, &riff}) {
+        EXPECT_TRUE(soundrt::decodeWave(*long_, clip));
+        EXPECT_EQ(clip.frames(), 2204u);
+    }
     std::string format = bytes;
     format[16] = '\xF0', format[17] = format[18] = format[19] = '\xFF';
-    for (const std::string* bad : {&hostile, &riff, &format}) {
-        EXPECT_FALSE(soundrt::waveChunksFit(*bad));
-        EXPECT_FALSE(soundrt::decodeWave(*bad, clip));
-        EXPECT_EQ(clip.frames(), 0u);
-    }
-    // Through the runtime: the event plays nothing and the game goes on.
-    testsupport::writeFile(app.root() / "UI/hostile.wav", hostile);
+    EXPECT_FALSE(soundrt::decodeWave(format, clip));
+    EXPECT_EQ(clip.frames(), 0u);
+    // Through the runtime: the event plays nothing, the log says why, the game goes on.
+    testsupport::writeFile(app.root() / "UI/hostile.wav", format);
     testing::internal::CaptureStdout();
     EXPECT_TRUE(app->playSoundEffect("hostile.wav"));
     const std::string log = testing::internal::GetCapturedStdout();
-    EXPECT_NE(log.find("cannot read the sound"), std::string::npos) << log;
+    EXPECT_NE(log.find("hostile.wav: the chunk \"fmt \" claims"), std::string::npos) << log;
     EXPECT_EQ(energy(render(0.1).left), 0.0);
 }
 
