@@ -1,5 +1,7 @@
 #include "tools/content/LevelKit.h"
 
+#include <algorithm>
+
 #include "level/base/LVDocumentKeys.h"
 #include "tools/content/ArtCatalogue.h"
 
@@ -62,10 +64,16 @@ LVDictBuilder solid(const std::string& name, float x, float y, float w, float h)
 }
 
 LVDictBuilder checkpoint(const std::string& name, const char* frame, float x, float standY,
-                         float id, bool flip)
+                         float id, bool flip, float above, float behind)
 {
-    LVDictBuilder s = object(name, frame, x, standY - 32, kCheckpoint);
-    s = withBody(s, kStatic, LVLevelWriter::boxShape(name, 32, 64), true);
+    const art::Rect r = art::objectFrame(frame);
+    LVDictBuilder s = object(name, frame, x, standY - r.h / 2, kCheckpoint);
+    above = std::max(above, 0.0f);
+    behind = std::max(behind, 0.0f);
+    // The box is placed about the sprite's centre, in level points (y down).
+    LVDictBuilder area = LVLevelWriter::boxShape(name, r.w + behind, r.h + above);
+    area.point(LVKey::ShapePositionOffset, behind / 2, -above / 2);
+    s = withBody(s, kStatic, area, true);
     LVDictBuilder f;
     f.number("id", id).flag("flip", flip);
     return withRecord(s, "LVCheckpointInfo", f);

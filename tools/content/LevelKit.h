@@ -48,9 +48,11 @@ LVDictBuilder zone(const std::string& name, float x, float y, float w, float h, 
 LVDictBuilder block(const std::string& name, const char* frame, float x, float y, float w, float h);
 // The same box unseen: the body of a surface that the level's tiled shapes draw.
 LVDictBuilder solid(const std::string& name, float x, float y, float w, float h);
-// A checkpoint flag standing on the surface at level y standY.
+// A checkpoint flag standing on the surface at level y standY. Its area is the flag's own
+// box grown upwards by above points (so that no jump passes over it) and rightwards by
+// behind points (so that a hero who jumps over the flag and lands behind it reaches it too).
 LVDictBuilder checkpoint(const std::string& name, const char* frame, float x, float standY,
-                         float id, bool flip);
+                         float id, bool flip, float above = 0, float behind = 0);
 LVDictBuilder item(const std::string& name, float x, float y, bool molecule);
 // The hero, its centre at (x, y).
 LVDictBuilder hero(float x, float y);

@@ -12,10 +12,16 @@ namespace stages {
 namespace {
 
 // How far the ground, the walls and the sky reach past the level's edges: more than the
-// camera shows at its widest zoom, so that the world never ends in a void.
-const float kBeyond = 640;
-const float kAbove = 640;
-const float kBelow = 480;
+// camera shows of a window ten times as tall as wide, or as wide as tall (the view keeps
+// 480 points across a tall window and 320 down a wide one, so 4,800 points the long way)
+// at a stage's widest zoom (0.75), so that the world never ends in a void and the ground
+// reaches the window's bottom whatever the window's shape.
+const float kReach = 480 * 10 / 0.75f;
+// How far the end wall's body reaches above the level's top, which no hero passes.
+const float kWallAbove = 640;
+// The land behind the scenery, seen over a pit, starts this far below the horizon: under
+// the hills' solid foot, where their fade begins, and above the foot of everything else.
+const float kLandBelowHorizon = 8;
 
 } // namespace
 
@@ -76,27 +82,19 @@ void Course::ground(float x0, float x1, float top)
     const float h = m_height - top;
     m_objects.append(LVKey::Children, kit::solid(next("ground"), (x0 + x1) / 2, top + h / 2, x1 - x0, h));
     // At the level's ends the ground's art goes on out of reach.
-    const float left = x0 <= 0 ? -kBeyond : x0;
-    const float right = x1 >= m_width ? m_width + kBeyond : x1;
+    const float left = x0 <= 0 ? -kReach : x0;
+    const float right = x1 >= m_width ? m_width + kReach : x1;
     if (x0 <= 0) {
         m_leftTop = top;
     }
     addRect(m_caps, left, top, right, top + art::kCapH);
-    addRect(m_fills, left, top + art::kCapH / 2, right, m_height + kBelow);
+    addRect(m_fills, left, top + art::kCapH / 2, right, m_height + kReach);
 }
 
 void Course::block(float x, float top, float w, float h)
 {
     m_objects.append(LVKey::Children, kit::solid(next("block"), x, top + h / 2, w, h));
     addRect(m_stones, x - w / 2, top, x + w / 2, top + h);
-}
-
-void Course::endWall(float x, float standY)
-{
-    const float h = standY + kAbove;
-    m_objects.append(LVKey::Children,
-                     kit::solid(next("wall"), (x + m_width) / 2, standY - h / 2, m_width - x, h));
-    addRect(m_stones, x, -kAbove, m_width + kBeyond, standY);
 }
 
 void Course::passthru(float x, float y, float w)
@@ -127,13 +125,29 @@ void Course::molecule(float x, float y)
     m_objects.append(LVKey::Children, kit::item(next("molecule"), x, y, true));
 }
 
-void Course::checkpoint(float x, float standY, bool goal)
+void Course::checkpoint(float x, float standY)
+{
+    addCheckpoint(x, standY, false, 0);
+}
+
+void Course::goal(float x, float standY, float wallX)
+{
+    const art::Rect flag = art::objectFrame("goal");
+    addCheckpoint(x, standY, true, wallX - (x + flag.w / 2));
+    const float h = standY + kWallAbove;
+    m_objects.append(LVKey::Children,
+                     kit::solid(next("wall"), (wallX + m_width) / 2, standY - h / 2, m_width - wallX, h));
+    addRect(m_stones, wallX, -kReach, m_width + kReach, standY);
+}
+
+void Course::addCheckpoint(float x, float standY, bool goal, float behind)
 {
     ++m_checkpoints;
     const std::string name = goal ? "checkpoint_goal" : "checkpoint_" + std::to_string(m_checkpoints);
+    const char* frame = goal ? "goal" : "checkpoint";
     m_objects.append(LVKey::Children,
-                     kit::checkpoint(name, goal ? "goal" : "checkpoint", x, standY,
-                                     static_cast<float>(m_checkpoints), goal));
+                     kit::checkpoint(name, frame, x, standY, static_cast<float>(m_checkpoints), goal,
+                                     standY - art::objectFrame(frame).h, behind));
 }
 
 void Course::notice(float x, float standY, const std::string& key)
@@ -285,13 +299,14 @@ LVDictBuilder Course::document()
 
     LVDictBuilder layer = LVLevelWriter::layer("MainLayer");
     addSky(layer);
+    addLand(layer);
     layer.append(LVKey::Children, back);
     if (m_hasLights) {
         layer.append(LVKey::Children, m_lights);
     }
     // The start's wall, and the ground going on before the level's left end.
     if (m_leftTop >= 0) {
-        addRect(m_stones, -kBeyond, -kAbove, 0, m_leftTop);
+        addRect(m_stones, -kReach, -kReach, 0, m_leftTop);
     }
     layer.append(LVKey::Children, tiledShape("ground_fill", m_surface.fill, -3, m_fills));
     layer.append(LVKey::Children, tiledShape("ground_cap", m_surface.cap, -2, m_caps));
@@ -317,10 +332,10 @@ void Course::addSky(LVDictBuilder& layer) const
     // lighter at its bottom, the top's and the bottom's shade going on past the level.
     // The game clears to black whatever the level asks.
     const int bands = 32;
-    const float x0 = -m_width / 2 - kBeyond, x1 = 1.5f * m_width + kBeyond;
+    const float x0 = -m_width / 2 - kReach, x1 = 1.5f * m_width + kReach;
     for (int i = -1; i <= bands; ++i) {
-        const float y0 = i < 0 ? -m_height / 2 - kAbove : m_height * static_cast<float>(i) / bands;
-        const float y1 = i == bands ? 1.5f * m_height + kBelow : m_height * static_cast<float>(i + 1) / bands;
+        const float y0 = i < 0 ? -m_height / 2 - kReach : m_height * static_cast<float>(i) / bands;
+        const float y1 = i == bands ? 1.5f * m_height + kReach : m_height * static_cast<float>(i + 1) / bands;
         const float t = 0.8f + 0.2f * std::min(1.0f, std::max(0.0f, (static_cast<float>(i) + 0.5f) / bands));
         std::vector<LVArrayBuilder> rect;
         addRect(rect, x0, y0, x1, y1);
@@ -330,6 +345,28 @@ void Course::addSky(LVDictBuilder& layer) const
             .rect(LVKey::Color, m_colour[0] * t, m_colour[1] * t, m_colour[2] * t, 1);
         layer.append(LVKey::Children, band);
     }
+}
+
+void Course::addLand(LVDictBuilder& layer) const
+{
+    // The far land the scenery stands on, from just under the horizon down past the level's
+    // bottom, between the sky and the scenery: over a pit the hills' foot fades into it and
+    // the trees and masts stand on it, never in the sky. Untextured, of the shade of the
+    // scenery's foot.
+    float land[3] = {0.3f, 0.43f, 0.65f}; // the hills' foot
+    if (m_scenery == Scenery::kFactory) {
+        land[0] = 0.46f, land[1] = 0.44f, land[2] = 0.41f; // the hall's far floor
+    } else if (m_scenery == Scenery::kMasts) {
+        land[0] = 0.26f, land[1] = 0.31f, land[2] = 0.47f; // the lab's dark ground
+    }
+    std::vector<LVArrayBuilder> rect;
+    addRect(rect, -m_width / 2 - kReach, m_horizon + kLandBelowHorizon, 1.5f * m_width + kReach,
+            m_height + kReach);
+    LVDictBuilder shape = tiledShape("land", nullptr, -20, rect);
+    shape.at(LVKey::TextureProperties)
+        .flag(LVKey::IsTile, false)
+        .rect(LVKey::Color, land[0], land[1], land[2], 1);
+    layer.append(LVKey::Children, shape);
 }
 
 void Course::addScenery(LVDictBuilder& back, LVDictBuilder& parallax) const

@@ -28,18 +28,20 @@ public:
     void ground(float x0, float x1, float top);
     // A solid box of stone: its top at level y top, centred on x.
     void block(float x, float top, float w, float h);
-    // The stage's end beyond the goal: a wall of stone from x up past the level's top,
-    // standing on the ground at standY, that stops the hero; the ground goes on behind it.
-    void endWall(float x, float standY);
     // A one-way platform of width w centred on (x, y).
     void passthru(float x, float y, float w = 128);
     void atom(float x, float y);
     // n atoms from x0 every dx points at height y.
     void atoms(float x0, float y, int n, float dx = 60);
     void molecule(float x, float y);
-    // The next checkpoint (numbered from 1) standing on the surface at standY; the goal
-    // is the last one placed.
-    void checkpoint(float x, float standY, bool goal = false);
+    // The next checkpoint (numbered from 1) standing on the surface at standY. Its area
+    // reaches up to the level's top, which no hero passes: no jump goes over it.
+    void checkpoint(float x, float standY);
+    // The goal, the stage's last checkpoint, at x on the surface at standY, and the stage's
+    // end behind it: a wall of stone from wallX up past the level's top that stops the hero,
+    // the ground going on behind it. The goal's area reaches the wall, so a hero who jumps
+    // over the flag and lands behind it reaches the goal all the same.
+    void goal(float x, float standY, float wallX);
     void notice(float x, float standY, const std::string& key);
     // Spikes of width w standing on the surface at standY.
     void spikes(float x, float standY, float w = 48);
@@ -65,12 +67,14 @@ public:
 
 private:
     std::string next(const char* kind);
+    void addCheckpoint(float x, float standY, bool goal, float behind);
     // A rectangle of level points, as two triangles of a tiled shape.
     static void addRect(std::vector<LVArrayBuilder>& triangles, float x0, float y0, float x1,
                         float y1);
     static LVDictBuilder tiledShape(const std::string& name, const char* image, int z,
                                     const std::vector<LVArrayBuilder>& triangles);
     void addSky(LVDictBuilder& layer) const;
+    void addLand(LVDictBuilder& layer) const;
     void addScenery(LVDictBuilder& back, LVDictBuilder& parallax) const;
 
     float m_width, m_height, m_horizon;

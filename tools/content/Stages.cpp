@@ -66,8 +66,7 @@ LVDictBuilder firstSteps()
         c.add(kit::withRecord(kit::object("particle_goal", "atom", 4500, top - 90, kit::kParticle),
                               "LVParticleInfo", p));
     }
-    c.checkpoint(4560, top, true);
-    c.endWall(4640, top);
+    c.goal(4560, top, 4640);
     return c.document();
 }
 
@@ -111,8 +110,7 @@ LVDictBuilder springHall()
     c.ground(5320, 5620, 880);
     c.ground(5620, 6720, top);
     c.atoms(6000, top - 25, 5);
-    c.checkpoint(6520, top, true);
-    c.endWall(6600, top);
+    c.goal(6520, top, 6600);
     return c.document();
 }
 
@@ -220,8 +218,7 @@ LVDictBuilder gearWorks()
     c.ground(4700, 6400, top);
     c.spikes(5200, top, 144);
     c.atoms(5400, top - 25, 5);
-    c.checkpoint(6000, top, true);
-    c.endWall(6080, top);
+    c.goal(6000, top, 6080);
     return c.document();
 }
 
@@ -300,8 +297,7 @@ LVDictBuilder skyLab()
         c.add(kit::withRecord(kit::object("particle_goal", "atom", 8500, top - 90, kit::kParticle),
                               "LVParticleInfo", p));
     }
-    c.checkpoint(8600, top, true);
-    c.endWall(8680, top);
+    c.goal(8600, top, 8680);
     return c.document();
 }
 

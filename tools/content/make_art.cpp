@@ -563,7 +563,7 @@ std::vector<ObjectFrame> objectFrames()
                           }});
     }
     // Low hills whose foot fades out: standing behind the floor, the fade is hidden; over a
-    // pit it shows as haze, not as an edge. Drawn at their frame's size, and only as tall
+    // pit it fades into the far land the stages draw behind it in the foot's own shade. Drawn at their frame's size, and only as tall
     // as they are, for every point of them is filled while the stage is drawn.
     frames.push_back({"hills", art::objectFrame("hills"), [](cairo_t* cr, double w, double h) {
                           const double foot = h - 24;
@@ -629,15 +629,11 @@ std::vector<ObjectFrame> objectFrames()
                           cairo_restore(cr);
                       }});
     frames.push_back({"tree", art::objectFrame("tree"), [](cairo_t* cr, double w, double h) {
-                          // The trunk's foot fades out like the hills' (behind the
-                          // floor, or as haze over a pit).
+                          // The trunk goes down to the frame's foot whole: behind the
+                          // floor it is hidden, over a pit it stands on the far land.
                           cairo_rectangle(cr, w / 2 - 6, h * 0.55, 12, h * 0.45);
-                          cairo_pattern_t* trunk = cairo_pattern_create_linear(0, h - 24, 0, h);
-                          cairo_pattern_add_color_stop_rgba(trunk, 0, 0.42, 0.36, 0.3, 1);
-                          cairo_pattern_add_color_stop_rgba(trunk, 1, 0.42, 0.36, 0.3, 0);
-                          cairo_set_source(cr, trunk);
+                          cairo_set_source_rgb(cr, 0.42, 0.36, 0.3);
                           cairo_fill(cr);
-                          cairo_pattern_destroy(trunk);
                           const double puffs[5][3] = {{0.5, 0.22, 0.3}, {0.3, 0.38, 0.24},
                                                       {0.7, 0.38, 0.24}, {0.5, 0.45, 0.28},
                                                       {0.5, 0.12, 0.2}};

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include <box2d/box2d.h>
@@ -19,6 +20,9 @@
 #include "engine/scene/SGDirector.h"
 #include "engine/scene/SGScheduler.h"
 #include "game/commons/GameNotifications.h"
+#include "game/objects/checkpoint.h"
+#include "game/objects/enemy.h"
+#include "level/physics/LVBox2D.h"
 #include "game/objects/object_test_support.h"
 #include "game/user/user.h"
 #include "support/platform_test_support.h"
@@ -81,9 +85,112 @@ protected:
         ObjectTest::TearDown();
     }
 
+    // The stage built afresh from its start, as the level screen builds it, running.
+    sg::SGRef<quenza::QZLevelNode> start()
+    {
+        pibo::user::instance().resetCheckpoint();
+        play.resetTime();
+        play.stopTime();
+        sg::SGRef<quenza::QZLevelNode> node = quenza::QZLevelNode::create();
+        node->onEnter();
+        play.gameIsRunning_ = true;
+        return node;
+    }
+    // One frame as the director runs it: the runner, the animations, the camera, the clock.
+    void frame()
+    {
+        sg::SGDirector::sharedDirector()->getScheduler()->update(1.0f / 60);
+        play.updateTime(1.0f / 60);
+    }
+    // Frames until the hero, dropped in, can be steered; false when he never can.
+    bool untilControl(quenza::QZLevelNode& node)
+    {
+        for (int f = 0; f < 300; ++f) {
+            if (node.getCharacter()->isControllable()) {
+                return true;
+            }
+            frame();
+        }
+        return false;
+    }
+    // The checkpoint of that number, or null.
+    static pibo::sprites::checkpoint* checkpointNumbered(LevelLoader* loader, unsigned int wanted)
+    {
+        sg::SGArray* all = loader->spritesWithTag(12);
+        for (unsigned int i = 0; i < all->count(); ++i) {
+            auto* c = dynamic_cast<pibo::sprites::checkpoint*>(all->objectAtIndex(i));
+            unsigned int n = 0;
+            if (c && c->number(n) && n == wanted) {
+                return c;
+            }
+        }
+        return nullptr;
+    }
+
     sg::SGDictionary* m_catalogue = nullptr;
     std::vector<std::string> m_savedPaths;
 };
+
+// The checkpoints as the hero reaches them: (number, is the stage's last).
+class CheckpointLog : public notification<unsigned int, bool, bool>::observer
+{
+public:
+    explicit CheckpointLog(pibo::context& play) : m_play(play) { play._notifications._checkpoint.add(this); }
+    ~CheckpointLog() { m_play._notifications._checkpoint.remove(this); }
+    void handle(const notification<unsigned int, bool, bool>::record& r) override
+    {
+        reached.emplace_back(std::get<0>(r), std::get<1>(r));
+    }
+    bool reachedNumber(unsigned int n) const
+    {
+        return std::any_of(reached.begin(), reached.end(), [n](const auto& r) { return r.first == n; });
+    }
+    bool reachedLast() const
+    {
+        return std::any_of(reached.begin(), reached.end(), [](const auto& r) { return r.second; });
+    }
+    std::vector<std::pair<unsigned int, bool>> reached;
+
+private:
+    pibo::context& m_play;
+};
+
+// The player's hands on the pad: Right held, Space pressed for one frame on the frames of
+// a jump and of the jump again in the air (none when 0), counted from the first.
+class Jumper
+{
+public:
+    using button = pibo::commons::notification::pad::button;
+    Jumper(int jumpAt, int againAfter) : m_jumpAt(jumpAt), m_againAfter(againAfter) { press(button::right, true); }
+    ~Jumper()
+    {
+        press(button::right, false);
+        press(button::jump, false);
+    }
+    // Before the frame's step.
+    void next()
+    {
+        press(button::jump, m_frame == m_jumpAt || (m_againAfter > 0 && m_frame == m_jumpAt + m_againAfter));
+        ++m_frame;
+    }
+
+private:
+    void press(button b, bool down)
+    {
+        bool& held = b == button::right ? m_right : m_jump;
+        if (held != down) {
+            held = down;
+            pibo::commons::notification::pad::notifier::instance().notify(b, down);
+        }
+    }
+    int m_jumpAt, m_againAfter;
+    int m_frame = 0;
+    bool m_right = false, m_jump = false;
+};
+
+// How the player sets off: the frame of his jump and the frames to the jump again in the
+// air (0: none). One jump early clears a flag two metres tall.
+const std::pair<int, int> kJumps[] = {{0, 0}, {0, 10}, {4, 0}, {4, 16}, {8, 0}, {8, 24}, {12, 0}, {16, 8}, {24, 0}};
 
 TEST_P(StagesPlayedTest, TheLevelRunnerPlaysTheStageToTheWin)
 {
@@ -165,6 +272,134 @@ TEST_P(StagesPlayedTest, TheLevelRunnerPlaysTheStageToTheWin)
     EXPECT_EQ(play._mElements._ids.size(), facts.molecules);
     EXPECT_EQ(pibo::user::instance().getCheckpoint(static_cast<unsigned int>(GetParam())), facts.checkpoints);
     if (node) {
+        node->cleanup();
+    }
+}
+
+// The clock starts at the first checkpoint. It stands a few steps from where the hero drops
+// in, on whole, flat ground with no hazard before it, and however the player sets off,
+// jumping once or twice on the way, he reaches it: no death comes before the clock runs.
+TEST_P(StagesPlayedTest, TheFirstCheckpointStartsTheClockHoweverThePlayerSetsOff)
+{
+    float flag = 0;
+    {
+        sg::SGRef<quenza::QZLevelNode> node = start();
+        LevelLoader* loader = node->getLoader();
+        pibo::sprites::checkpoint* first = checkpointNumbered(loader, 1);
+        ASSERT_NE(first, nullptr);
+        b2Body* hero = node->getCharacter()->getBody();
+        const float spawn = hero->GetPosition().x;
+        flag = first->getBody()->GetPosition().x;
+        EXPECT_GT(flag - spawn, 2.0f) << "a few steps from the spawn";
+        EXPECT_LT(flag - spawn, 8.0f) << "a few steps from the spawn";
+        // The ground from the spawn to well past the flag: one surface, safe.
+        struct Down : b2RayCastCallback
+        {
+            b2Fixture* hit = nullptr;
+            b2Vec2 at{0, 0};
+            float ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2&, float fraction) override
+            {
+                if (f->IsSensor()) {
+                    return -1;
+                }
+                hit = f;
+                at = p;
+                return fraction;
+            }
+        };
+        float surface = 0;
+        for (float x = spawn - 1.0f; x <= flag + 3.0f; x += 0.25f) {
+            Down down;
+            node->getWorld()->RayCast(&down, b2Vec2(x, hero->GetPosition().y), b2Vec2(x, hero->GetPosition().y - 10));
+            ASSERT_NE(down.hit, nullptr) << "a gap at " << x << " m";
+            EXPECT_EQ(down.hit->GetBody()->GetType(), b2_staticBody) << "at " << x << " m";
+            EXPECT_EQ(dynamic_cast<pibo::sprites::enemy*>(LVBox2D::userData(down.hit->GetBody())), nullptr)
+                << "a hazard at " << x << " m";
+            if (x == spawn - 1.0f) {
+                surface = down.at.y;
+            }
+            EXPECT_NEAR(down.at.y, surface, 0.01f) << "a step at " << x << " m";
+        }
+        sg::SGArray* enemies = loader->spritesWithTag(3);
+        for (unsigned int i = 0; i < enemies->count(); ++i) {
+            auto* enemy = dynamic_cast<LVSprite*>(enemies->objectAtIndex(i));
+            EXPECT_GT(enemy->getBody()->GetPosition().x, flag + 3.0f) << enemy->uniqueName() << " before the first checkpoint";
+        }
+        node->cleanup();
+    }
+    for (const auto& [jumpAt, againAfter] : kJumps) {
+        SCOPED_TRACE("a jump at frame " + std::to_string(jumpAt) + ", again " + std::to_string(againAfter) + " later");
+        sg::SGRef<quenza::QZLevelNode> node = start();
+        CheckpointLog log(play);
+        Ending ending;
+        ASSERT_TRUE(untilControl(*node));
+        EXPECT_FALSE(play.timeIsUpdatable_) << "the clock waits for the first checkpoint";
+        {
+            Jumper player(jumpAt, againAfter);
+            for (int f = 0; f < 240 && node->getCharacter()->getBody()->GetPosition().x < flag + 3.0f; ++f) {
+                player.next();
+                frame();
+            }
+        }
+        EXPECT_TRUE(log.reachedNumber(1)) << "the player passed the first checkpoint without reaching it";
+        EXPECT_TRUE(play.timeIsUpdatable_) << "the clock runs";
+        EXPECT_FALSE(ending.died);
+        node->cleanup();
+    }
+}
+
+// The goal is the stage's last checkpoint, and the end wall stands a little behind its flag:
+// a hero who jumps over the flag and lands behind it, or drops in anywhere between the flag
+// and the wall, has reached the goal and wins.
+TEST_P(StagesPlayedTest, AHeroWhoJumpsOverTheGoalAndLandsBehindItWins)
+{
+    struct Way
+    {
+        const char* what;
+        float from;  // metres from the flag where the hero stands, or drops in
+        float above; // metres above the ground he drops from
+        int jumpAt, againAfter;
+    };
+    const Way ways[] = {
+        {"a run and a jump", -4.0f, 0, 0, 0},     {"a run and a jump", -3.0f, 0, 0, 0},
+        {"a run and two jumps", -4.0f, 0, 0, 12}, {"a run and two jumps", -2.5f, 0, 0, 20},
+        {"a drop", 1.0f, 3.0f, -1, 0},            {"a drop", 1.5f, 3.0f, -1, 0},
+        {"a drop", 1.9f, 6.0f, -1, 0},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(std::string(way.what) + " from " + std::to_string(way.from) + " m");
+        sg::SGRef<quenza::QZLevelNode> node = start();
+        CheckpointLog log(play);
+        Ending ending;
+        ASSERT_TRUE(untilControl(*node));
+        LVSprite* goal = node->getLoader()->spriteWithUniqueName("checkpoint_goal");
+        ASSERT_NE(goal, nullptr);
+        b2Body* hero = node->getCharacter()->getBody();
+        // The flag stands on the ground; the hero's body centre is 0.75 m above his feet.
+        const b2Vec2 flag = goal->getBody()->GetPosition();
+        LVBox2D::setTransform(hero, b2Vec2(flag.x + way.from, flag.y - 1.0f + 0.8f + way.above), 0);
+        hero->SetLinearVelocity(b2Vec2(0, 0));
+        for (int f = 0; f < 30 && way.above == 0; ++f) {
+            frame();
+        }
+        {
+            std::unique_ptr<Jumper> player;
+            if (way.jumpAt >= 0) {
+                player = std::make_unique<Jumper>(way.jumpAt, way.againAfter);
+            }
+            for (int f = 0; f < 90; ++f) {
+                if (player) {
+                    player->next();
+                }
+                frame();
+            }
+        }
+        EXPECT_GT(hero->GetPosition().x, flag.x + 0.5f) << "the hero came down behind the flag";
+        EXPECT_TRUE(log.reachedLast()) << "behind the flag, the goal is not reached";
+        for (int f = 0; f < 180 && !ending.won; ++f) {
+            frame();
+        }
+        EXPECT_TRUE(ending.won);
         node->cleanup();
     }
 }

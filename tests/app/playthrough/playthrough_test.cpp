@@ -26,6 +26,8 @@
 #include "app/startup/AppDelegate.h"
 #include "engine/actions/SGAction.h"
 #include "engine/base/SGArray.h"
+#include "engine/base/SGDictionary.h"
+#include "engine/base/SGString.h"
 #include "engine/files/SGFileUtils.h"
 #include "engine/files/SGUserDefault.h"
 #include "engine/gl/SGGL.h"
@@ -38,6 +40,9 @@
 #include "game/commons/GameNotifications.h"
 #include "game/commons/context.h"
 #include "game/user/user.h"
+#include "level/base/LVDocumentKeys.h"
+#include "level/loader/LevelLoader.h"
+#include "level/physics/LVBox2D.h"
 #include "support/platform_test_support.h"
 #include "support/running_screen_support.h"
 #include "support/stage_bot.h"
@@ -214,6 +219,101 @@ void expectLevelFitsTheWindow(const std::string& shape)
     EXPECT_LT(at.y, win.height) << shape;
 }
 
+// The sky of a stage, as its level file gives it: the background colour, in whose shades
+// (from 0.8 of it at the level's top to all of it below the level) the sky is drawn.
+struct Sky
+{
+    float rgb[3] = {0, 0, 0};
+
+    explicit Sky(unsigned int stage)
+    {
+        const std::string file = kResources + "/Levels/stage" + std::to_string(stage) + ".plist";
+        sg::SGDictionary* level = sg::SGDictionary::createWithContentsOfFile(file.c_str());
+        auto* preferences = level ? dynamic_cast<sg::SGDictionary*>(level->objectForKey(LVKey::ScenePreference)) : nullptr;
+        auto* colour = preferences ? dynamic_cast<sg::SGString*>(preferences->objectForKey(LVKey::BackgroundColor)) : nullptr;
+        EXPECT_NE(colour, nullptr) << file;
+        if (colour) {
+            const sg::SGRect c = sg::SGRectFromString(colour->getCString());
+            rgb[0] = c.origin.x;
+            rgb[1] = c.origin.y;
+            rgb[2] = c.size.width;
+        }
+    }
+    // Whether the pixel is one of the sky's shades.
+    bool holds(const std::uint8_t* p) const
+    {
+        const float t = p[1] / (255.0f * rgb[1]);
+        if (t < 0.76f || t > 1.02f) {
+            return false;
+        }
+        for (int c = 0; c < 3; ++c) {
+            if (std::fabs(p[c] - 255.0f * t * rgb[c]) > 4.0f) {
+                return false;
+            }
+        }
+        return true;
+    }
+    // The sky's pixels of the window from the row down to the bottom (rows from the top),
+    // with the first one found; the rows of the window as a whole go to height. A pixel
+    // counts in a run of four across: alone, a shade of the sky is an edge's blend of two
+    // colours of something else.
+    int below(int row, int& height, std::string& first) const
+    {
+        int width = 0;
+        const std::vector<std::uint8_t> rgba = pibo::png::readViewport(width, height);
+        int count = 0;
+        for (int y = std::max(row, 0); y < height; ++y) {
+            int run = 0;
+            for (int x = 0; x < width; ++x) {
+                const std::uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+                run = holds(p) ? run + 1 : 0;
+                if (run >= 4) {
+                    if (count == 0) {
+                        first = std::to_string(x) + "," + std::to_string(y) + " (" + std::to_string(p[0]) + " " +
+                                std::to_string(p[1]) + " " + std::to_string(p[2]) + ")";
+                    }
+                    count += run == 4 ? 4 : 1;
+                }
+            }
+        }
+        return count;
+    }
+};
+
+// The window row (from the top) where a point of the level's main layer is drawn now.
+int windowRow(sg::SGNode* layer, float y)
+{
+    const sg::SGPoint p = layer->convertToWorldSpace(sg::SGPoint(0, y));
+    sg::SGEGLView* view = sg::SGEGLView::sharedOpenGLView();
+    const float design = view->getDesignResolutionSize().height;
+    return static_cast<int>(std::lround((design - p.y) * view->getScaleY() + view->getViewPortRect().origin.y));
+}
+
+// The top of the first solid thing under the level x (points), in metres, from high above.
+bool groundUnder(b2World* world, float x, float& top)
+{
+    struct Down : b2RayCastCallback
+    {
+        bool hit = false;
+        float y = 0;
+        float ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2&, float fraction) override
+        {
+            // The world's boundaries are edges, not ground.
+            if (f->IsSensor() || f->GetBody()->GetType() != b2_staticBody ||
+                f->GetShape()->GetType() == b2Shape::e_edge) {
+                return -1;
+            }
+            hit = true;
+            y = p.y;
+            return fraction;
+        }
+    } down;
+    const float mx = x / LevelLoader::meterRatio();
+    world->RayCast(&down, b2Vec2(mx, 200), b2Vec2(mx, -200));
+    top = down.y;
+    return down.hit;
+}
+
 // Launch shows the display-quality screen from the game's own layout; Return chooses the
 // focused medium quality, which installs the "hd" resources and goes on to the story.
 TEST(Playthrough, LaunchShowsTheDisplayQualityScreenAndReturnChoosesMedium)
@@ -299,12 +399,102 @@ TEST(Playthrough, ScreensAndALevelFollowTheWindowsShape)
     resizeWindow(player, 600, 760);
     expectLevelFitsTheWindow("600x760");
     EXPECT_TRUE(saveScreenshot("24-level-tall"));
+    // At the smallest window and a tall one the ground reaches the window's bottom.
+    sg::SGWindowShell* shell = sg::SGWindowShell::sharedWindowShell();
+    for (const std::pair<int, int>& shape :
+         {std::make_pair(shell->getMinimumWidth(), shell->getMinimumHeight()), std::make_pair(480, 768)}) {
+        resizeWindow(player, shape.first, shape.second);
+        player.frames(60);
+        const std::string at = std::to_string(shape.first) + "x" + std::to_string(shape.second);
+        expectLevelFitsTheWindow(at);
+        int height = 0;
+        std::string first;
+        EXPECT_EQ(Sky(101).below(shape.second - 2, height, first), 0) << at << ": sky under the ground, at " << first;
+        EXPECT_EQ(height, shape.second);
+        EXPECT_TRUE(saveScreenshot("24-level-" + at));
+    }
     player.tap(SDL_SCANCODE_F);
     expectLevelFitsTheWindow("full screen");
     EXPECT_TRUE(saveScreenshot("25-level-full-screen"));
     player.tap(SDL_SCANCODE_F);
     expectLevelFitsTheWindow("window again");
     EXPECT_TRUE(saveScreenshot("26-level-window-again"));
+}
+
+// Every stage drawn to the window's edges wherever the camera looks, at the window's
+// usual, smallest and tall shapes: the ground reaches the window's bottom, and below the
+// stage's horizon (its main floor) no sky shows, over a pit neither, where the scenery
+// stands on the far land behind it. The hero stands at the start, at pits' edges and in
+// a gap, and under Sky Lab's widest zoom. (The window is made as tall as the tallest shape
+// first, so that the offscreen driver's surface holds every shape.)
+TEST(Playthrough, EveryStageFillsTheWindowBelowItsHorizonAtEveryShape)
+{
+    Launch launch;
+    ASSERT_TRUE(sg::SGWindowShell::sharedWindowShell()->openWindow("", 1024, 1500));
+    launch.launch();
+    Player player(launch);
+    ASSERT_TRUE(player.waitFor("QZDisplayLayer"));
+    player.tap(SDL_SCANCODE_F);
+    player.tap(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(player.waitFor("QZStoryLayer"));
+    player.tap(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(player.waitFor("QZWelcomeLayer"));
+    struct View
+    {
+        unsigned int stage;
+        float x; // level points
+        const char* what;
+    };
+    const View views[] = {
+        {101, 160, "the start"},         {101, 2700, "the plateau"},
+        {102, 160, "the start"},         {102, 3690, "the spike pit's edge"},
+        {102, 5470, "the last gap"},     {103, 160, "the start"},
+        {103, 2570, "the pit's edge"},   {104, 160, "the start"},
+        {104, 1780, "the spike field's edge"}, {104, 6580, "the spike gap's edge"},
+        {104, 3150, "the flight's zoom"},
+    };
+    // The usual window, the smallest, a tall one and one three times as tall as wide.
+    sg::SGWindowShell* shell = sg::SGWindowShell::sharedWindowShell();
+    const std::pair<int, int> shapes[] = {
+        {1024, 640}, {shell->getMinimumWidth(), shell->getMinimumHeight()}, {480, 1000}, {480, 1500}};
+    unsigned int shown = 0;
+    for (const View& view : views) {
+        const std::string where = "stage " + std::to_string(view.stage) + ", " + view.what;
+        if (view.stage != shown) {
+            resizeWindow(player, 1024, 640);
+            sg::SGDirector::sharedDirector()->getRunningScene()->runAction(
+                quenza::QZActions::createShowLevelSceneAction(1, view.stage, true, false));
+            ASSERT_TRUE(player.waitFor("QZLoadingLayer")) << where;
+            ASSERT_TRUE(player.waitFor("QZLevelLayer")) << where;
+            shown = view.stage;
+        }
+        quenza::QZLevelNode* runner = runningLevel()->getNodeLevel();
+        ASSERT_NE(runner->getCharacter(), nullptr) << where;
+        b2Body* hero = runner->getCharacter()->getBody();
+        float floor = 0, horizon = 0;
+        ASSERT_TRUE(groundUnder(runner->getWorld(), view.x, floor)) << where;
+        ASSERT_TRUE(groundUnder(runner->getWorld(), 160, horizon)) << where;
+        LVBox2D::setTransform(hero, b2Vec2(view.x / LevelLoader::meterRatio(), floor + 0.8f), 0);
+        hero->SetLinearVelocity(b2Vec2(0, 0));
+        player.frames(150);
+        const Sky sky(view.stage);
+        for (const std::pair<int, int>& shape : shapes) {
+            resizeWindow(player, shape.first, shape.second);
+            player.frames(60);
+            int w = 0, h = 0;
+            SDL_GetWindowSize(sg::SGWindowShell::sharedWindowShell()->getWindow(), &w, &h);
+            const std::string at = where + " at " + std::to_string(w) + "x" + std::to_string(h);
+            std::string first;
+            int rows = 0;
+            EXPECT_EQ(sky.below(h - 2, rows, first), 0) << at << ": sky under the ground, at " << first;
+            // Under the horizon, past the grass between whose blades the sky shows.
+            const int row = windowRow(runner->getCharacter()->getParent(), horizon * LevelLoader::meterRatio() - 8);
+            EXPECT_EQ(sky.below(row, rows, first), 0) << at << ": sky below the horizon (from row " << row << "), at " << first;
+            EXPECT_TRUE(saveScreenshot("30-view-" + std::to_string(view.stage) + "-" + std::to_string(static_cast<int>(view.x)) + "-" +
+                                       std::to_string(w) + "x" + std::to_string(h)));
+        }
+        resizeWindow(player, 1024, 640);
+    }
 }
 
 // The whole game by the keyboard: display quality, story, title, the stage selection, and
