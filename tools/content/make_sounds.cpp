@@ -182,19 +182,23 @@ std::vector<Event> events()
              tone(s, 0.0, 0.2, note(19), note(26), 0.5, 14);
              return s;
          }},
+        // The checkpoints' two sounds (the goal's, any other's). A checkpoint plays its sound
+        // once for each solid fixture of the hero that begins touching it, and the hero's
+        // body and foot touch together: each is made at half the other effects' level, so a
+        // touch sounds as loud as they do.
         {"/General/endword", "/bruitage", false, nullptr,
          [] {
              Samples s = silence(1.0);
              const int steps[] = {0, 4, 7, 12};
              for (int i = 0; i < 4; ++i) {
-                 tone(s, 0.15 * i, 0.5, note(steps[i]), note(steps[i]), 0.4, 4, true);
+                 tone(s, 0.15 * i, 0.5, note(steps[i]), note(steps[i]), 0.2, 4, true);
              }
              return s;
          }},
         {"/General/respawn", "/bruitage", false, nullptr,
          [] {
              Samples s = silence(0.5);
-             tone(s, 0.0, 0.5, note(-12), note(7), 0.5, 4);
+             tone(s, 0.0, 0.5, note(-12), note(7), 0.25, 4);
              return s;
          }},
         {"/General/click", "/bruitage", false, nullptr,

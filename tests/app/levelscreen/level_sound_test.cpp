@@ -45,6 +45,14 @@ protected:
             sum += double(left[i]) * left[i] + double(right[i]) * right[i];
         return to > from ? sum / double(to - from) : 0.0;
     }
+    // The mix's greatest sample over [from, to), either channel.
+    float peak(size_t from, size_t to) const
+    {
+        float most = 0;
+        for (size_t i = from; i < to && i < left.size(); ++i)
+            most = std::max({most, std::fabs(left[i]), std::fabs(right[i])});
+        return most;
+    }
     double channel(const std::vector<float>& c, size_t from, size_t to) const
     {
         double sum = 0;
@@ -130,6 +138,70 @@ TEST_F(LevelSound, WalkingAwayFromAnEmitterLowersItsShareAndLeavesItBehind)
     EXPECT_LT(far, near / 4) << "the fan 12 m behind";
     EXPECT_GT(channel(left, at, now()), 3 * channel(right, at, now())) << "and to the left";
     EXPECT_LT(nearBalance, 3.0);
+}
+
+// A checkpoint the hero walks into sounds at the level of the game's other effects (an
+// atom, a jump): the middle one's sweep, again after a jump in it, and the goal's fanfare.
+// The hero's body and foot each start the sound, together: made at the others' level, the
+// two sweeps peaked at full scale, twice any other effect.
+TEST_F(LevelSound, ACheckpointSoundsAtTheLevelOfTheOtherEffects)
+{
+    pibo::user::instance().setSetting("music", false);
+    game.useStage(stageDocument(true));
+    ASSERT_TRUE(game.enterLevel(true));
+    game.frames(120); // the start checkpoint's sound and the hero's appearing are over
+    const size_t half = 44100 / 2;
+
+    // The first atom alone, a jump (away from the start checkpoint, which a jump in it
+    // would enter again), then the middle checkpoint when the other items' sounds are over.
+    pibo::context& play = *pibo::context::instance();
+    const size_t atom = walkUntil([&] { return !play._iElements._ids.empty(); });
+    LevelGame::key(SDL_SCANCODE_RIGHT, false);
+    ASSERT_NE(atom, SIZE_MAX);
+    game.frames(40);
+    const float atomPeak = peak(atom - 735, now());
+    size_t at = now();
+    game.tap(SDL_SCANCODE_SPACE);
+    game.frames(60);
+    const float jump = peak(at, now());
+    ASSERT_NE(walkUntil([] { return LevelGame::heroX() > kMiddleX - 140; }), SIZE_MAX);
+    LevelGame::key(SDL_SCANCODE_RIGHT, false);
+    game.frames(60);
+    ASSERT_LT(pibo::user::instance().getCheckpoint(101), 2u);
+    const size_t reached = walkUntil([] { return pibo::user::instance().getCheckpoint(101) == 2; });
+    LevelGame::key(SDL_SCANCODE_RIGHT, false);
+    ASSERT_NE(reached, SIZE_MAX);
+    game.frames(40);
+    const float middle = peak(reached - 735, reached + half);
+    // A jump in it leaves it and lands in it again: one more touch.
+    at = now();
+    game.tap(SDL_SCANCODE_SPACE);
+    game.frames(80);
+    const float again = peak(at, now());
+
+    // Past the spikes, a few steps before the goal.
+    pibo::sprites::character* hero = LevelGame::hero();
+    ASSERT_NE(hero, nullptr);
+    hero->moveTo(b2Vec2((kGoalX - 120) / LevelLoader::meterRatio(), hero->getBody()->GetPosition().y),
+                 false);
+    game.frames(60);
+    const size_t goal = walkUntil([] { return pibo::user::instance().getCheckpoint(101) == 3; });
+    LevelGame::key(SDL_SCANCODE_RIGHT, false);
+    ASSERT_NE(goal, SIZE_MAX);
+    game.frames(70);
+    const float last = peak(goal - 735, goal + 2 * half);
+
+    const float loudest = std::max(jump, atomPeak);
+    EXPECT_GT(jump, 0.1f);
+    EXPECT_GT(atomPeak, 0.1f);
+    for (const auto& [name, level] : {std::make_pair("the middle checkpoint", middle),
+                                      std::make_pair("a jump in it", again),
+                                      std::make_pair("the goal", last)}) {
+        EXPECT_GT(level, loudest * 0.5f) << name << " is heard";
+        // 1.5 dB above the other effects at the most.
+        EXPECT_LT(level, loudest * 1.19f)
+            << name << " peaks at " << level << ", the jump at " << jump << ", an atom at " << atomPeak;
+    }
 }
 
 } // namespace
