@@ -67,25 +67,26 @@ LVParallaxPointObject::~LVParallaxPointObject()
 {
     node = nullptr;
     body = nullptr;
+    sprite = nullptr;
 }
 
 // --- parallax node ---
 
 namespace {
 
-// A level sprite that goes takes its links along: the nodes following it stop, and the node
-// tracking it forgets it.
+// A level sprite that goes takes its links along: the nodes following it stop, and every
+// node tracking it forgets it. Each would otherwise keep a link to a freed sprite.
 void unlinkSprite(LVSprite* sprite)
 {
-    // Every follower, not just the last: each would keep a link to a freed sprite.
     const std::vector<LVParallaxNode*> followers = sprite->followingParallaxes();
     for (LVParallaxNode* follower : followers) {
         if (follower->followedSprite() == sprite) {
             follower->setFollowSprite(nullptr, true, false);
         }
     }
-    if (LVParallaxNode* node = sprite->parallax()) {
-        node->removeChild(sprite);
+    const std::vector<LVParallaxNode*> trackers = sprite->parallaxes();
+    for (LVParallaxNode* tracker : trackers) {
+        tracker->removeChild(sprite);
     }
 }
 
@@ -104,27 +105,20 @@ LVParallaxNode::~LVParallaxNode()
         m_followedSprite = nullptr;
     }
     if (m_pointObjects) {
-        if (m_removeSpritesOnDelete) {
-            sg::SGRef<sg::SGArray> copy = sg::SGArray::createWithCapacity(m_pointObjects->count());
-            copy->addObjectsFromArray(m_pointObjects);
-            for (sg::SGObject* object : *copy) {
-                auto* point = static_cast<LVParallaxPointObject*>(object);
-                if (point->isLevelSprite && point->node) {
-                    auto* sprite = static_cast<LVSprite*>(point->node);
-                    sprite->setParallax(nullptr);
-                    sprite->removeSelf();
-                }
+        // A copy: removing a sprite takes its points out of the list.
+        sg::SGRef<sg::SGArray> copy = sg::SGArray::createWithCapacity(m_pointObjects->count());
+        copy->addObjectsFromArray(m_pointObjects);
+        for (sg::SGObject* object : *copy) {
+            auto* point = static_cast<LVParallaxPointObject*>(object);
+            LVSprite* sprite = point->sprite;
+            if (!sprite) {
+                continue;
             }
-        } else {
-            // The sprites outlive this node: their links to it must go.
-            for (sg::SGObject* object : *m_pointObjects) {
-                auto* point = static_cast<LVParallaxPointObject*>(object);
-                if (point->isLevelSprite && point->node) {
-                    auto* sprite = static_cast<LVSprite*>(point->node);
-                    if (sprite->parallax() == this) {
-                        sprite->setParallax(nullptr);
-                    }
-                }
+            const bool remove = m_removeSpritesOnDelete && point->isLevelSprite;
+            // Every point of a sprite named twice, and the sprite's link to this node.
+            removeChild(sprite);
+            if (remove) {
+                sprite->removeSelf();
             }
         }
         m_pointObjects->removeAllObjects();
@@ -173,7 +167,9 @@ void LVParallaxNode::addSprite(LVSprite* sprite, const SGPoint& ratio)
         return;
     }
     LVParallaxPointObject* point = addChild(sprite, ratio);
-    sprite->setParallax(this);
+    if (!point) {
+        return;
+    }
     point->body = sprite->getBody();
     point->isLevelSprite = true;
 }
@@ -197,6 +193,11 @@ LVParallaxPointObject* LVParallaxNode::addChild(sg::SGNode* node, const SGPoint&
     point->initialPosition = node->getPosition();
     point->node = node;
     m_pointObjects->addObject(point);
+    // However it joined, a level sprite unlinks itself from this node when it goes.
+    point->sprite = dynamic_cast<LVSprite*>(node);
+    if (point->sprite) {
+        point->sprite->addParallax(this);
+    }
 
     widenScreenBounds(point->initialPosition.x, m_winSize.width, m_highestXScreen, m_lowestXScreen);
     widenScreenBounds(point->initialPosition.y, m_winSize.height, m_highestYScreen, m_lowestYScreen);
@@ -208,15 +209,20 @@ void LVParallaxNode::removeChild(sg::SGNode* node)
     if (!node || !m_pointObjects) {
         return;
     }
-    for (sg::SGObject* object : *m_pointObjects) {
-        auto* point = static_cast<LVParallaxPointObject*>(object);
+    LVSprite* sprite = nullptr;
+    for (unsigned int i = m_pointObjects->count(); i-- > 0;) {
+        auto* point = static_cast<LVParallaxPointObject*>(m_pointObjects->objectAtIndex(i));
         if (point->node == node) {
+            sprite = point->sprite;
             // A tick walking a copy of the list may still hold the point: it skips it now.
             point->node = nullptr;
             point->body = nullptr;
-            m_pointObjects->removeObject(point, true);
-            return;
+            point->sprite = nullptr;
+            m_pointObjects->removeObjectAtIndex(i, true);
         }
+    }
+    if (sprite) {
+        sprite->removeParallax(this);
     }
 }
 

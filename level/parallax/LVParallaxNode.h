@@ -31,6 +31,9 @@ public:
     // A level sprite's body as last read; read again from the sprite whenever it is used.
     b2Body* body = nullptr;
     bool isLevelSprite = false;
+    // The node when it is a level sprite, however it was added: it is linked to the
+    // parallax node and unlinks itself when it goes.
+    LVSprite* sprite = nullptr;
 };
 
 class LVParallaxNode : public sg::SGNode
@@ -49,8 +52,9 @@ public:
     using sg::SGNode::addChild;
     LVParallaxPointObject* addChild(sg::SGNode* node, const sg::SGPoint& ratio);
     using sg::SGNode::removeChild;
-    // Forgets the node's point object. The tracked nodes are not children of the parallax
-    // node, so the node's one-argument child removal means this here.
+    // Forgets the node's point objects (a node added twice has two). The tracked nodes are
+    // not children of the parallax node, so the node's one-argument child removal means
+    // this here.
     void removeChild(sg::SGNode* node) override;
     sg::SGArray* spritesInNode();
     std::vector<b2Body*> bodiesInNode();

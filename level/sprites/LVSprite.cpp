@@ -63,7 +63,7 @@ LVSprite::~LVSprite()
     }
     removeBodyFromWorld();
     clearTouchObservers();
-    if (s_parallaxUnlink && (m_parallax || !m_followingParallaxes.empty())) {
+    if (s_parallaxUnlink && (!m_parallaxes.empty() || !m_followingParallaxes.empty())) {
         s_parallaxUnlink(this);
     }
     delete m_userInfo;
@@ -89,6 +89,19 @@ void LVSprite::removeFollowingParallax(LVParallaxNode* node)
     m_followingParallaxes.erase(
         std::remove(m_followingParallaxes.begin(), m_followingParallaxes.end(), node),
         m_followingParallaxes.end());
+}
+
+void LVSprite::addParallax(LVParallaxNode* node)
+{
+    if (node && std::find(m_parallaxes.begin(), m_parallaxes.end(), node) == m_parallaxes.end()) {
+        m_parallaxes.push_back(node);
+    }
+}
+
+void LVSprite::removeParallax(LVParallaxNode* node)
+{
+    m_parallaxes.erase(std::remove(m_parallaxes.begin(), m_parallaxes.end(), node),
+                       m_parallaxes.end());
 }
 
 LVSprite* LVSprite::spriteWithDictionary(sg::SGDictionary* dictionary)
@@ -270,7 +283,7 @@ void LVSprite::loadInformationFromDictionary(sg::SGDictionary* dictionary)
     loadUserCustomInfo(LVDictionaryDictionaryForKey(dictionary, LVKey::CustomClassInfo));
     loadPathMovementInformation(LVDictionaryDictionaryForKey(dictionary, LVKey::PathProperties));
 
-    m_parallax = nullptr;
+    // The parallax links stay as they are: a parallax tracking the sprite counts on them.
     m_touchBegan = m_touchMoved = m_touchEnded = nullptr;
     m_tagTouchBegan = m_tagTouchMoved = m_tagTouchEnded = nullptr;
 

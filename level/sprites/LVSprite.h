@@ -262,12 +262,15 @@ public:
     void setSavedPathRunning(bool running) { m_savedPathRunning = running; }
 
     // Parallax links, set and cleared by the parallax nodes. Several parallax nodes may
-    // follow one sprite (the camera node): each is unlinked when the sprite goes.
+    // follow one sprite (the camera node), and several may track it: each is unlinked when
+    // the sprite goes, since none of them keeps it alive.
     const std::vector<LVParallaxNode*>& followingParallaxes() const { return m_followingParallaxes; }
     void addFollowingParallax(LVParallaxNode* node);
     void removeFollowingParallax(LVParallaxNode* node);
-    LVParallaxNode* parallax() const { return m_parallax; }
-    void setParallax(LVParallaxNode* node) { m_parallax = node; }
+    // The parallax nodes tracking this sprite, each once, in the order they took it.
+    const std::vector<LVParallaxNode*>& parallaxes() const { return m_parallaxes; }
+    void addParallax(LVParallaxNode* node);
+    void removeParallax(LVParallaxNode* node);
     // What the parallax nodes, built above the sprites, do with their links to a sprite that
     // goes; they set it before they make their first link.
     typedef void (*ParallaxUnlink)(LVSprite* sprite);
@@ -321,7 +324,7 @@ protected:
     float m_pathSpeed = 0.0f;
     int m_pathStartPoint = 0;
     std::vector<LVParallaxNode*> m_followingParallaxes;
-    LVParallaxNode* m_parallax = nullptr;
+    std::vector<LVParallaxNode*> m_parallaxes;
     sg::SGRef<LVObserverPair> m_touchBegan, m_touchMoved, m_touchEnded;
     sg::SGRef<LVObserverPair> m_tagTouchBegan, m_tagTouchMoved, m_tagTouchEnded;
     bool m_swallowTouches = false;

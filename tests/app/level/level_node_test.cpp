@@ -2,6 +2,7 @@
 // level screen reads them: the current stage's file from the catalogue, the
 // hero at the saved checkpoint, the totals, the fixed step and the refusal of
 // a stage without a hero.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -23,6 +24,7 @@
 #include "game/objects/object_test_support.h"
 #include "game/user/user.h"
 #include "level/loader/LevelLoader.h"
+#include "level/parallax/LVParallaxNode.h"
 #include "level/physics/LVBox2D.h"
 #include "level/sprites/LVSprite.h"
 #include "support/platform_test_support.h"
@@ -60,7 +62,8 @@ protected:
         ObjectTest::TearDown();
     }
     // The stage 101 of world 1 reads that level file.
-    void stage(const std::string& fileName, const std::vector<LVDictBuilder>& entries)
+    void stage(const std::string& fileName, const std::vector<LVDictBuilder>& entries,
+               const std::vector<LVDictBuilder>& parallaxes = {})
     {
         LVDictBuilder doc = LVLevelWriter::document(480, 320);
         LVDictBuilder main = LVLevelWriter::layer("main");
@@ -68,6 +71,9 @@ protected:
             main.append(LVKey::Children, e);
         }
         doc.append(LVKey::NodesInfo, main);
+        for (const LVDictBuilder& p : parallaxes) {
+            doc.append(LVKey::ParallaxInfo, p);
+        }
         ASSERT_TRUE(doc.get()->writeToFile((folder / "level.plist").c_str()));
         sg::SGDictionary* stageEntry = sg::SGDictionary::create();
         stageEntry->setObject(sg::SGString::create(fileName), "filename");
@@ -248,6 +254,87 @@ TEST_F(LevelNodeTest, TheArtBesideTheLevelDocumentIsFound)
     ASSERT_NE(node->getCharacter(), nullptr);
     EXPECT_NE(node->getCharacter()->getTexture(), nullptr) << "beside.png, beside the document";
     node->cleanup();
+}
+
+} // namespace
+
+namespace {
+
+// A parallax entry over sprites named in order, each with that ratio on both axes.
+LVDictBuilder parallaxOver(const std::string& name, const std::vector<std::string>& sprites,
+                           const std::string& ratio)
+{
+    LVDictBuilder entry;
+    entry.text(LVKey::UniqueName, name);
+    for (const std::string& sprite : sprites) {
+        LVDictBuilder member;
+        member.text(LVKey::SpriteName, sprite).text(LVKey::RatioX, ratio).text(LVKey::RatioY, ratio);
+        entry.append(LVKey::Sprites, member);
+    }
+    return entry;
+}
+
+// Every parallax that tracks a sprite lets go of it when the level goes, however many
+// parallaxes share it, however often one names it and whatever its ratio; the sprites go
+// with the loader, the parallaxes after it with the runner. One parallax is kept past the
+// runner: it holds nothing and still ticks.
+TEST_F(LevelNodeTest, ASpriteInSeveralParallaxesIsLetGoByEveryOneAtTeardown)
+{
+    using Names = std::vector<std::string>;
+    struct Case { const char* what; std::vector<Names> parallaxes; const char* ratio; };
+    const Names hillAndCloud{"hill", "cloud"};
+    const std::vector<Case> cases = {
+        {"two parallaxes", {{"hill"}, {"hill"}}, "0.5"},
+        {"three parallaxes", {{"hill"}, {"cloud", "hill"}, {"hill"}}, "0.5"},
+        {"named twice in one", {{"hill", "cloud", "hill"}}, "0.5"},
+        {"named twice in one and once in another", {{"hill", "hill"}, {"hill"}}, "0.5"},
+        {"an absent sprite named", {{"nobody", "hill"}, {"hill", "nobody"}, {"nobody"}}, "0.5"},
+        {"ratio 0", {hillAndCloud, hillAndCloud}, "0"},
+        {"ratio 1e30", {hillAndCloud, hillAndCloud}, "1e30"},
+        {"ratio -1e30", {hillAndCloud, hillAndCloud}, "-1e30"},
+        {"ratio infinite", {hillAndCloud, hillAndCloud}, "inf"},
+        {"ratio NaN", {hillAndCloud, hillAndCloud}, "nan"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<LVDictBuilder> parallaxes;
+        for (std::size_t i = 0; i < c.parallaxes.size(); ++i) {
+            parallaxes.push_back(parallaxOver("p" + std::to_string(i), c.parallaxes[i], c.ratio));
+        }
+        LVDictBuilder cloud = LVLevelWriter::sprite("cloud", "crate.png", 16, 16, 300, 40);
+        stage("level.plist",
+              {heroEntry(60, 100),
+               entry("hill", 200, 200, 2, {LVLevelWriter::boxShape("hill", 16, 16)}), cloud},
+              parallaxes);
+        sg::SGRef<quenza::QZLevelNode> node(quenza::QZLevelNode::create());
+        ASSERT_NE(node->getCharacter(), nullptr);
+        LVSprite* hill = node->getLoader()->spriteWithUniqueName("hill");
+        ASSERT_NE(hill, nullptr);
+        sg::SGArray* all = node->getLoader()->allParallaxes();
+        ASSERT_EQ(all->count(), c.parallaxes.size());
+        std::vector<LVParallaxNode*> expected;
+        for (unsigned int i = 0; i < all->count(); ++i) {
+            auto* parallax = static_cast<LVParallaxNode*>(all->objectAtIndex(i));
+            const Names& names = c.parallaxes[i];
+            if (std::find(names.begin(), names.end(), "hill") != names.end()) {
+                expected.push_back(parallax);
+            }
+            // Moved, so the tick moves what it tracks by the ratio.
+            parallax->setPosition(sg::SGPoint(12, -7));
+            parallax->tick(1.0f / 90);
+        }
+        EXPECT_EQ(hill->parallaxes(), expected) << "one link to every parallax naming it";
+        node->update(1.0f / 60);
+
+        sg::SGRef<LVParallaxNode> kept(static_cast<LVParallaxNode*>(all->objectAtIndex(0)));
+        node->cleanup();
+        node = nullptr;
+        sg::SGPoolManager::sharedPoolManager()->pop();
+        sg::SGPoolManager::sharedPoolManager()->push();
+        EXPECT_EQ(kept->spritesInNode()->count(), 0u) << "nothing left of the freed sprites";
+        kept->setPosition(sg::SGPoint(30, 30));
+        kept->tick(1.0f / 90);
+    }
 }
 
 } // namespace

@@ -245,7 +245,7 @@ TEST_F(ParallaxTest, FollowingASpriteMovesTheNodeTheOtherWay)
     hero->setPosition(SGPoint(50, 50));
     hill->setPosition(SGPoint(300, 40));
     parallax->addSprite(hill, SGPoint(0.5f, 0.5f));
-    EXPECT_EQ(hill->parallax(), parallax);
+    EXPECT_EQ(hill->parallaxes(), std::vector<LVParallaxNode*>{parallax});
     parallax->setFollowSprite(hero, true, false);
     EXPECT_EQ(hero->followingParallaxes(), std::vector<LVParallaxNode*>{parallax});
 
@@ -276,7 +276,7 @@ TEST_F(ParallaxTest, ADestroyedNodeLetsGoOfItsSprites)
         parallax->release();
         holder->removeChild(parallax, true);
     }
-    EXPECT_EQ(hill->parallax(), nullptr) << "no link to a freed node";
+    EXPECT_TRUE(hill->parallaxes().empty()) << "no link to a freed node";
     EXPECT_TRUE(hero->followingParallaxes().empty());
 }
 
@@ -373,7 +373,7 @@ TEST_F(ParallaxBodyTest, RemovingAllParallaxesTakesTheirSpritesOnlyWhenAsked)
         ASSERT_EQ(loader->allParallaxes()->count(), 2u);
         LVSprite* hill = loader->spriteWithUniqueName("hill");
         ASSERT_NE(hill, nullptr);
-        ASSERT_NE(hill->parallax(), nullptr);
+        ASSERT_FALSE(hill->parallaxes().empty());
 
         loader->removeAllParallaxes(removeSprites);
         sg::SGPoolManager::sharedPoolManager()->pop();
@@ -386,13 +386,95 @@ TEST_F(ParallaxBodyTest, RemovingAllParallaxesTakesTheirSpritesOnlyWhenAsked)
             LVSprite* sprite = loader->spriteWithUniqueName(name);
             EXPECT_EQ(sprite == nullptr, removeSprites) << name;
             if (sprite) {
-                EXPECT_EQ(sprite->parallax(), nullptr) << name;
+                EXPECT_TRUE(sprite->parallaxes().empty()) << name;
             }
         }
         EXPECT_NE(loader->spriteWithUniqueName("sun"), nullptr);
         loader->release();
         sg::SGPoolManager::sharedPoolManager()->pop();
         sg::SGPoolManager::sharedPoolManager()->push();
+    }
+}
+
+// A sprite tracked by several parallaxes, or named twice by one, is let go by every one of
+// them, whichever goes first: the sprites with the loader, or the parallaxes (with or
+// without their sprites). A parallax kept past the rest holds nothing and still ticks.
+TEST_F(ParallaxBodyTest, EveryParallaxTrackingASpriteLetsGoOfItWhicheverGoesFirst)
+{
+    using leveldoc::array;
+    using Names = std::vector<std::string>;
+    struct Case { const char* what; std::vector<Names> parallaxes; const char* ratio; };
+    const Names both{"hill", "cloud"};
+    const Case cases[] = {
+        {"two parallaxes", {{"hill"}, {"hill"}}, "0.5"},
+        {"three parallaxes", {{"hill"}, {"cloud", "hill"}, {"hill"}}, "0.5"},
+        {"named twice in one", {{"hill", "cloud", "hill"}}, "0.5"},
+        {"named twice in one and once in another", {{"hill", "hill"}, {"hill"}}, "0.5"},
+        {"an absent sprite named", {{"nobody", "hill"}, {"hill", "nobody"}}, "0.5"},
+        {"ratio 0", {both, both}, "0"},
+        {"ratio 1e30", {both, both}, "1e30"},
+        {"ratio -1e30", {both, both}, "-1e30"},
+        {"ratio infinite", {both, both}, "inf"},
+        {"ratio NaN", {both, both}, "nan"},
+    };
+    enum class Teardown { Loader, Parallaxes, ParallaxesWithSprites };
+    for (Teardown teardown : {Teardown::Loader, Teardown::Parallaxes, Teardown::ParallaxesWithSprites}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", teardown " + std::to_string(int(teardown)));
+            sg::SGArray* entries = sg::SGArray::create();
+            for (std::size_t i = 0; i < c.parallaxes.size(); ++i) {
+                sg::SGArray* members = sg::SGArray::create();
+                for (const std::string& name : c.parallaxes[i]) {
+                    members->addObject(Dict()
+                                           .set("SpriteName", name)
+                                           .set("RatioX", std::string(c.ratio))
+                                           .set("RatioY", std::string(c.ratio)));
+                }
+                entries->addObject(Dict().set("UniqueName", "p" + std::to_string(i)).set("Sprites", members));
+            }
+            Dict hillEntry = leveldoc::spriteEntry("hill", sheet);
+            Dict main = leveldoc::layerEntry(
+                "main", array({leveldoc::withBody(hillEntry, 2), leveldoc::spriteEntry("cloud", sheet)}));
+            sg::SGRef<sg::SGLayer> holder = sg::SGLayer::create();
+            auto* loader = new LevelLoader(leveldoc::document(array({main}), nullptr, entries));
+            loader->addObjectsToWorld(&world, holder);
+            sg::SGArray* all = loader->allParallaxes();
+            ASSERT_EQ(all->count(), c.parallaxes.size());
+            for (sg::SGObject* object : *all) {
+                auto* parallax = static_cast<LVParallaxNode*>(object);
+                parallax->setPosition(SGPoint(12, -7));
+                parallax->tick(kTick);
+            }
+            sg::SGRef<LVParallaxNode> kept(static_cast<LVParallaxNode*>(all->objectAtIndex(0)));
+            sg::SGRef<LVSprite> hill(loader->spriteWithUniqueName("hill"));
+            ASSERT_NE(hill.get(), nullptr);
+            ASSERT_FALSE(hill->parallaxes().empty());
+            hill = nullptr;
+            if (teardown == Teardown::Loader) {
+                loader->release();
+                loader = nullptr;
+            } else {
+                // All but the kept one; the kept one with the loader.
+                for (unsigned int i = all->count(); i-- > 1;) {
+                    loader->removeParallaxNode(static_cast<LVParallaxNode*>(all->objectAtIndex(i)),
+                                               teardown == Teardown::ParallaxesWithSprites);
+                }
+            }
+            sg::SGPoolManager::sharedPoolManager()->pop();
+            sg::SGPoolManager::sharedPoolManager()->push();
+            if (loader) {
+                loader->release();
+                sg::SGPoolManager::sharedPoolManager()->pop();
+                sg::SGPoolManager::sharedPoolManager()->push();
+            }
+            EXPECT_EQ(kept->spritesInNode()->count(), 0u) << "nothing left of the freed sprites";
+            kept->setPosition(SGPoint(30, 30));
+            kept->tick(kTick);
+            holder = nullptr;
+            kept = nullptr;
+            sg::SGPoolManager::sharedPoolManager()->pop();
+            sg::SGPoolManager::sharedPoolManager()->push();
+        }
     }
 }
 
