@@ -2,8 +2,9 @@
 // voices of the game's own sounds, our mix beside the mixers players' other games
 // use, in one run:
 //
-//   mix-bench [--sounds FOLDER] [--rounds N] [--frames N]
+//   mix-bench [--sounds FOLDER] [--rounds N] [--frames N] [--placed]
 //
+// (--placed: the placed and pitched modes only.)
 // Contenders: our runtime (as the device's callback runs it), SDL_mixer (its mix
 // called as its device would, into memory) and OpenAL Soft (rendering to memory
 // through its loopback extension), each when built with it. Modes: plain (each
@@ -466,6 +467,7 @@ int main(int argc, char** argv)
     std::string sounds = PIBO_BENCH_SOUNDS;
     int rounds = 15;
     int frames = 200;
+    bool placedOnly = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--sounds") == 0 && i + 1 < argc) {
             sounds = argv[++i];
@@ -473,8 +475,10 @@ int main(int argc, char** argv)
             rounds = std::atoi(argv[++i]);
         } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
             frames = std::atoi(argv[++i]);
+        } else if (std::strcmp(argv[i], "--placed") == 0) {
+            placedOnly = true;
         } else {
-            std::fprintf(stderr, "usage: mix-bench [--sounds FOLDER] [--rounds N] [--frames N]\n");
+            std::fprintf(stderr, "usage: mix-bench [--sounds FOLDER] [--rounds N] [--frames N] [--placed]\n");
             return 2;
         }
     }
@@ -513,6 +517,9 @@ int main(int argc, char** argv)
     std::printf("%-22s %-12s %22s %10s\n", "mode", "contender", "ms a frame: median [range]",
                 "x ours");
     for (const Mode& mode : modes) {
+        if (placedOnly && !mode.placed) {
+            continue;
+        }
         std::vector<std::vector<double>> times(contenders.size());
         std::vector<bool> ok(contenders.size(), true);
         std::vector<int> clocks(contenders.size(), 0);

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <thread>
 
-#if defined(__SSE__)
-#include <xmmintrin.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
 #endif
 
 #include "app/audio/soundrt/SoundLimits.h"
@@ -17,7 +17,9 @@ namespace {
 
 // Gains and pitch move in blocks of this many frames, linearly inside one, the
 // block ends following a one-pole curve: about 4 ms for gains, 10 ms for pitch.
-const int kBlock = 32;
+const int kBlock = 64;
+// Without a change under way, a voice is mixed in blocks this long.
+const int kLongBlock = 1024;
 const float kGainTime = 0.004f * kMixRate;
 const float kPitchTime = 0.010f * kMixRate;
 // The shortest stop: a cut without a click.
@@ -77,6 +79,86 @@ inline float fraction(std::uint64_t position)
     return static_cast<float>(static_cast<std::uint32_t>(position)) * (1.0f / 4294967296.0f);
 }
 
+#if defined(__SSE2__)
+// A mono layer's block, four frames at a time: the four points of each frame's
+// interpolation are one load, turned into four points of four frames.
+template <bool Unit>
+void mixMono(const float* s, std::uint64_t& position, std::int64_t step, std::int64_t slope,
+             float gl, float dgl, float gr, float dgr, float* out, int n)
+{
+    const __m128 ramp = _mm_set_ps(3.0f, 2.0f, 1.0f, 0.0f);
+    __m128 gL = _mm_add_ps(_mm_set1_ps(gl), _mm_mul_ps(_mm_set1_ps(dgl), ramp));
+    __m128 gR = _mm_add_ps(_mm_set1_ps(gr), _mm_mul_ps(_mm_set1_ps(dgr), ramp));
+    const __m128 nextL = _mm_set1_ps(4.0f * dgl);
+    const __m128 nextR = _mm_set1_ps(4.0f * dgr);
+    std::uint64_t p = position;
+    std::int64_t st = step;
+    const float* base = s + (p >> 32);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        __m128 v;
+        if (Unit) {
+            v = _mm_loadu_ps(base + i);
+        } else {
+            // In registers throughout: a round trip through memory would stall each load.
+            const std::uint64_t p0 = p;
+            const std::uint64_t p1 = p0 + static_cast<std::uint64_t>(st);
+            const std::uint64_t p2 = p1 + static_cast<std::uint64_t>(st + slope);
+            const std::uint64_t p3 = p2 + static_cast<std::uint64_t>(st + 2 * slope);
+            p = p3 + static_cast<std::uint64_t>(st + 3 * slope);
+            st += 4 * slope;
+            __m128 t0 = _mm_loadu_ps(s + (p0 >> 32) - 1);
+            __m128 t1 = _mm_loadu_ps(s + (p1 >> 32) - 1);
+            __m128 t2 = _mm_loadu_ps(s + (p2 >> 32) - 1);
+            __m128 t3 = _mm_loadu_ps(s + (p3 >> 32) - 1);
+            _MM_TRANSPOSE4_PS(t0, t1, t2, t3);
+            const __m128 x = _mm_set_ps(fraction(p3), fraction(p2), fraction(p1), fraction(p0));
+            const __m128 x2 = _mm_mul_ps(x, x);
+            const __m128 half = _mm_set1_ps(0.5f);
+            const __m128 w0 = _mm_mul_ps(
+                x, _mm_add_ps(_mm_set1_ps(-0.5f),
+                              _mm_mul_ps(x, _mm_sub_ps(_mm_set1_ps(1.0f), _mm_mul_ps(half, x)))));
+            const __m128 w1 = _mm_add_ps(
+                _mm_set1_ps(1.0f),
+                _mm_mul_ps(x2, _mm_add_ps(_mm_set1_ps(-2.5f), _mm_mul_ps(_mm_set1_ps(1.5f), x))));
+            const __m128 w2 = _mm_mul_ps(
+                x, _mm_add_ps(half, _mm_mul_ps(x, _mm_sub_ps(_mm_set1_ps(2.0f),
+                                                             _mm_mul_ps(_mm_set1_ps(1.5f), x)))));
+            const __m128 w3 =
+                _mm_mul_ps(x2, _mm_add_ps(_mm_set1_ps(-0.5f), _mm_mul_ps(half, x)));
+            v = _mm_add_ps(_mm_add_ps(_mm_mul_ps(w0, t0), _mm_mul_ps(w1, t1)),
+                           _mm_add_ps(_mm_mul_ps(w2, t2), _mm_mul_ps(w3, t3)));
+        }
+        const __m128 l = _mm_mul_ps(v, gL);
+        const __m128 r = _mm_mul_ps(v, gR);
+        float* o = out + 2 * i;
+        _mm_storeu_ps(o, _mm_add_ps(_mm_loadu_ps(o), _mm_unpacklo_ps(l, r)));
+        _mm_storeu_ps(o + 4, _mm_add_ps(_mm_loadu_ps(o + 4), _mm_unpackhi_ps(l, r)));
+        gL = _mm_add_ps(gL, nextL);
+        gR = _mm_add_ps(gR, nextR);
+    }
+    gl += dgl * static_cast<float>(i);
+    gr += dgr * static_cast<float>(i);
+    for (; i < n; ++i) {
+        float v;
+        if (Unit) {
+            v = base[i];
+        } else {
+            const Weights w(fraction(p));
+            const float* q = s + (p >> 32) - 1;
+            v = w.w0 * q[0] + w.w1 * q[1] + w.w2 * q[2] + w.w3 * q[3];
+            p += static_cast<std::uint64_t>(st);
+            st += slope;
+        }
+        out[2 * i] += v * gl;
+        out[2 * i + 1] += v * gr;
+        gl += dgl;
+        gr += dgr;
+    }
+    position = Unit ? position + (static_cast<std::uint64_t>(n) << 32) : p;
+}
+#endif
+
 // One block of a layer away from its clip's ends: no bounds to check.
 // Channels is the clip's, Downmix hears a stereo clip as one point, Unit reads
 // at pitch 1 on whole frames (no interpolation needed).
@@ -84,6 +166,12 @@ template <int Channels, bool Downmix, bool Unit>
 void mixInside(const float* s, std::uint64_t& position, std::int64_t step, std::int64_t slope,
                float gl, float dgl, float gr, float dgr, float* out, int n)
 {
+#if defined(__SSE2__)
+    if (Channels == 1) {
+        mixMono<Unit>(s, position, step, slope, gl, dgl, gr, dgr, out, n);
+        return;
+    }
+#endif
     std::uint64_t p = position;
     if (Unit) {
         const float* at = s + Channels * (p >> 32);
@@ -200,11 +288,61 @@ void skip(VoiceLayer& layer, bool loop, std::int64_t step, std::int64_t slope, i
     }
 }
 
+// A block of a layer: away from the clip's ends without checks, by them frame by frame.
+void mixLayer(VoiceLayer& layer, bool loop, bool downmix, std::int64_t step, std::int64_t slope,
+              float gl, float dgl, float gr, float dgr, float* out, int n)
+{
+    const Clip& clip = *layer.clip;
+    const std::int64_t frames = static_cast<std::int64_t>(clip.frames());
+    const float* s = clip.samples.data();
+    const bool stereo = clip.channels == 2;
+    for (int done = 0; done < n && !layer.done;) {
+        const int left = n - done;
+        const std::int64_t first = static_cast<std::int64_t>(layer.position >> 32);
+        const std::int64_t fastest = std::max(step, step + slope * left);
+        // Frames whose four points all lie inside the clip.
+        const std::int64_t room = frames - 4 - first;
+        int inside = 0;
+        if (first >= 1 && room > 0 && fastest > 0) {
+            inside = static_cast<int>(std::min<std::int64_t>(left, (room << 32) / fastest));
+        }
+        float* o = out + 2 * done;
+        int k = inside;
+        if (inside >= 4) {
+            const bool unit = step == (std::int64_t(1) << 32) && slope == 0 &&
+                              static_cast<std::uint32_t>(layer.position) == 0;
+            std::uint64_t& p = layer.position;
+            if (unit) {
+                if (!stereo) {
+                    mixInside<1, false, true>(s, p, step, slope, gl, dgl, gr, dgr, o, k);
+                } else if (downmix) {
+                    mixInside<2, true, true>(s, p, step, slope, gl, dgl, gr, dgr, o, k);
+                } else {
+                    mixInside<2, false, true>(s, p, step, slope, gl, dgl, gr, dgr, o, k);
+                }
+            } else if (!stereo) {
+                mixInside<1, false, false>(s, p, step, slope, gl, dgl, gr, dgr, o, k);
+            } else if (downmix) {
+                mixInside<2, true, false>(s, p, step, slope, gl, dgl, gr, dgr, o, k);
+            } else {
+                mixInside<2, false, false>(s, p, step, slope, gl, dgl, gr, dgr, o, k);
+            }
+        } else {
+            k = std::min(left, 8);
+            mixEdge(layer, loop, downmix, step, slope, gl, dgl, gr, dgr, o, k);
+        }
+        gl += dgl * static_cast<float>(k);
+        gr += dgr * static_cast<float>(k);
+        step += slope * k;
+        done += k;
+    }
+}
+
 // Flush-to-zero and denormals-are-zero while the mix runs on this thread.
 class FlushDenormals
 {
 public:
-#if defined(__SSE__)
+#if defined(__SSE2__)
     FlushDenormals() : m_saved(_mm_getcsr()) { _mm_setcsr(m_saved | 0x8040u); }
     ~FlushDenormals() { _mm_setcsr(m_saved); }
 
@@ -486,8 +624,17 @@ void Mixer::render(std::int16_t* out, int frames)
     for (int done = 0; done < frames;) {
         const int n = std::min(kChunk, frames - done);
         mix(m_chunk, n);
-        for (int i = 0; i < 2 * n; ++i) {
-            // The limiter keeps every sample within full scale.
+        // The limiter keeps every sample within full scale.
+        int i = 0;
+#if defined(__SSE2__)
+        const __m128 scale = _mm_set1_ps(32767.0f);
+        for (; i + 8 <= 2 * n; i += 8) {
+            const __m128i a = _mm_cvtps_epi32(_mm_mul_ps(_mm_loadu_ps(m_chunk + i), scale));
+            const __m128i b = _mm_cvtps_epi32(_mm_mul_ps(_mm_loadu_ps(m_chunk + i + 4), scale));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * done + i), _mm_packs_epi32(a, b));
+        }
+#endif
+        for (; i < 2 * n; ++i) {
             out[2 * done + i] = static_cast<std::int16_t>(std::lrint(m_chunk[i] * 32767.0f));
         }
         done += n;
@@ -522,7 +669,15 @@ bool Mixer::mixVoice(Voice& voice, float* out, int frames)
         }
     }
     for (int done = 0; done < frames;) {
-        int n = std::min(kBlock, frames - done);
+        // Nothing moving: the rest of the render in one go.
+        bool steady = voice.fadeTotal == 0 && voice.pitch == targetPitch;
+        for (size_t k = 0; steady && k < voice.layerCount; ++k) {
+            const VoiceLayer& layer = voice.layers[k];
+            steady = layer.done ||
+                     (layer.left == (silenced ? 0.0f : layer.targetLeft.load(std::memory_order_relaxed)) &&
+                      layer.right == (silenced ? 0.0f : layer.targetRight.load(std::memory_order_relaxed)));
+        }
+        int n = std::min(steady ? kLongBlock : kBlock, frames - done);
         float fade0 = 1.0f, fade1 = 1.0f;
         if (voice.fadeTotal > 0) {
             if (voice.fadeLeft <= 0) {
@@ -534,14 +689,13 @@ bool Mixer::mixVoice(Voice& voice, float* out, int frames)
             fade1 = static_cast<float>(voice.fadeLeft - n) / total;
             voice.fadeLeft -= n;
         }
+        const int d = std::min(n, kBlock);
         const float pitch0 = voice.pitch;
-        const float pitch1 = approach(pitch0, targetPitch, kDecay.pitch[n], 1e-6f);
+        const float pitch1 = approach(pitch0, targetPitch, kDecay.pitch[d], 1e-6f);
         voice.pitch = pitch1;
         const std::int64_t step = static_cast<std::int64_t>(static_cast<double>(pitch0) * kOne);
         const std::int64_t slope = static_cast<std::int64_t>(
             (static_cast<double>(pitch1) - static_cast<double>(pitch0)) * kOne / n);
-        const std::int64_t reach =
-            (std::max(step, step + slope * n) * n) >> 32; // frames read, at most
         float* o = out != nullptr ? out + 2 * done : nullptr;
         bool alive = false;
         for (size_t k = 0; k < voice.layerCount; ++k) {
@@ -552,41 +706,15 @@ bool Mixer::mixVoice(Voice& voice, float* out, int frames)
             const float tl = silenced ? 0.0f : layer.targetLeft.load(std::memory_order_relaxed);
             const float tr = silenced ? 0.0f : layer.targetRight.load(std::memory_order_relaxed);
             const float l0 = layer.left, r0 = layer.right;
-            layer.left = approach(l0, tl, kDecay.gain[n], kSnap);
-            layer.right = approach(r0, tr, kDecay.gain[n], kSnap);
+            layer.left = approach(l0, tl, kDecay.gain[d], kSnap);
+            layer.right = approach(r0, tr, kDecay.gain[d], kSnap);
             const float gl0 = l0 * fade0, gr0 = r0 * fade0;
             const float gl1 = layer.left * fade1, gr1 = layer.right * fade1;
-            const Clip& clip = *layer.clip;
             if (o == nullptr || (gl0 == 0.0f && gl1 == 0.0f && gr0 == 0.0f && gr1 == 0.0f)) {
                 skip(layer, voice.loop, step, slope, n);
             } else {
-                const float dgl = (gl1 - gl0) / static_cast<float>(n);
-                const float dgr = (gr1 - gr0) / static_cast<float>(n);
-                const std::int64_t first = static_cast<std::int64_t>(layer.position >> 32);
-                const std::int64_t frames64 = static_cast<std::int64_t>(clip.frames());
-                const float* s = clip.samples.data();
-                if (first >= 1 && first + reach + 3 < frames64) {
-                    const bool unit = step == (std::int64_t(1) << 32) && slope == 0 &&
-                                      static_cast<std::uint32_t>(layer.position) == 0;
-                    const bool stereo = clip.channels == 2;
-                    if (unit) {
-                        if (!stereo) {
-                            mixInside<1, false, true>(s, layer.position, step, slope, gl0, dgl, gr0, dgr, o, n);
-                        } else if (downmix) {
-                            mixInside<2, true, true>(s, layer.position, step, slope, gl0, dgl, gr0, dgr, o, n);
-                        } else {
-                            mixInside<2, false, true>(s, layer.position, step, slope, gl0, dgl, gr0, dgr, o, n);
-                        }
-                    } else if (!stereo) {
-                        mixInside<1, false, false>(s, layer.position, step, slope, gl0, dgl, gr0, dgr, o, n);
-                    } else if (downmix) {
-                        mixInside<2, true, false>(s, layer.position, step, slope, gl0, dgl, gr0, dgr, o, n);
-                    } else {
-                        mixInside<2, false, false>(s, layer.position, step, slope, gl0, dgl, gr0, dgr, o, n);
-                    }
-                } else {
-                    mixEdge(layer, voice.loop, downmix, step, slope, gl0, dgl, gr0, dgr, o, n);
-                }
+                mixLayer(layer, voice.loop, downmix, step, slope, gl0, (gl1 - gl0) / static_cast<float>(n),
+                         gr0, (gr1 - gr0) / static_cast<float>(n), o, n);
             }
             alive = alive || !layer.done;
         }

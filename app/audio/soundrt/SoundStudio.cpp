@@ -371,7 +371,8 @@ void EventInstance::targets(std::vector<float>& left, std::vector<float>& right,
         pitch = 1.0f;
     }
     const size_t layers = event.layers.size();
-    std::vector<float> weights(layers, 1.0f);
+    std::vector<float>& weights = m_weights;
+    weights.assign(layers, 1.0f);
     for (const auto& entry : m_parameters) {
         const ParameterInstance& p = *entry.second;
         const float t = p.position();
@@ -439,12 +440,11 @@ void EventInstance::applyMix()
     if (!isPlaying()) {
         return;
     }
-    std::vector<float> left, right;
     float pitch = 1.0f;
-    targets(left, right, pitch);
+    targets(m_left, m_right, pitch);
     const MixerStrip* strip = m_description.m_strip;
     m_description.m_system.m_lowLevel->m_mixer.setTargets(
-        *m_voice, left, right, pitch, strip != nullptr && strip->m_paused, m_positional);
+        *m_voice, m_left, m_right, pitch, strip != nullptr && strip->m_paused, m_positional);
 }
 
 bool EventInstance::isPlaying() const

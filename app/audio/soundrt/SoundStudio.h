@@ -211,6 +211,8 @@ private:
     float m_pitch = 1.0f;
     SOUNDRT_3D_ATTRIBUTES m_attributes;
     std::map<std::string, std::unique_ptr<ParameterInstance>> m_parameters;
+    // Kept from one change to the next: a moving sound allocates nothing each frame.
+    mutable std::vector<float> m_weights, m_left, m_right;
 };
 
 class System
