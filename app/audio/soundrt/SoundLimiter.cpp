@@ -12,7 +12,8 @@ namespace soundrt {
 
 namespace {
 
-const float kCeiling = 1.0f;
+// A hair below full scale: a sample at full scale reads as clipped to any meter.
+const float kCeiling = 0.98f;
 // Back towards unity gain with a time constant of about 150 ms.
 const float kRelease = std::exp(-1.0f / (0.150f * kMixRate));
 // Quieter than this is silence: it also keeps subnormal numbers out.

@@ -2,7 +2,7 @@
 
 // The master output's last stage: a peak limiter with an instant attack and a
 // slow release, so that a loud moment ducks the whole mix instead of clipping
-// or bending it, and no sample leaves beyond full scale. A sample that is not
+// or bending it, and no sample leaves beyond 0.98 of full scale. A sample that is not
 // a number, or infinite, leaves as silence.
 namespace soundrt {
 

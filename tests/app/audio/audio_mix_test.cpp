@@ -420,10 +420,10 @@ TEST(MixOutputTest, LoudSamplesStayWithinFullScaleWithTheirSign)
         mixer.start({clip}, false, {1.0f}, {1.0f}, 1.0f, false, false);
         std::int16_t out[2 * 64];
         mixer.render(out, 64);
-        if (std::fabs(level) <= 1.0f) {
+        if (std::fabs(level) <= 0.95f) {
             EXPECT_EQ(out[0], std::lround(level * 32767)) << level;
         } else {
-            EXPECT_EQ(out[0], level > 0 ? 32767 : -32767) << level;
+            EXPECT_NEAR(out[0], level > 0 ? 32112 : -32112, 2) << level << ": 0.98 of full scale";
         }
     }
 }
