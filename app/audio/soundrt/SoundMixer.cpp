@@ -17,7 +17,7 @@ namespace {
 
 // Gains and pitch move in blocks of this many frames, linearly inside one, the
 // block ends following a one-pole curve: about 4 ms for gains, 10 ms for pitch.
-const int kBlock = 64;
+const int kBlock = 128;
 // Without a change under way, a voice is mixed in blocks this long.
 const int kLongBlock = 1024;
 const float kGainTime = 0.004f * kMixRate;
@@ -113,21 +113,14 @@ void mixMono(const float* s, std::uint64_t& position, std::int64_t step, std::in
             __m128 t3 = _mm_loadu_ps(s + (p3 >> 32) - 1);
             _MM_TRANSPOSE4_PS(t0, t1, t2, t3);
             const __m128 x = _mm_set_ps(fraction(p3), fraction(p2), fraction(p1), fraction(p0));
-            const __m128 x2 = _mm_mul_ps(x, x);
-            const __m128 half = _mm_set1_ps(0.5f);
-            const __m128 w0 = _mm_mul_ps(
-                x, _mm_add_ps(_mm_set1_ps(-0.5f),
-                              _mm_mul_ps(x, _mm_sub_ps(_mm_set1_ps(1.0f), _mm_mul_ps(half, x)))));
-            const __m128 w1 = _mm_add_ps(
-                _mm_set1_ps(1.0f),
-                _mm_mul_ps(x2, _mm_add_ps(_mm_set1_ps(-2.5f), _mm_mul_ps(_mm_set1_ps(1.5f), x))));
-            const __m128 w2 = _mm_mul_ps(
-                x, _mm_add_ps(half, _mm_mul_ps(x, _mm_sub_ps(_mm_set1_ps(2.0f),
-                                                             _mm_mul_ps(_mm_set1_ps(1.5f), x)))));
-            const __m128 w3 =
-                _mm_mul_ps(x2, _mm_add_ps(_mm_set1_ps(-0.5f), _mm_mul_ps(half, x)));
-            v = _mm_add_ps(_mm_add_ps(_mm_mul_ps(w0, t0), _mm_mul_ps(w1, t1)),
-                           _mm_add_ps(_mm_mul_ps(w2, t2), _mm_mul_ps(w3, t3)));
+            // The same cubic, by its differences: fewer operations than by its weights.
+            const __m128 a1 = _mm_sub_ps(t2, t0);
+            const __m128 a2 = _mm_sub_ps(_mm_add_ps(_mm_add_ps(t0, t0), _mm_mul_ps(_mm_set1_ps(4.0f), t2)),
+                                         _mm_add_ps(_mm_mul_ps(_mm_set1_ps(5.0f), t1), t3));
+            const __m128 a3 = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(3.0f), _mm_sub_ps(t1, t2)),
+                                         _mm_sub_ps(t3, t0));
+            const __m128 poly = _mm_add_ps(a1, _mm_mul_ps(x, _mm_add_ps(a2, _mm_mul_ps(x, a3))));
+            v = _mm_add_ps(t1, _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(0.5f), x), poly));
         }
         const __m128 l = _mm_mul_ps(v, gL);
         const __m128 r = _mm_mul_ps(v, gR);
