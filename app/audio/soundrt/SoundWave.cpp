@@ -58,10 +58,38 @@ std::string printable(const std::string& bytes, size_t at)
     return id;
 }
 
+std::string mebibytes(double bytes)
+{
+    return std::to_string(static_cast<long long>(std::ceil(bytes / (1 << 20)))) + " MiB";
+}
+
+// Whether a sound of the frames at the rate may be decoded: rates outside what
+// sound files use, sounds longer than five minutes and sounds past what is
+// left of the budget are refused rather than allocated.
+bool affordable(double frames, int rate, int channels, size_t limit, std::string& reason)
+{
+    if (rate < 4000 || rate > 192000) {
+        reason = "its rate of " + std::to_string(rate) + " Hz is not a sound file's";
+        return false;
+    }
+    if (frames / rate > 300.0) {
+        reason = "it is longer than five minutes";
+        return false;
+    }
+    const double decoded =
+        std::ceil(frames * kMixRate / rate + 8192) * std::min(channels, 2) * sizeof(float);
+    if (decoded > static_cast<double>(limit)) {
+        reason = "it would take " + mebibytes(decoded) + " decoded, past the " +
+                 mebibytes(static_cast<double>(limit)) + " left of the budget for sounds";
+        return false;
+    }
+    return true;
+}
+
 // The file as SDL's loader reads it without surprises: a RIFF size that is
 // exact, the format (and fact) chunk, and the data chunk cut to what the file
 // holds. SDL would otherwise allocate what a chunk claims before it reads.
-bool tidy(const std::string& bytes, std::string& out, std::string& reason)
+bool tidy(const std::string& bytes, std::string& out, std::string& reason, size_t limit)
 {
     if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) {
         reason = "not a RIFF WAVE file";
@@ -92,6 +120,17 @@ bool tidy(const std::string& bytes, std::string& out, std::string& reason)
             }
             if (length == 0) {
                 reason = "the data chunk holds no sound";
+                return false;
+            }
+            // Samples stored as they are (PCM, float, A-law, mu-law) are
+            // measured before anything is copied or decoded.
+            const std::uint16_t tag = le16(format, 8);
+            const std::uint16_t kind =
+                tag == 0xFFFE && format.size() >= 34 ? le16(format, 32) : tag;
+            const int channels = le16(format, 10);
+            if ((kind == 1 || kind == 3 || kind == 6 || kind == 7) && block > 0 && channels > 0 &&
+                !affordable(static_cast<double>(length / block), static_cast<int>(le32(format, 12)),
+                            channels, limit, reason)) {
                 return false;
             }
             out = "RIFF";
@@ -175,15 +214,10 @@ bool pour(SDL_AudioStream* stream, const void* input, size_t length, std::vector
     return SDL_AudioStreamFlush(stream) == 0 && drain();
 }
 
-std::string mebibytes(double bytes)
-{
-    return std::to_string(static_cast<long long>(std::ceil(bytes / (1 << 20)))) + " MiB";
-}
-
 bool decode(const std::string& bytes, Clip& clip, std::string& reason, size_t limit)
 {
     std::string tidied;
-    if (!tidy(bytes, tidied, reason)) {
+    if (!tidy(bytes, tidied, reason, limit)) {
         return false;
     }
     SDL_RWops* source = SDL_RWFromConstMem(tidied.data(), static_cast<int>(tidied.size()));
@@ -205,25 +239,12 @@ bool decode(const std::string& bytes, Clip& clip, std::string& reason, size_t li
     } holding{raw};
     const int channels = spec.channels >= 2 ? 2 : 1;
     const int width = SDL_AUDIO_BITSIZE(spec.format) / 8;
-    if (spec.freq < 4000 || spec.freq > 192000) {
-        reason = "its rate of " + std::to_string(spec.freq) + " Hz is not a sound file's";
-        return false;
-    }
     if (spec.channels == 0 || width == 0) {
         reason = "it has no channels";
         return false;
     }
     const double frames = static_cast<double>(length) / (spec.channels * width);
-    // Sounds longer than five minutes are refused rather than allocated.
-    if (frames / spec.freq > 300.0) {
-        reason = "it is longer than five minutes";
-        return false;
-    }
-    const double decoded =
-        std::ceil(frames * kMixRate / spec.freq + 8192) * channels * sizeof(float);
-    if (decoded > static_cast<double>(limit)) {
-        reason = "it would take " + mebibytes(decoded) + " decoded, past the " +
-                 mebibytes(static_cast<double>(limit)) + " left of the budget for sounds";
+    if (!affordable(frames, spec.freq, spec.channels, limit, reason)) {
         return false;
     }
     // SDL converts the format and the channels first, so that what the
