@@ -8,7 +8,10 @@
 #include "engine/actions/SGActionInstant.h"
 #include "engine/actions/SGActionSequence.h"
 #include "engine/actions/SGMoveActions.h"
+#include "engine/base/SGArray.h"
+#include "engine/scene/SGTouch.h"
 #include "extensions/gui/SGControlButton.h"
+#include "extensions/gui/SGScale9Sprite.h"
 
 namespace quenza {
 
@@ -81,6 +84,19 @@ void QZStageNode::onStage(const pibo::user::stage_record& record)
     }
 }
 
+bool QZStageNode::isOnCard(sg::SGTouch* touch)
+{
+    if (touch == nullptr || getChildren() == nullptr) {
+        return false;
+    }
+    for (sg::SGObject* child : *getChildren()) {
+        if (auto* card = dynamic_cast<sg::extension::SGScale9Sprite*>(child)) {
+            return card->isVisible() && card->boundingBox().containsPoint(convertTouchToNodeSpace(touch));
+        }
+    }
+    return false;
+}
+
 bool QZStageNode::isStageLocked()
 {
     sg::extension::SGControlButton* button = getButton();
@@ -93,10 +109,12 @@ void QZStageNode::shakeLock()
     if (!isStageLocked() || button->getActionByTag(kShakeTag)) {
         return;
     }
+    // Half a second, dying down: a shake over in a quarter second went by unseen.
     const sg::SGPoint at = button->getPosition();
     sg::SGAction* shake = sg::SGSequence::create(
-        sg::SGMoveBy::create(0.04f, sg::SGPoint(4, 0)), sg::SGMoveBy::create(0.08f, sg::SGPoint(-8, 0)),
-        sg::SGMoveBy::create(0.08f, sg::SGPoint(8, 0)), sg::SGMoveBy::create(0.04f, sg::SGPoint(-4, 0)),
+        sg::SGMoveBy::create(0.05f, sg::SGPoint(6, 0)), sg::SGMoveBy::create(0.1f, sg::SGPoint(-12, 0)),
+        sg::SGMoveBy::create(0.1f, sg::SGPoint(10, 0)), sg::SGMoveBy::create(0.1f, sg::SGPoint(-8, 0)),
+        sg::SGMoveBy::create(0.08f, sg::SGPoint(6, 0)), sg::SGMoveBy::create(0.06f, sg::SGPoint(-2, 0)),
         sg::SGPlace::create(at));
     shake->setTag(kShakeTag);
     button->runAction(shake);

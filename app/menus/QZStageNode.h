@@ -50,6 +50,8 @@ public:
 
     // Whether the entry shows a stage that cannot be started yet.
     bool isStageLocked();
+    // Whether the touch lies on the entry's card (its frame), wherever on it.
+    bool isOnCard(sg::SGTouch* touch);
     // A locked entry's answer to a click or an arrow toward it: its padlock shakes
     // and a refusing sound plays. Nothing while it still shakes.
     void shakeLock();

@@ -166,9 +166,11 @@ void QZStagesLayer::sgTouchesBegan(sg::SGSet* touches, sg::SGEvent*)
 {
     for (sg::SGObject* object : *touches) {
         auto* touch = static_cast<sg::SGTouch*>(object);
+        // A locked card answers wherever it is clicked, not only on its padlock.
         for (int i = 0; i < 4; ++i) {
+            QZStageNode* entry = getNodeStage(i);
             sg::extension::SGControlButton* button = entryButton(i);
-            if (button && button->isTouchInside(touch)) {
+            if (entry && button && (button->isTouchInside(touch) || entry->isOnCard(touch))) {
                 shakeLockOf(button);
             }
         }

@@ -2,36 +2,23 @@
 // its mix rendered frame by frame and measured.
 
 #include "support/level_game_support.h"
+#include "support/mix_support.h"
 
 namespace {
 
 using namespace levelgame;
-
-// The level heard as a player hears it: the frames' sound is mixed on demand, 1/60 s a
-// frame, and the recording is measured.
-struct MixOnDemand
-{
-    MixOnDemand() { soundrt::System::setDefaultOutput(SOUNDRT_OUTPUTTYPE_NOSOUND_NRT); }
-    ~MixOnDemand() { soundrt::System::setDefaultOutput(SOUNDRT_OUTPUTTYPE_AUTODETECT); }
-};
 
 class LevelSound : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
+        // The frames' sound is mixed on demand, 1/60 s a frame, and the recording measured.
         game.afterFrame = [this] {
-            soundrt::System* low = nullptr;
-            quenza::QZAudioSystem* audio = quenza::QZAudioSystem::instance();
-            if (audio == nullptr || audio->getStudioSystem() == nullptr ||
-                audio->getStudioSystem()->getLowLevelSystem(&low) != SOUNDRT_OK)
-                return;
-            const int frames = 735; // 1/60 s
-            std::vector<float> block(2 * frames);
-            low->render(block.data(), frames);
-            for (int i = 0; i < frames; ++i) {
-                left.push_back(block[2 * i]);
-                right.push_back(block[2 * i + 1]);
+            const std::vector<float> block = testsupport::renderMixFrame();
+            for (size_t i = 0; i + 1 < block.size(); i += 2) {
+                left.push_back(block[i]);
+                right.push_back(block[i + 1]);
             }
         };
     }
@@ -69,7 +56,7 @@ protected:
         return done() ? at : SIZE_MAX;
     }
 
-    MixOnDemand onDemand;
+    testsupport::MixOnDemand onDemand;
     LevelGame game;
     std::vector<float> left, right;
 };
@@ -159,7 +146,7 @@ TEST_F(LevelSound, ACheckpointSoundsAtTheLevelOfTheOtherEffects)
     LevelGame::key(SDL_SCANCODE_RIGHT, false);
     ASSERT_NE(atom, SIZE_MAX);
     game.frames(40);
-    const float atomPeak = peak(atom - 735, now());
+    const float atomPeak = peak(atom - testsupport::kMixFrameSamples, now());
     size_t at = now();
     game.tap(SDL_SCANCODE_SPACE);
     game.frames(60);
@@ -172,7 +159,7 @@ TEST_F(LevelSound, ACheckpointSoundsAtTheLevelOfTheOtherEffects)
     LevelGame::key(SDL_SCANCODE_RIGHT, false);
     ASSERT_NE(reached, SIZE_MAX);
     game.frames(40);
-    const float middle = peak(reached - 735, reached + half);
+    const float middle = peak(reached - testsupport::kMixFrameSamples, reached + half);
     // A jump in it leaves it and lands in it again: one more touch.
     at = now();
     game.tap(SDL_SCANCODE_SPACE);
@@ -189,7 +176,7 @@ TEST_F(LevelSound, ACheckpointSoundsAtTheLevelOfTheOtherEffects)
     LevelGame::key(SDL_SCANCODE_RIGHT, false);
     ASSERT_NE(goal, SIZE_MAX);
     game.frames(70);
-    const float last = peak(goal - 735, goal + 2 * half);
+    const float last = peak(goal - testsupport::kMixFrameSamples, goal + 2 * half);
 
     const float loudest = std::max(jump, atomPeak);
     EXPECT_GT(jump, 0.1f);

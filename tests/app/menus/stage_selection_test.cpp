@@ -227,11 +227,16 @@ TEST_F(StageSelection, ALockedStageShakesItsLockWhenClickedOrWalkedInto)
     ASSERT_FALSE(locked->isEnabled());
     const float rest = locked->getPositionX();
     sg::SGScene* scene = running();
+    // The shake takes half a second (these frames run by the wall clock).
+    auto settle = [&] {
+        for (int i = 0; i < 300 && locked->getPositionX() != rest; ++i)
+            game.frames(1);
+    };
 
     game.click(locked, 0);
     game.frames(3);
     EXPECT_NE(locked->getPositionX(), rest) << "a click shakes the lock";
-    game.frames(30);
+    settle();
     EXPECT_EQ(locked->getPositionX(), rest) << "and it comes to rest where it was";
     EXPECT_EQ(running(), scene);
 
@@ -241,7 +246,7 @@ TEST_F(StageSelection, ALockedStageShakesItsLockWhenClickedOrWalkedInto)
     game.press(SDL_SCANCODE_RIGHT);
     EXPECT_EQ(stages->getFocusButton(), entryButton(stages, 1));
     EXPECT_NE(locked->getPositionX(), rest) << "Right into the locked stage shakes its lock";
-    game.frames(30);
+    settle();
     EXPECT_EQ(locked->getPositionX(), rest);
     // An open stage that the focus leaves stays put.
     EXPECT_EQ(entryButton(stages, 0)->getPositionX(), entryButton(stages, 1)->getPositionX());
