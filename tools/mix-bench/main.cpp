@@ -96,7 +96,9 @@ public:
             std::ofstream(folder + "/" + copy, std::ios::binary) << in.rdbuf();
             bank += "<key>event:/Bench/" + std::to_string(i) +
                     "</key><dict><key>bus</key><string>bus:/bruitage</string><key>sound</key>"
-                    "<string>" + copy + "</string><key>loop</key><true/>"
+                    "<string>" +
+                    copy +
+                    "</string><key>loop</key><true/>"
                     "<key>distance</key><dict><key>model</key><string>linear</string>"
                     "<key>minimum</key><real>2</real><key>maximum</key><real>15</real></dict>"
                     "</dict>";
@@ -224,7 +226,8 @@ public:
         }
         Mix_AllocateChannels(kVoices);
         for (int i = 0; i < kVoices; ++i) {
-            Mix_Chunk* chunk = Mix_LoadWAV(m_files[static_cast<size_t>(i) % m_files.size()].c_str());
+            Mix_Chunk* chunk =
+                Mix_LoadWAV(m_files[static_cast<size_t>(i) % m_files.size()].c_str());
             if (chunk == nullptr) {
                 return false;
             }
@@ -243,8 +246,8 @@ public:
                 // Its angle clockwise from straight ahead, its distance 0 (near) to 255 (far).
                 const double angle = std::atan2(x, z) * 180.0 / M_PI;
                 const double d = std::sqrt(x * x + z * z);
-                const int distance = static_cast<int>(
-                    std::clamp((d - 2.0) / (15.0 - 2.0), 0.0, 1.0) * 255.0);
+                const int distance =
+                    static_cast<int>(std::clamp((d - 2.0) / (15.0 - 2.0), 0.0, 1.0) * 255.0);
                 Mix_SetPosition(i, static_cast<Sint16>((static_cast<int>(angle) + 360) % 360),
                                 static_cast<Uint8>(distance));
             }
@@ -312,12 +315,16 @@ public:
         if (m_device == nullptr) {
             return false;
         }
-        const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT,
+        const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                                     ALC_STEREO_SOFT,
                                      ALC_FORMAT_TYPE_SOFT,
                                      mode.floats ? ALC_FLOAT_SOFT : ALC_SHORT_SOFT,
-                                     ALC_FREQUENCY, soundrt::kMixRate,
-                                     ALC_MONO_SOURCES, 64,
-                                     ALC_HRTF_SOFT, ALC_FALSE,
+                                     ALC_FREQUENCY,
+                                     soundrt::kMixRate,
+                                     ALC_MONO_SOURCES,
+                                     64,
+                                     ALC_HRTF_SOFT,
+                                     ALC_FALSE,
                                      0};
         m_context = alcCreateContext(m_device, attributes);
         if (m_context == nullptr || !alcMakeContextCurrent(m_context)) {
@@ -335,7 +342,8 @@ public:
         alGenSources(kVoices, m_sources.data());
         for (int i = 0; i < kVoices; ++i) {
             const ALuint s = m_sources[static_cast<size_t>(i)];
-            alSourcei(s, AL_BUFFER, static_cast<ALint>(m_buffers[static_cast<size_t>(i) % m_buffers.size()]));
+            alSourcei(s, AL_BUFFER,
+                      static_cast<ALint>(m_buffers[static_cast<size_t>(i) % m_buffers.size()]));
             alSourcei(s, AL_LOOPING, AL_TRUE);
             alSourcef(s, AL_GAIN, kGain * m_level);
             alSourcef(s, AL_REFERENCE_DISTANCE, 2.0f);
@@ -478,7 +486,9 @@ int main(int argc, char** argv)
         } else if (std::strcmp(argv[i], "--placed") == 0) {
             placedOnly = true;
         } else {
-            std::fprintf(stderr, "usage: mix-bench [--sounds FOLDER] [--rounds N] [--frames N] [--placed]\n");
+            std::fprintf(
+                stderr,
+                "usage: mix-bench [--sounds FOLDER] [--rounds N] [--frames N] [--placed]\n");
             return 2;
         }
     }
@@ -493,7 +503,8 @@ int main(int argc, char** argv)
     contenders.emplace_back(new Ours(files, folder));
     const double ours = loudness(*contenders[0]);
     std::printf("%d voices of %zu game sounds, 1/60 s of 44.1 kHz stereo a frame; %d rounds of %d "
-                "frames, contenders in turn\n", kVoices, files.size(), rounds, frames);
+                "frames, contenders in turn\n",
+                kVoices, files.size(), rounds, frames);
     std::printf("loudness of the plain mix (RMS): ours %.5f", ours);
     // Each peer's gain set once so that its plain mix is as loud as ours, then checked.
     auto matched = [&](auto* peer) {

@@ -57,7 +57,9 @@ inline float saneGain(float g)
 
 inline float sanePitch(float p)
 {
-    return p >= kMinPitch && p <= kMaxPitch ? p : (p > kMaxPitch ? kMaxPitch : (p >= 0.0f && p < kMinPitch ? kMinPitch : 1.0f));
+    return p >= kMinPitch && p <= kMaxPitch
+               ? p
+               : (p > kMaxPitch ? kMaxPitch : (p >= 0.0f && p < kMinPitch ? kMinPitch : 1.0f));
 }
 
 // Catmull-Rom weights at the fraction f between the second and third point.
@@ -115,10 +117,11 @@ void mixMono(const float* s, std::uint64_t& position, std::int64_t step, std::in
             const __m128 x = _mm_set_ps(fraction(p3), fraction(p2), fraction(p1), fraction(p0));
             // The same cubic, by its differences: fewer operations than by its weights.
             const __m128 a1 = _mm_sub_ps(t2, t0);
-            const __m128 a2 = _mm_sub_ps(_mm_add_ps(_mm_add_ps(t0, t0), _mm_mul_ps(_mm_set1_ps(4.0f), t2)),
-                                         _mm_add_ps(_mm_mul_ps(_mm_set1_ps(5.0f), t1), t3));
-            const __m128 a3 = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(3.0f), _mm_sub_ps(t1, t2)),
-                                         _mm_sub_ps(t3, t0));
+            const __m128 a2 =
+                _mm_sub_ps(_mm_add_ps(_mm_add_ps(t0, t0), _mm_mul_ps(_mm_set1_ps(4.0f), t2)),
+                           _mm_add_ps(_mm_mul_ps(_mm_set1_ps(5.0f), t1), t3));
+            const __m128 a3 =
+                _mm_add_ps(_mm_mul_ps(_mm_set1_ps(3.0f), _mm_sub_ps(t1, t2)), _mm_sub_ps(t3, t0));
             const __m128 poly = _mm_add_ps(a1, _mm_mul_ps(x, _mm_add_ps(a2, _mm_mul_ps(x, a3))));
             v = _mm_add_ps(t1, _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(0.5f), x), poly));
         }
@@ -269,8 +272,7 @@ void skip(VoiceLayer& layer, bool loop, std::int64_t step, std::int64_t slope, i
 {
     const std::uint64_t end = static_cast<std::uint64_t>(layer.clip->frames()) << 32;
     const std::int64_t nn = n;
-    const std::uint64_t moved =
-        static_cast<std::uint64_t>(step * nn + slope * (nn * (nn - 1) / 2));
+    const std::uint64_t moved = static_cast<std::uint64_t>(step * nn + slope * (nn * (nn - 1) / 2));
     layer.position += moved;
     if (layer.position >= end) {
         if (loop) {
@@ -336,8 +338,14 @@ class FlushDenormals
 {
 public:
 #if defined(__SSE2__)
-    FlushDenormals() : m_saved(_mm_getcsr()) { _mm_setcsr(m_saved | 0x8040u); }
-    ~FlushDenormals() { _mm_setcsr(m_saved); }
+    FlushDenormals() : m_saved(_mm_getcsr())
+    {
+        _mm_setcsr(m_saved | 0x8040u);
+    }
+    ~FlushDenormals()
+    {
+        _mm_setcsr(m_saved);
+    }
 
 private:
     unsigned int m_saved;
@@ -363,9 +371,8 @@ Mixer::~Mixer()
 }
 
 std::shared_ptr<Voice> Mixer::start(std::vector<std::shared_ptr<const Clip>> clips, bool loop,
-                                    const std::vector<float>& left,
-                                    const std::vector<float>& right, float pitch, bool paused,
-                                    bool downmix)
+                                    const std::vector<float>& left, const std::vector<float>& right,
+                                    float pitch, bool paused, bool downmix)
 {
     // Layers without a sound are left out: nothing to read.
     clips.erase(std::remove_if(clips.begin(), clips.end(),
@@ -408,7 +415,8 @@ void Mixer::setTargets(Voice& voice, const std::vector<float>& left,
 
 void Mixer::stop(Voice& voice, float seconds)
 {
-    const float bounded = std::isfinite(seconds) ? std::min(std::max(seconds, 0.0f), kMaxFade) : 0.0f;
+    const float bounded =
+        std::isfinite(seconds) ? std::min(std::max(seconds, 0.0f), kMaxFade) : 0.0f;
     const int frames = std::max(kCutFrames, static_cast<int>(std::lround(bounded * kMixRate)));
     // A stop never lengthens a fade already running.
     int asked = voice.stopFrames.load(std::memory_order_relaxed);
@@ -472,8 +480,9 @@ void Mixer::arrange()
     for (auto& voice : m_owned) {
         float loudest = 0.0f;
         for (size_t k = 0; k < voice->layerCount; ++k) {
-            loudest = std::max({loudest, voice->layers[k].targetLeft.load(std::memory_order_relaxed),
-                                voice->layers[k].targetRight.load(std::memory_order_relaxed)});
+            loudest =
+                std::max({loudest, voice->layers[k].targetLeft.load(std::memory_order_relaxed),
+                          voice->layers[k].targetRight.load(std::memory_order_relaxed)});
         }
         if (voice->paused.load(std::memory_order_relaxed) ||
             voice->stopFrames.load(std::memory_order_relaxed) >= 0 || voice->ended) {
@@ -667,8 +676,10 @@ bool Mixer::mixVoice(Voice& voice, float* out, int frames)
         for (size_t k = 0; steady && k < voice.layerCount; ++k) {
             const VoiceLayer& layer = voice.layers[k];
             steady = layer.done ||
-                     (layer.left == (silenced ? 0.0f : layer.targetLeft.load(std::memory_order_relaxed)) &&
-                      layer.right == (silenced ? 0.0f : layer.targetRight.load(std::memory_order_relaxed)));
+                     (layer.left ==
+                          (silenced ? 0.0f : layer.targetLeft.load(std::memory_order_relaxed)) &&
+                      layer.right ==
+                          (silenced ? 0.0f : layer.targetRight.load(std::memory_order_relaxed)));
         }
         int n = std::min(steady ? kLongBlock : kBlock, frames - done);
         float fade0 = 1.0f, fade1 = 1.0f;
@@ -706,8 +717,9 @@ bool Mixer::mixVoice(Voice& voice, float* out, int frames)
             if (o == nullptr || (gl0 == 0.0f && gl1 == 0.0f && gr0 == 0.0f && gr1 == 0.0f)) {
                 skip(layer, voice.loop, step, slope, n);
             } else {
-                mixLayer(layer, voice.loop, downmix, step, slope, gl0, (gl1 - gl0) / static_cast<float>(n),
-                         gr0, (gr1 - gr0) / static_cast<float>(n), o, n);
+                mixLayer(layer, voice.loop, downmix, step, slope, gl0,
+                         (gl1 - gl0) / static_cast<float>(n), gr0,
+                         (gr1 - gr0) / static_cast<float>(n), o, n);
             }
             alive = alive || !layer.done;
         }

@@ -50,7 +50,7 @@ struct Voice
     // Where the main thread wants the voice.
     std::atomic<float> targetPitch{1.0f};
     std::atomic<bool> paused{false};
-    std::atomic<bool> downmix{false}; // stereo clips heard as one point (positional voices)
+    std::atomic<bool> downmix{false};  // stereo clips heard as one point (positional voices)
     std::atomic<bool> silenced{false}; // virtual: past the channel count
     std::atomic<int> stopFrames{-1};   // frames of the fade asked for; -1 while not stopping
 

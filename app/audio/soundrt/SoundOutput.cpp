@@ -33,8 +33,8 @@ bool Output::open(Mixer& mixer, unsigned int bufferLength, bool quiet)
     want.freq = kMixRate;
     want.format = AUDIO_S16SYS;
     want.channels = 2;
-    want.samples = static_cast<Uint16>(bufferLength > 0 && bufferLength <= 8192 ? bufferLength
-                                                                                : 1024);
+    want.samples =
+        static_cast<Uint16>(bufferLength > 0 && bufferLength <= 8192 ? bufferLength : 1024);
     want.callback = &Output::fill;
     want.userdata = this;
     m_mixer = &mixer;
@@ -56,7 +56,8 @@ bool Output::open(Mixer& mixer, unsigned int bufferLength, bool quiet)
     // it starts, and what the caller does next (starting video, say) adds to them:
     // go on once the thread has started mixing, which it does at once.
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
-    while (!m_filling.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < giveUp) {
+    while (!m_filling.load(std::memory_order_acquire) &&
+           std::chrono::steady_clock::now() < giveUp) {
         std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
     return true;

@@ -16,8 +16,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/audio/soundrt/SoundStudio.h"
 #include "../audio/audio_test_support.h"
+#include "app/audio/soundrt/SoundStudio.h"
 #include "support/platform_test_support.h"
 
 namespace {
@@ -54,12 +54,30 @@ void release(void* p)
 
 } // namespace
 
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
-void operator delete(void* p) noexcept { release(p); }
-void operator delete[](void* p) noexcept { release(p); }
-void operator delete(void* p, std::size_t) noexcept { release(p); }
-void operator delete[](void* p, std::size_t) noexcept { release(p); }
+void* operator new(std::size_t size)
+{
+    return allocate(size);
+}
+void* operator new[](std::size_t size)
+{
+    return allocate(size);
+}
+void operator delete(void* p) noexcept
+{
+    release(p);
+}
+void operator delete[](void* p) noexcept
+{
+    release(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    release(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    release(p);
+}
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept
 {
     try {
@@ -72,8 +90,14 @@ void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
 {
     return operator new(size, tag);
 }
-void operator delete(void* p, const std::nothrow_t&) noexcept { release(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { release(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept
+{
+    release(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept
+{
+    release(p);
+}
 void* operator new(std::size_t size, std::align_val_t align)
 {
     if (elsewhere()) {
@@ -85,11 +109,26 @@ void* operator new(std::size_t size, std::align_val_t align)
     }
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t size, std::align_val_t align) { return operator new(size, align); }
-void operator delete(void* p, std::align_val_t) noexcept { release(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { release(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { release(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { release(p); }
+void* operator new[](std::size_t size, std::align_val_t align)
+{
+    return operator new(size, align);
+}
+void operator delete(void* p, std::align_val_t) noexcept
+{
+    release(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept
+{
+    release(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept
+{
+    release(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept
+{
+    release(p);
+}
 
 #if defined(__SANITIZE_THREAD__)
 #define PIBO_COUNT_LOCKS 0
@@ -193,7 +232,8 @@ TEST(AudioThreadTest, TheMixNeitherWaitsNorAllocatesNorFrees)
             loops.push_back(l);
         }
         for (size_t i = 0; i < loops.size(); ++i) {
-            SOUNDRT_3D_ATTRIBUTES at = {{std::sin(frame * 0.1f + i) * 8, 0, 2}, {}, {0, 0, 1}, {0, 1, 0}};
+            SOUNDRT_3D_ATTRIBUTES at = {
+                {std::sin(frame * 0.1f + i) * 8, 0, 2}, {}, {0, 0, 1}, {0, 1, 0}};
             loops[i]->set3DAttributes(&at);
             loops[i]->setPitch(1.0f + 0.3f * std::sin(frame * 0.05f + i));
             loops[i]->setVolume(0.02f);

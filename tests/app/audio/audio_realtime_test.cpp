@@ -175,8 +175,10 @@ TEST(RealtimeMixTest, NoNumberACallerGivesReachesTheOutputAsNoise)
     } cases[] = {
         {"an infinite volume", [](Rig&, EventInstance* i) { i->setVolume(kInfinity); }},
         {"a volume of 1e30", [](Rig&, EventInstance* i) { i->setVolume(1e30f); }},
-        {"an infinite fader", [](Rig& r, EventInstance*) { r.bus("/bruitage")->setFaderLevel(kInfinity); }},
-        {"a fader of 1e30", [](Rig& r, EventInstance*) { r.bus("/bruitage")->setFaderLevel(1e30f); }},
+        {"an infinite fader",
+         [](Rig& r, EventInstance*) { r.bus("/bruitage")->setFaderLevel(kInfinity); }},
+        {"a fader of 1e30",
+         [](Rig& r, EventInstance*) { r.bus("/bruitage")->setFaderLevel(1e30f); }},
         {"a value at the top of a range of all floats",
          [](Rig&, EventInstance* i) {
              soundrt::Studio::ParameterInstance* p = nullptr;
@@ -200,7 +202,8 @@ TEST(RealtimeMixTest, NoNumberACallerGivesReachesTheOutputAsNoise)
          [](Rig& r, EventInstance* i) {
              SOUNDRT_3D_ATTRIBUTES at = {{1, 0, 1}, {}, {0, 0, 1}, {0, 1, 0}};
              i->set3DAttributes(&at);
-             SOUNDRT_3D_ATTRIBUTES listener = {{-kHuge, 0, kHuge}, {}, {0, 0, kHuge}, {kHuge, kHuge, 0}};
+             SOUNDRT_3D_ATTRIBUTES listener = {
+                 {-kHuge, 0, kHuge}, {}, {0, 0, kHuge}, {kHuge, kHuge, 0}};
              r.studio->setListenerAttributes(0, &listener);
          }},
     };
@@ -339,7 +342,8 @@ TEST(RealtimeMixTest, PastTheChannelCountTheQuietestVoicesGoVirtualAndComeBack)
     std::vector<EventInstance*> voices;
     for (size_t i = 0; i < 6; ++i) {
         // 300 Hz the loudest, 1300 Hz the quietest.
-        voices.push_back(rig.play("/Test/t" + std::to_string(int(tones[i])), 0.3f - 0.04f * float(i)));
+        voices.push_back(
+            rig.play("/Test/t" + std::to_string(int(tones[i])), 0.3f - 0.04f * float(i)));
     }
     auto heardTones = [&](const std::vector<float>& mix) {
         std::vector<bool> heard;
@@ -501,17 +505,21 @@ TEST(RealtimeMixTest, GainAndPitchChangesGlideAcrossRenderBoundaries)
     for (int round = 0; round < 3; ++round) {
         mixer.setTargets(*voice, {0.0f}, {0.0f}, 1.0f, false, false);
         EXPECT_LT(steepest(512), 0.04f) << "gain to 0, round " << round;
-        for (int i = 0; i < 10; ++i) steepest(512);
+        for (int i = 0; i < 10; ++i)
+            steepest(512);
         mixer.setTargets(*voice, {1.0f}, {1.0f}, 1.0f, false, false);
         EXPECT_LT(steepest(512), 0.04f) << "gain to 1, round " << round;
-        for (int i = 0; i < 10; ++i) steepest(512);
+        for (int i = 0; i < 10; ++i)
+            steepest(512);
         // Pitch: over the first 32 frames it has only begun to rise.
         mixer.setTargets(*voice, {1.0f}, {1.0f}, 2.0f, false, false);
         EXPECT_LT(steepest(32), 0.04f) << "pitch to 2, round " << round;
-        for (int i = 0; i < 10; ++i) steepest(512);
+        for (int i = 0; i < 10; ++i)
+            steepest(512);
         mixer.setTargets(*voice, {1.0f}, {1.0f}, 1.0f, false, false);
         steepest(512);
-        for (int i = 0; i < 10; ++i) steepest(512);
+        for (int i = 0; i < 10; ++i)
+            steepest(512);
     }
 }
 
