@@ -44,8 +44,8 @@ public:
 
     // What one bezier reads at most, far past any level's (the game's stages have one
     // curve): more curves or tile polygons are dropped with a log line.
-    static constexpr unsigned int kMaxCurves = 64;
-    static constexpr unsigned int kMaxTilePolygons = 512;
+    static constexpr unsigned int kMaxCurves = 512;
+    static constexpr unsigned int kMaxTilePolygons = 16384;
 
     // Autoreleased.
     static LVBezier* bezierWithDictionary(sg::SGDictionary* dictionary);

@@ -236,12 +236,39 @@ void LevelLoader::addObjectsToWorld(b2World* world, sg::SGLayer* layer)
     reportProgress(0.1f);
     createAllNodes();
     reportProgress(0.7f);
+    // Anew for each phase: the progress observer may change the level between them.
+    indexSprites();
     createAllJoints();
+    dropSpriteIndex();
     reportProgress(0.8f);
+    indexSprites();
     createParallaxes();
+    dropSpriteIndex();
     reportProgress(0.9f);
     startAllPaths();
     reportProgress(1.0f);
+}
+
+void LevelLoader::indexSprites()
+{
+    dropSpriteIndex();
+    if (!m_mainLayer) {
+        return;
+    }
+    // In the order of the tree walk, so that the first sprite of a name is the one found.
+    forEachObject(m_mainLayer->allSprites(), [&](SGObject* object) {
+        const std::string& name = static_cast<LVSprite*>(object)->uniqueName();
+        if (!m_spriteIndex.objectForKey(name)) {
+            m_spriteIndex.setObject(object, name);
+        }
+    });
+    m_spriteIndexed = true;
+}
+
+void LevelLoader::dropSpriteIndex()
+{
+    m_spriteIndex.removeAllObjects();
+    m_spriteIndexed = false;
 }
 
 void LevelLoader::createAllNodes()
@@ -337,7 +364,23 @@ void LevelLoader::startAllPaths()
 
 LVSprite* LevelLoader::spriteWithUniqueName(const std::string& name)
 {
-    return m_mainLayer ? m_mainLayer->spriteWithUniqueName(name) : nullptr;
+    if (!m_mainLayer) {
+        return nullptr;
+    }
+    if (m_spriteIndexed) {
+        auto* sprite = static_cast<LVSprite*>(m_spriteIndex.objectForKey(name));
+        if (!sprite) {
+            return nullptr;
+        }
+        // The index keeps its sprites alive; one that left the level or was renamed since
+        // is looked for the long way.
+        for (sg::SGNode* node = sprite->getParent(); node; node = node->getParent()) {
+            if (node == m_mainLayer && sprite->uniqueName() == name) {
+                return sprite;
+            }
+        }
+    }
+    return m_mainLayer->spriteWithUniqueName(name);
 }
 
 SGArray* LevelLoader::spritesWithTag(int tag)

@@ -41,7 +41,7 @@ class LevelLoader : public sg::SGObject, public LVJointOwner
 public:
     // Nodes one document may hold at most, all layers, batches and sprites together, far
     // past any stage's (about 160): a document with more builds nothing, with a log line.
-    static constexpr unsigned int kMaxNodes = 4096;
+    static constexpr unsigned int kMaxNodes = 65536;
 
     explicit LevelLoader(const char* levelFile);
     // Reads an already parsed document (tests, tools and the fuzz target build documents
@@ -188,6 +188,11 @@ protected:
     // Whether the object belongs to this loader's level: a joint it made, or a node below
     // one of its main layers.
     bool owns(sg::SGObject* object) const;
+    // While joints, parallaxes and paths are built no sprite joins the level, and each of
+    // them may name sprites: the names are looked up in an index of the sprites below the
+    // main layer, built as the phase starts, instead of walking the tree per name.
+    void indexSprites();
+    void dropSpriteIndex();
 
     sg::SGRef<sg::SGArray> m_nodesInfo;
     sg::SGRef<sg::SGArray> m_jointsInfo;
@@ -198,6 +203,8 @@ protected:
     sg::SGDictionary m_joints;           // unique name -> LVJoint
     sg::SGDictionary m_parallaxNodes;    // unique name -> LVParallaxNode
     sg::SGDictionary m_physicBoundaries; // boundary name -> LVNode
+    sg::SGDictionary m_spriteIndex;      // unique name -> first LVSprite of the walk
+    bool m_spriteIndexed = false;
     sg::SGPoint m_safeFrame;
     sg::SGRect m_gameWorld;
     sg::SGPoint m_gravity;

@@ -26,15 +26,17 @@ class LVBox2D
 {
 public:
     // What one world takes at most, far past any level made for the game (its stages hold
-    // about 150 bodies, 4 of them moving, 110 fixtures and 2 joints): beyond these a
-    // hostile document would only cost time and memory. Refused past them, with a log line.
-    static constexpr int kMaxBodies = 2048;
-    static constexpr int kMaxMovingBodies = 256; // dynamic and kinematic
+    // about 150 bodies, 4 of them moving, 110 fixtures and 2 joints) and past large real
+    // levels (thousands of crates or decorations): beyond these a hostile document would only
+    // cost time and memory. A level at every limit still loads in seconds and steps in
+    // milliseconds (level-bench). Refused past them, with a log line.
+    static constexpr int kMaxBodies = 16384;
+    static constexpr int kMaxMovingBodies = 8192; // dynamic and kinematic
     // Counted as broad-phase proxies. Box2D pairs every new proxy with every one it
     // overlaps before it filters the pairs, so fixtures piled in one place cost their
     // square in time and memory at the next step.
-    static constexpr int kMaxFixtures = 4096;
-    static constexpr int kMaxJoints = 512;
+    static constexpr int kMaxFixtures = 32768;
+    static constexpr int kMaxJoints = 4096;
 
     // User data.
     static void setUserData(b2BodyDef& def, sg::SGObject* object);

@@ -1,13 +1,20 @@
-// Loading and stepping a generated level: 650 sprites with bodies (400 static tiles, 250
-// dynamic boxes, as many as a world takes of moving bodies) and 100 joints (50 revolute, 50
-// distance) inside world boundaries.
+// Loading and stepping generated levels.
 //
-//   level-bench [--write FILE.plist]
+// The small level: 650 sprites with bodies (400 static tiles, 250 dynamic boxes) and 100
+// joints (50 revolute, 50 distance) inside world boundaries. Reports the median time of
+// reading the document's property list alone and of loading it (reading plus building every
+// node, body and joint), and the time of 600 world steps with and without the loader's
+// per-step work (sprites following their bodies, deferred removals).
 //
-// Reports the median time of reading the document's property list alone and of loading it
-// (reading plus building every node, body and joint), and the time of 600 world steps with
-// and without the loader's per-step work (sprites following their bodies, deferred
-// removals). --write saves the document (and its sheet image beside it) and exits.
+// The level at every limit at once: as many nodes as a document may hold, as many bodies,
+// moving bodies, fixtures and joints as a world takes, and a bezier of as many curves and
+// tile polygons as one reads. Reports its load time and the time of each of 600 frames
+// (world step, sprites following their bodies, the scheduler's updates), sleeping on and
+// off: the limits must leave such a level playable.
+//
+//   level-bench [--write FILE.plist] [--limits-only]
+//
+// --write saves the small document (and its sheet image beside it) and exits.
 #include "tools/png-file/PngFile.h"
 
 #include <SDL.h>
@@ -31,11 +38,15 @@
 #include "engine/layers/SGLayer.h"
 #include "engine/scene/SGConfiguration.h"
 #include "engine/scene/SGDirector.h"
+#include "engine/scene/SGScheduler.h"
+#include "level/base/LVDocumentKeys.h"
 #include "level/base/LVSettings.h"
+#include "level/beziers/LVBezier.h"
 #include "level/loader/LVBodySync.h"
 #include "level/loader/LevelLoader.h"
 #include "level/physics/LVBox2D.h"
 #include "level/sprites/LVSprite.h"
+#include "level/writer/LVDocumentWriter.h"
 
 using sg::SGArray;
 using sg::SGDictionary;
@@ -191,6 +202,104 @@ SGDictionary* generateLevel(const std::string& image)
     return document;
 }
 
+// The level at every limit: a batch of decoration sprites first (the unique-name searches
+// of the joints walk past all of them), a bezier at its curve and tile-polygon limits
+// (without a body: the sprites take every fixture), then shelves of static tiles with a
+// dynamic box above each, two fixtures on every body; each box hangs on a revolute joint
+// from its tile or a distance joint to its neighbour.
+struct LimitsLevel
+{
+    int tiles = LVBox2D::kMaxBodies - LVBox2D::kMaxMovingBodies;
+    int boxes = LVBox2D::kMaxMovingBodies;
+    int joints = LVBox2D::kMaxJoints;
+    // The layer, the batch and the bezier are nodes too.
+    int decorations = int(LevelLoader::kMaxNodes) - LVBox2D::kMaxBodies - 3;
+    int columns = 128;
+};
+
+LVDictBuilder limitsLevel(const std::string& image, const LimitsLevel& counts)
+{
+    static_assert(LVBox2D::kMaxFixtures == 2 * LVBox2D::kMaxBodies,
+                  "two fixtures on every body fill the world");
+    const float cell = 24;
+    const float shelf = 60;
+    const int rows = (counts.tiles + counts.columns - 1) / counts.columns;
+    const float width = counts.columns * cell;
+    const float height = rows * shelf + 100;
+    LVDictBuilder doc = LVLevelWriter::document(480, 320);
+    doc.at(LVKey::ScenePreference).rect(LVKey::GameWorld, 0, 0, width, height);
+    doc.point(LVKey::Gravity, 0, -10);
+    LVDictBuilder layer = LVLevelWriter::layer("main");
+
+    LVDictBuilder batch = LVLevelWriter::batch("decorations", image);
+    for (int i = 0; i < counts.decorations; ++i) {
+        batch.append(LVKey::Children,
+                     LVLevelWriter::sprite("deco" + std::to_string(i), image, 16, 16,
+                                           float(i % 512) * 6, float(i / 512) * 6));
+    }
+    layer.append(LVKey::Children, batch);
+
+    // A closed wave along the top of the level, filled with tile triangles.
+    std::vector<LVLevelWriter::Curve> curves;
+    const float step = width / LVBezier::kMaxCurves;
+    for (unsigned int i = 0; i < LVBezier::kMaxCurves; ++i) {
+        const float x = i * step;
+        curves.push_back({{x, 40}, {x + step / 3, 20}, {x + 2 * step / 3, 60}, {x + step, 40}});
+    }
+    LVDictBuilder hill = LVLevelWriter::bezier("hill", curves, false, 3);
+    LVArrayBuilder triangles;
+    for (unsigned int i = 0; i < LVBezier::kMaxTilePolygons; ++i) {
+        const float x = (i % 2048) * (width / 2048);
+        const float y = 50 + float(i / 2048) * 4;
+        LVArrayBuilder triangle;
+        triangle.addPoint(x, y).addPoint(x + 2, y).addPoint(x, y + 3);
+        triangles.add(triangle);
+    }
+    hill.at(LVKey::PhysicsProperties).array(LVKey::TileVertices, triangles);
+    layer.append(LVKey::Children, hill);
+
+    auto body = [&](const std::string& name, float x, float y, float size, int type) {
+        LVDictBuilder e = LVLevelWriter::sprite(name, image, 32, 32, x, y);
+        e.at(LVKey::TextureProperties).point(LVKey::Scale, size / 32, size / 32);
+        LVDictBuilder physics = LVLevelWriter::physics(type);
+        physics.append(LVKey::ComplexShapes, LVLevelWriter::boxShape("box", 32, 32));
+        physics.append(LVKey::ComplexShapes, LVLevelWriter::circleShape("round", 24));
+        e.dict(LVKey::PhysicProperties, physics);
+        return e;
+    };
+    for (int i = 0; i < counts.tiles; ++i) {
+        const float x = cell / 2 + float(i % counts.columns) * cell;
+        const float y = height - 20 - float(i / counts.columns) * shelf;
+        layer.append(LVKey::Children, body("tile" + std::to_string(i), x, y, 20, 0));
+    }
+    for (int i = 0; i < counts.boxes; ++i) {
+        const float x = cell / 2 + float(i % counts.columns) * cell;
+        const float y = height - 50 - float(i / counts.columns) * shelf;
+        layer.append(LVKey::Children, body("box" + std::to_string(i), x, y, 12, 2));
+    }
+    doc.append(LVKey::NodesInfo, layer);
+
+    for (int i = 0; i < counts.joints; ++i) {
+        LVDictBuilder j;
+        const bool hinge = i % 2 == 0;
+        const int box = i % counts.boxes;
+        j.text(LVKey::UniqueName, "joint" + std::to_string(i))
+            .text("ObjectA", hinge ? "tile" + std::to_string(box % counts.tiles)
+                                   : "box" + std::to_string(box))
+            .text("ObjectB", hinge ? "box" + std::to_string(box)
+                                   : "box" + std::to_string((box + 1) % counts.boxes))
+            .point("AnchorA", 0, 0)
+            .point("AnchorB", 0, 0)
+            .number("Type", hinge ? 1 : 0)
+            .number("Tag", 1);
+        if (!hinge) {
+            j.number("Frequency", 2).number("Damping", 0.5);
+        }
+        doc.append(LVKey::JointsInfo, j);
+    }
+    return doc;
+}
+
 // A 64 x 32 sheet: a grey tile cell and an orange box cell.
 bool writeSheet(const std::string& path)
 {
@@ -248,7 +357,7 @@ struct Built
     sg::SGLayer* layer = nullptr;
     LevelLoader* loader = nullptr;
 
-    void build(const std::string& path)
+    void build(const std::string& path, bool boundaries = true)
     {
         world = new b2World(b2Vec2(0, -10));
         layer = sg::SGLayer::create();
@@ -256,7 +365,9 @@ struct Built
         loader = new LevelLoader(path.c_str());
         loader->addObjectsToWorld(world, layer);
         loader->applyLevelGravity(world);
-        loader->createPhysicBoundaries(world);
+        if (boundaries) {
+            loader->createPhysicBoundaries(world);
+        }
     }
     void tearDown()
     {
@@ -276,16 +387,107 @@ void followBodies(b2World* world)
     LVSettings::sharedInstance()->removeMarkedNodes();
 }
 
+struct Spread
+{
+    double median, low, high;
+};
+
+Spread spread(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return {values[values.size() / 2], values.front(), values.back()};
+}
+
+// Counts of what the world and the layer hold, against the limits.
+void reportCounts(const Built& level)
+{
+    int moving = 0;
+    for (const b2Body* body = level.world->GetBodyList(); body; body = body->GetNext()) {
+        moving += body->GetType() != b2_staticBody;
+    }
+    std::printf("  bodies %d of %d, moving %d of %d, fixtures %d of %d, joints %d of %d\n",
+                level.world->GetBodyCount(), LVBox2D::kMaxBodies, moving, LVBox2D::kMaxMovingBodies,
+                level.world->GetProxyCount(), LVBox2D::kMaxFixtures, level.world->GetJointCount(),
+                LVBox2D::kMaxJoints);
+    unsigned int sprites = level.loader->allSprites()->count();
+    LVBezier* hill = level.loader->bezierWithUniqueName("hill");
+    std::printf("  sprites %u (nodes %u of %u), bezier curves %u of %u, tile polygons %zu of %u\n",
+                sprites, sprites + 3, LevelLoader::kMaxNodes,
+                hill ? unsigned(hill->pathPoints().size() / 25) : 0u, LVBezier::kMaxCurves,
+                hill ? hill->tileTriangles().size() : size_t(0), LVBezier::kMaxTilePolygons);
+}
+
+void benchLimits(const std::string& dir)
+{
+    const std::string path = dir + "/limits.plist";
+    const double write = millis([&] { LVWriteDocument(limitsLevel("sheet.png", LimitsLevel()), path); });
+    sg::SGPoolManager::sharedPoolManager()->pop();
+    sg::SGPoolManager::sharedPoolManager()->push();
+    std::printf("level at every limit (written in %.0f ms):\n", write);
+    const int rounds = 3;
+    std::vector<double> reads;
+    std::vector<double> loads;
+    for (int i = 0; i < rounds; ++i) {
+        reads.push_back(millis([&] { SGDictionary::createWithContentsOfFile(path.c_str()); }));
+        sg::SGPoolManager::sharedPoolManager()->pop();
+        sg::SGPoolManager::sharedPoolManager()->push();
+        Built level;
+        loads.push_back(millis([&] { level.build(path, false); }));
+        if (i == 0) {
+            reportCounts(level);
+        }
+        level.tearDown();
+    }
+    const Spread read = spread(reads);
+    const Spread load = spread(loads);
+    std::printf("  read property list: %9.1f ms (median of %d, %.1f .. %.1f)\n", read.median,
+                rounds, read.low, read.high);
+    std::printf("  load level:         %9.1f ms (median of %d, %.1f .. %.1f)\n", load.median,
+                rounds, load.low, load.high);
+
+    sg::SGScheduler* scheduler = sg::SGDirector::sharedDirector()->getScheduler();
+    for (bool sleeping : {true, false}) {
+        Built level;
+        level.build(path, false);
+        level.world->SetAllowSleeping(sleeping);
+        std::vector<double> frames;
+        for (int f = 0; f < kSteps; ++f) {
+            frames.push_back(millis([&] {
+                level.world->Step(1.0f / 60.0f, 8, 3);
+                followBodies(level.world);
+                scheduler->update(1.0f / 60.0f);
+            }));
+        }
+        // The first step pairs every fixture of the new level in the broad phase.
+        const double first = frames.front();
+        frames.erase(frames.begin());
+        const Spread frame = spread(frames);
+        std::vector<double> sorted = frames;
+        std::sort(sorted.begin(), sorted.end());
+        std::printf("  %d frames (%s): first %.1f ms; then median %.1f ms, 99th percentile "
+                    "%.1f ms, %.1f .. %.1f ms\n",
+                    kSteps, sleeping ? "sleeping on" : "sleeping off", first, frame.median,
+                    sorted[sorted.size() * 99 / 100], frame.low, frame.high);
+        level.tearDown();
+    }
+    std::remove(path.c_str());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     std::string writePath;
-    if (argc == 3 && std::strcmp(argv[1], "--write") == 0) {
-        writePath = argv[2];
-    } else if (argc != 1) {
-        std::fprintf(stderr, "usage: %s [--write FILE.plist]\n", argv[0]);
-        return 2;
+    bool limitsOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--write") == 0 && i + 1 < argc) {
+            writePath = argv[++i];
+        } else if (std::strcmp(argv[i], "--limits-only") == 0) {
+            limitsOnly = true;
+        } else {
+            std::fprintf(stderr, "usage: %s [--write FILE.plist] [--limits-only]\n", argv[0]);
+            return 2;
+        }
     }
     sg::SGPoolManager::sharedPoolManager()->push();
     if (!writePath.empty()) {
@@ -313,6 +515,13 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    if (limitsOnly) {
+        benchLimits(dir);
+        std::remove(image.c_str());
+        std::remove(path.c_str());
+        std::remove(dir.c_str());
+        return 0;
+    }
     const int rounds = 9;
     std::vector<double> reads;
     std::vector<double> loads;
@@ -369,6 +578,7 @@ int main(int argc, char** argv)
                     sleeping ? "sleeping on" : "sleeping off", fullStep,
                     100.0 * (fullStep - rawStep) / rawStep);
     }
+    benchLimits(dir);
     std::remove(path.c_str());
     std::remove(image.c_str());
     std::remove(dir.c_str());

@@ -93,8 +93,12 @@ TEST_F(BezierTest, CurvesAndTilePolygonsStopAtTheirCaps)
     // Each curve gives 25 path points.
     EXPECT_EQ(bezier->pathPoints().size(), 25u * LVBezier::kMaxCurves);
     EXPECT_EQ(bezier->tileTriangles().size(), LVBezier::kMaxTilePolygons);
-    EXPECT_NE(printed.find("only the first 64 are read"), std::string::npos) << printed;
-    EXPECT_NE(printed.find("tile polygons past 512"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("only the first " + std::to_string(LVBezier::kMaxCurves) + " are read"),
+              std::string::npos)
+        << printed;
+    EXPECT_NE(printed.find("tile polygons past " + std::to_string(LVBezier::kMaxTilePolygons)),
+              std::string::npos)
+        << printed;
     step();
 
     LVDictBuilder wide = LVLevelWriter::bezier("wide", {curve({0, 10}, {50, 10})}, false, 0);

@@ -13,6 +13,7 @@
 #include "level/loader/LevelLoader.h"
 #include "level/nodes/LVLayer.h"
 #include "level/parallax/LVParallaxNode.h"
+#include "level/physics/LVBox2D.h"
 #include "level/sheets/SPDocumentLoader.h"
 #include "level/sprites/LVBatch.h"
 #include "level/sprites/LVCustomSpriteMgr.h"
@@ -525,9 +526,71 @@ TEST_F(LoaderTest, ADocumentOfTooManyNodesBuildsNothing)
     testing::internal::CaptureStdout();
     load(leveldoc::document(array({main})));
     const std::string printed = testing::internal::GetCapturedStdout();
-    EXPECT_NE(printed.find("the document holds more than 4096 nodes"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("the document holds more than " + std::to_string(LevelLoader::kMaxNodes) +
+                           " nodes"),
+              std::string::npos)
+        << printed;
     EXPECT_EQ(loader->mainLayer(), nullptr);
     EXPECT_EQ(holder->getChildrenCount(), 0u);
+}
+
+// Levels as large as real content makes load whole, with no line of refusal; one moving
+// body past the limit is refused with its line, once, and the rest of the level is built.
+TEST_F(LoaderTest, LargeLevelsLoadWholeAndTheLimitsHoldJustPastThem)
+{
+    struct Case
+    {
+        const char* what;
+        int boxes;       // dynamic, in a grid, falling
+        int decorations; // body-less sprites in one batch
+        int bodies;      // made
+        const char* logged;
+    };
+    const int pastMoving = LVBox2D::kMaxMovingBodies + 1;
+    const std::string movingLine =
+        "a world holds at most " + std::to_string(LVBox2D::kMaxMovingBodies) + " moving bodies";
+    const Case cases[] = {
+        {"3,000 falling boxes", 3000, 0, 3000, nullptr},
+        {"a batch of 5,000 decorations", 0, 5000, 0, nullptr},
+        {"one moving body past the limit", pastMoving, 0, LVBox2D::kMaxMovingBodies, movingLine.c_str()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sg::SGArray* children = sg::SGArray::create();
+        for (int i = 0; i < c.boxes; ++i) {
+            Dict box = spriteEntry("box" + std::to_string(i), sheet, 0, float(i % 200) * 20,
+                                   float(i / 200) * 20);
+            children->addObject(leveldoc::withBody(box, 2, 16).get());
+        }
+        if (c.decorations > 0) {
+            sg::SGArray* decorations = sg::SGArray::create();
+            for (int i = 0; i < c.decorations; ++i) {
+                decorations->addObject(spriteEntry("deco" + std::to_string(i), sheet).get());
+            }
+            children->addObject(leveldoc::batchEntry("decorations", sheet, decorations).get());
+        }
+        testing::internal::CaptureStdout();
+        load(leveldoc::document(array({layerEntry("main", children)})));
+        const std::string printed = testing::internal::GetCapturedStdout();
+        ASSERT_NE(loader->mainLayer(), nullptr) << printed;
+        EXPECT_EQ(world.GetBodyCount(), c.bodies);
+        EXPECT_EQ(loader->allSprites()->count(), unsigned(c.boxes + c.decorations));
+        if (c.logged) {
+            EXPECT_NE(printed.find(c.logged), std::string::npos) << printed;
+            EXPECT_EQ(printed.find(c.logged), printed.rfind(c.logged)) << "logged once";
+        } else {
+            EXPECT_EQ(printed.find("ERROR"), std::string::npos) << printed;
+        }
+        if (LVBatch* batch = loader->batchWithUniqueName("decorations")) {
+            EXPECT_EQ(batch->allSprites()->count(), unsigned(c.decorations));
+        }
+        world.Step(1.0f / 60, 8, 3);
+        loader->release();
+        loader = nullptr;
+        sg::SGPoolManager::sharedPoolManager()->pop();
+        sg::SGPoolManager::sharedPoolManager()->push();
+        EXPECT_EQ(world.GetBodyCount(), 0);
+    }
 }
 
 } // namespace

@@ -26,13 +26,13 @@ TEST(Box2DAdapter, CountsStopAtTheirCaps)
         int cap;
         // Makes one more; false when refused.
         std::function<bool(b2World&)> makeOne;
-        const char* logged;
+        std::string logged;
     };
     b2CircleShape circle;
     circle.m_radius = 0.5f;
     const Case cases[] = {
         {"bodies", LVBox2D::kMaxBodies, [](b2World& w) { return staticBody(w) != nullptr; },
-         "at most 2048 bodies"},
+         "at most " + std::to_string(LVBox2D::kMaxBodies) + " bodies"},
         {"moving bodies", LVBox2D::kMaxMovingBodies,
          [](b2World& w) {
              b2BodyDef def;
@@ -40,7 +40,7 @@ TEST(Box2DAdapter, CountsStopAtTheirCaps)
              def.position.Set(static_cast<float>(w.GetBodyCount()) * 3, 0);
              return LVBox2D::createBody(&w, def) != nullptr;
          },
-         "at most 256 moving bodies"},
+         "at most " + std::to_string(LVBox2D::kMaxMovingBodies) + " moving bodies"},
         {"fixtures", LVBox2D::kMaxFixtures,
          [&](b2World& w) {
              b2Body* body = w.GetBodyList() ? w.GetBodyList() : staticBody(w);
@@ -50,7 +50,7 @@ TEST(Box2DAdapter, CountsStopAtTheirCaps)
              def.shape = &circle;
              return LVBox2D::createFixture(body, def) != nullptr;
          },
-         "at most 4096 fixtures"},
+         "at most " + std::to_string(LVBox2D::kMaxFixtures) + " fixtures"},
         {"joints", LVBox2D::kMaxJoints,
          [](b2World& w) {
              if (!w.GetBodyList()) {
@@ -65,7 +65,7 @@ TEST(Box2DAdapter, CountsStopAtTheirCaps)
              joint.Initialize(a, b, b2Vec2(0, 0), b2Vec2(1, 0));
              return LVBox2D::createJoint(&w, joint) != nullptr;
          },
-         "at most 512 joints"},
+         "at most " + std::to_string(LVBox2D::kMaxJoints) + " joints"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
