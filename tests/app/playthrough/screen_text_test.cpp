@@ -1,6 +1,7 @@
-// Every menu screen and panel at the narrowest window the game takes (asked for narrower
-// still) and in a tall one, as the game draws them: the letters of each text at least 9 px
-// tall on the window, and each panel's texts and buttons inside its frame.
+// Every menu screen and panel, the level's head-up display and its pause menu at the
+// narrowest window the game takes (asked for narrower still) and in a tall one, as the game
+// draws them: the letters of each text at least 9 px tall on the window, and each panel's
+// texts and buttons inside its frame.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -11,9 +12,12 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "app/context/QZApplicationContext.h"
+#include "app/level/QZLevelLayer.h"
+#include "app/level/QZPauseNode.h"
 #include "app/menus/QZAboutNode.h"
 #include "app/menus/QZConfirmNode.h"
 #include "app/menus/QZCreditsLayer.h"
@@ -151,6 +155,19 @@ public:
             frames(1);
         }
         return nullptr;
+    }
+    // A key pressed and released as the window's events bring it.
+    void key(SDL_Scancode code)
+    {
+        for (Uint32 type : {Uint32(SDL_KEYDOWN), Uint32(SDL_KEYUP)}) {
+            SDL_Event event = {};
+            event.type = type;
+            event.key.type = type;
+            event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+            event.key.keysym.scancode = code;
+            SDL_PushEvent(&event);
+            frames(2);
+        }
     }
     void shot(const std::string& name)
     {
@@ -333,6 +350,22 @@ TEST(ScreenText, EveryScreenIsReadableAndEveryPanelHoldsItsContentsAtTheNarrowes
         ASSERT_TRUE(shownOnScreen(loading->getButton()));
         expectHeldByItsFrame("how to play", loading->getNodeBackground());
         game.expectReadable("how to play", 3);
+
+        // The first stage's head-up display, then its pause menu (Escape).
+        auto* level = game.show<quenza::QZLevelLayer>(
+            quenza::QZActions::createShowLevelSceneAction(1, 101, true, false));
+        ASSERT_NE(level, nullptr);
+        game.frames(60);
+        game.shot("35-level-" + n);
+        game.expectReadable("level", 2);
+        game.key(SDL_SCANCODE_ESCAPE);
+        game.frames(30);
+        ASSERT_TRUE(shownOnScreen(level->getNodePause()->getNodeMenu()));
+        game.shot("36-pause-" + n);
+        expectHeldByItsFrame("pause menu", level->getNodePause()->getNodeMenu());
+        game.expectReadable("pause menu", 4);
+        game.key(SDL_SCANCODE_ESCAPE);
+        game.frames(10);
 
         ASSERT_NE(game.show<quenza::QZCreditsLayer>(quenza::QZActions::createShowCreditsSceneAction()),
                   nullptr);
