@@ -192,6 +192,8 @@ void SGTMXMapInfo::internalInit(const char* tmxFileName, const char* resourcePat
     m_sTilesetFile.clear();
     m_bInData = false;
     m_bDataHasChunks = false;
+    m_openElements.clear();
+    m_perTileImageTilesets.clear();
     m_unread.clear();
     m_tileObjectGroups.clear();
 }
@@ -299,6 +301,14 @@ void SGTMXMapInfo::startElement(void*, const char* name, const char** atts)
         }
     }
     const std::string element = name;
+    // The element this one is a child of, before it is itself counted as open.
+    const OpenElement* parent = m_openElements.empty() ? nullptr : &m_openElements.back();
+    const OpenElement* grandparent =
+        m_openElements.size() < 2 ? nullptr : &m_openElements[m_openElements.size() - 2];
+    SGTMXTilesetInfo* parentTileset = parent ? parent->tileset : nullptr;
+    SGTMXTilesetInfo* tileOfTileset =
+        parent && parent->name == "tile" && grandparent ? grandparent->tileset : nullptr;
+    m_openElements.push_back({element, nullptr});
 
     if (element == "map") {
         const std::string& orientation = valueForKey("orientation", attributes);
@@ -346,7 +356,10 @@ void SGTMXMapInfo::startElement(void*, const char* name, const char** atts)
             ++m_nExternalDepth;
             const std::string outerFile = m_sTilesetFile;
             m_sTilesetFile = name;
+            // A tileset file that stops half-way leaves its open elements behind.
+            const std::size_t openBefore = m_openElements.size();
             parseXMLFile(path.c_str());
+            m_openElements.resize(openBefore);
             m_sTilesetFile = outerFile;
             --m_nExternalDepth;
         } else {
@@ -367,6 +380,7 @@ void SGTMXMapInfo::startElement(void*, const char* name, const char** atts)
                                           toFloat(valueForKey("tileheight", attributes)));
             m_pTilesets->addObject(tileset);
             tileset->release();
+            m_openElements.back().tileset = tileset;
         }
     } else if (element == "tile") {
         // Tiles of a layer written as XML name no tileset tile.
@@ -415,8 +429,14 @@ void SGTMXMapInfo::startElement(void*, const char* name, const char** atts)
         if (tileset && (toFloat(x) != 0.0f || toFloat(y) != 0.0f))
             m_unread.push_back("tileset \"" + tileset->m_sName + "\" tile offset x=\"" + x +
                                "\" y=\"" + y + "\"");
+    } else if (element == "imagelayer") {
+        m_unread.push_back("imagelayer \"" + valueForKey("name", attributes) + "\"");
     } else if (element == "image") {
-        auto* tileset = lastOf<SGTMXTilesetInfo>(m_pTilesets);
+        // The image of an image layer or of one tile of an image collection is not the
+        // tileset's: the tileset keeps its own.
+        if (tileOfTileset && m_perTileImageTilesets.insert(tileOfTileset).second)
+            m_unread.push_back("tileset \"" + tileOfTileset->m_sName + "\" (per-tile images)");
+        SGTMXTilesetInfo* tileset = parentTileset;
         if (tileset) {
             // A refused name leaves the tileset without an image, so no layer uses it.
             tileset->m_sSourceImage = SGFileUtils::sharedFileUtils()->contentPathFromRelativeFile(
@@ -676,6 +696,8 @@ void SGTMXMapInfo::endElement(void*, const char* name)
     if (!name)
         return;
     const std::string element = name;
+    if (!m_openElements.empty())
+        m_openElements.pop_back();
     if (element == "data") {
         endData();
     } else if (element == "map" || element == "layer" || element == "objectgroup" ||

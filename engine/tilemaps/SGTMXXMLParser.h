@@ -183,6 +183,17 @@ protected:
     bool m_bDataHasChunks = false;
     std::string m_sDataEncoding;
     std::string m_sDataCompression;
+    // The elements open at this point of the parse, outermost first, with the tileset each
+    // tileset element made (null for every other element and for a tileset left out): an
+    // image belongs to a tileset only as the tileset's own child.
+    struct OpenElement
+    {
+        std::string name;
+        SGTMXTilesetInfo* tileset;
+    };
+    std::vector<OpenElement> m_openElements;
+    // Tilesets already named for holding an image per tile.
+    std::set<const SGTMXTilesetInfo*> m_perTileImageTilesets;
     // What was met but not read, for the one log line per map.
     std::vector<std::string> m_unread;
     // The object groups, in file order, that hold objects drawn from a tile (with a gid).

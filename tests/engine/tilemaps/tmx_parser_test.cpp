@@ -620,3 +620,78 @@ TEST_F(TMXParser, ObjectGroupsHoldingTileObjectsAreNamed)
                                 "");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
+
+// Only a tileset's own image element gives the tileset its image. The image of an image
+// layer and the per-tile images of an image collection leave every tileset as it was; the
+// map's line of what was not read names each image layer and each image collection once.
+TEST_F(TMXParser, OnlyATilesetsOwnImageIsItsImage)
+{
+    const std::string own = "<tileset firstgid=\"1\" name=\"ground\" tilewidth=\"8\" "
+                            "tileheight=\"8\"><image source=\"ground.png\"/>"
+                            "<tile id=\"0\"><properties><property name=\"solid\" value=\"1\"/>"
+                            "</properties></tile></tileset>";
+    const std::string collection =
+        "<tileset firstgid=\"9\" name=\"props\" tilewidth=\"8\" tileheight=\"8\">"
+        "<tile id=\"0\"><image source=\"crate.png\"/></tile>"
+        "<tile id=\"1\"><image source=\"barrel.png\" trans=\"ff00ff\"/></tile></tileset>";
+    struct Case
+    {
+        const char* what;
+        std::string body;                // inside the map element
+        std::vector<std::string> images; // each tileset's image, in file order
+        std::vector<std::string> named;
+    };
+    const Case cases[] = {
+        {"image layers before and after a tileset",
+         "<imagelayer name=\"far\"><image source=\"far.png\"/></imagelayer>" + own +
+             "<imagelayer name=\"sky\" offsetx=\"4\"><image source=\"sky.png\"/></imagelayer>",
+         {"maps/ground.png"},
+         {"imagelayer \"far\"", "imagelayer \"sky\""}},
+        {"an image collection", collection, {""}, {"tileset \"props\" (per-tile images)"}},
+        {"a tileset, then an image collection, then an image layer",
+         own + collection + "<imagelayer name=\"sky\"><image source=\"sky.png\"/></imagelayer>",
+         {"maps/ground.png", ""},
+         {"tileset \"props\" (per-tile images)", "imagelayer \"sky\""}},
+        {"a tileset alone", own, {"maps/ground.png"}, {}},
+    };
+    for (const Case& c : cases) {
+        const std::string xml = "<map orientation=\"orthogonal\" width=\"3\" height=\"2\" "
+                                "tilewidth=\"8\" tileheight=\"8\">" +
+                                c.body + "<layer name=\"a\" width=\"3\" height=\"2\">" +
+                                dataElement(kGids, "") + "</layer></map>";
+        testing::internal::CaptureStdout();
+        SGTMXMapInfo* info = SGTMXMapInfo::formatWithXML(xml.c_str(), "maps");
+        const std::string log = testing::internal::GetCapturedStdout();
+        ASSERT_NE(info, nullptr) << c.what;
+        ASSERT_EQ(info->getTilesets()->count(), c.images.size()) << c.what;
+        for (std::size_t i = 0; i < c.images.size(); ++i)
+            EXPECT_EQ(static_cast<SGTMXTilesetInfo*>(
+                          info->getTilesets()->objectAtIndex(static_cast<unsigned int>(i)))
+                          ->m_sSourceImage,
+                      c.images[i])
+                << c.what << ", tileset " << i;
+        // Tile properties are read as before.
+        auto* solid =
+            dynamic_cast<SGDictionary*>(info->getTileProperties()->objectForKey(intptr_t(1)));
+        if (c.images[0] == "maps/ground.png") {
+            ASSERT_NE(solid, nullptr) << c.what;
+            EXPECT_EQ(text(solid, "solid"), "1") << c.what;
+        }
+        if (c.named.empty()) {
+            EXPECT_EQ(log, "") << c.what;
+            continue;
+        }
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << c.what << ": " << log;
+        EXPECT_NE(log.find("map from text: not read: "), std::string::npos) << log;
+        for (const std::string& part : c.named) {
+            const std::size_t at = log.find(part);
+            EXPECT_NE(at, std::string::npos) << c.what << ": " << part << " in " << log;
+            // Each once, however many images it holds.
+            EXPECT_EQ(log.find(part, at + 1), std::string::npos) << part << " in " << log;
+        }
+        // The colour key of a tile's image is not taken for the tileset's, nor is the
+        // tileset with its own image named.
+        EXPECT_EQ(log.find("colour key"), std::string::npos) << c.what << ": " << log;
+        EXPECT_EQ(log.find("\"ground\""), std::string::npos) << c.what << ": " << log;
+    }
+}
