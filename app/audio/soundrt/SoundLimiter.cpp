@@ -1,6 +1,7 @@
 #include "app/audio/soundrt/SoundLimiter.h"
 
 #include <cmath>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -14,6 +15,9 @@ namespace {
 
 // A hair below full scale: a sample at full scale reads as clipped to any meter.
 const float kCeiling = 0.98f;
+// What the gain aims each sample at, a hair lower, so that rounding in the gain does
+// not reach the ceiling.
+const float kAim = kCeiling * (1.0f - 1e-5f);
 // Back towards unity gain with a time constant of about 150 ms.
 const float kRelease = std::exp(-1.0f / (0.150f * kMixRate));
 // Quieter than this is silence: it also keeps subnormal numbers out.
@@ -58,32 +62,86 @@ float guarded(float* s, int count)
 
 } // namespace
 
+Limiter::Limiter()
+{
+    for (float& aim : m_aims) {
+        aim = 1.0f;
+    }
+}
+
+void Limiter::delay(float* stereo, int frames)
+{
+    int at = m_delayAt;
+    for (int i = 0; i < frames; ++i) {
+        std::swap(stereo[2 * i], m_delayed[2 * at]);
+        std::swap(stereo[2 * i + 1], m_delayed[2 * at + 1]);
+        at = at + 1 < kLookAhead ? at + 1 : 0;
+    }
+    m_delayAt = at;
+}
+
 void Limiter::process(float* stereo, int frames)
 {
-    float gain = m_gain;
     for (int at = 0; at < frames; at += kSpan) {
         const int n = frames - at < kSpan ? frames - at : kSpan;
         float* s = stereo + 2 * at;
-        if (guarded(s, 2 * n) <= kCeiling && gain == 1.0f) {
+        if (guarded(s, 2 * n) <= kAim && m_unity >= kWindow && m_peakCount == 0) {
+            delay(s, n);
+            m_frame += n;
             continue;
         }
-        for (int i = 0; i < n; ++i) {
+        for (int i = 0; i < n; ++i, ++m_frame) {
             const float l = s[2 * i];
             const float r = s[2 * i + 1];
+            // The window's lowest need: a queue of needs rising from the front, so a
+            // frame leaves it when it leaves the window or a lower need comes.
             const float peak = std::fmax(std::fabs(l), std::fabs(r));
-            const float need = peak > kCeiling ? kCeiling / peak : 1.0f;
-            gain = need < gain ? need : need + (gain - need) * kRelease;
-            if (gain > 0.99999f) {
-                gain = 1.0f;
+            if (peak > kAim) {
+                const float need = kAim / peak;
+                while (m_peakCount > 0 &&
+                       m_peaks[(m_peakFront + m_peakCount - 1) % kWindow].need >= need) {
+                    --m_peakCount;
+                }
+                m_peaks[(m_peakFront + m_peakCount) % kWindow] = {m_frame, need};
+                ++m_peakCount;
             }
-            // Rounding may leave a hair above the ceiling.
-            const float outL = std::fmin(kCeiling, std::fmax(-kCeiling, l * gain));
-            const float outR = std::fmin(kCeiling, std::fmax(-kCeiling, r * gain));
+            if (m_peakCount > 0 && m_peaks[m_peakFront].frame <= m_frame - kWindow) {
+                m_peakFront = (m_peakFront + 1) % kWindow;
+                --m_peakCount;
+            }
+            const float lowest = m_peakCount > 0 ? m_peaks[m_peakFront].need : 1.0f;
+            float envelope = 1.0f - (1.0f - m_envelope) * kRelease;
+            if (envelope > 0.99999f) {
+                envelope = 1.0f;
+            }
+            envelope = std::fmin(envelope, lowest);
+            m_envelope = envelope;
+            // The gain is the mean aim of the window: it falls in a straight line over
+            // the look-ahead, and each aim in the window is at most the need of the
+            // frame leaving the delay now.
+            m_aimSum += double(envelope) - double(m_aims[m_aimAt]);
+            m_aims[m_aimAt] = envelope;
+            m_aimAt = m_aimAt + 1 < kWindow ? m_aimAt + 1 : 0;
+            m_unity = envelope == 1.0f ? m_unity + 1 : 0;
+            if (m_unity >= kWindow) {
+                // Exactly unity again, so a quiet mix passes sample for sample.
+                m_unity = kWindow;
+                m_aimSum = kWindow;
+            }
+            const float gain = m_unity >= kWindow ? 1.0f : float(m_aimSum / kWindow);
+            m_gain = gain;
+            const float dl = m_delayed[2 * m_delayAt];
+            const float dr = m_delayed[2 * m_delayAt + 1];
+            m_delayed[2 * m_delayAt] = l;
+            m_delayed[2 * m_delayAt + 1] = r;
+            m_delayAt = m_delayAt + 1 < kLookAhead ? m_delayAt + 1 : 0;
+            // A safety net only: the gain already keeps each sample below the ceiling.
+            const float outL = std::fmin(kCeiling, std::fmax(-kCeiling, dl * gain));
+            const float outR = std::fmin(kCeiling, std::fmax(-kCeiling, dr * gain));
             s[2 * i] = std::fabs(outL) >= kFloor ? outL : 0.0f;
             s[2 * i + 1] = std::fabs(outR) >= kFloor ? outR : 0.0f;
         }
     }
-    m_gain = gain;
 }
 
 } // namespace soundrt

@@ -10,6 +10,7 @@
 
 #include "app/audio/QZAudioNode.h"
 #include "app/audio/QZAudioSystem.h"
+#include "app/audio/soundrt/SoundLimiter.h"
 #include "app/audio/soundrt/SoundOutput.h"
 #include "app/audio/soundrt/SoundStudio.h"
 #include "app/audio/soundrt/SoundWave.h"
@@ -418,12 +419,15 @@ TEST(MixOutputTest, LoudSamplesStayWithinFullScaleWithTheirSign)
         auto clip = std::make_shared<soundrt::Clip>();
         clip->samples.assign(256, level);
         mixer.start({clip}, false, {1.0f}, {1.0f}, 1.0f, false, false);
-        std::int16_t out[2 * 64];
-        mixer.render(out, 64);
+        // The first sample leaves after the limiter's look-ahead.
+        const int late = soundrt::Limiter::kLookAhead;
+        std::int16_t out[2 * (64 + late)];
+        mixer.render(out, 64 + late);
         if (std::fabs(level) <= 0.95f) {
-            EXPECT_EQ(out[0], std::lround(level * 32767)) << level;
+            EXPECT_EQ(out[2 * late], std::lround(level * 32767)) << level;
         } else {
-            EXPECT_NEAR(out[0], level > 0 ? 32112 : -32112, 2) << level << ": 0.98 of full scale";
+            EXPECT_NEAR(out[2 * late], level > 0 ? 32112 : -32112, 2)
+                << level << ": 0.98 of full scale";
         }
     }
 }

@@ -2,6 +2,7 @@
 // callers, the limiter, denormals, the channel count, paused stops, the catch-up
 // without a device, a lost device, the interpolation and the smoothing across
 // render boundaries.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/audio/soundrt/SoundLimiter.h"
 #include "app/audio/soundrt/SoundMixer.h"
 #include "app/audio/soundrt/SoundStudio.h"
 #include "audio_test_support.h"
@@ -256,17 +258,119 @@ TEST(RealtimeMixTest, ALimiterDucksALoudMixInsteadOfDistortingIt)
         EXPECT_NEAR(peak / rms(tail), std::sqrt(2.0), 0.03) << "path " << path << ": flattened";
         EXPECT_GT(power(tail, 441) / (rms(tail) * rms(tail)), 0.24) << "path " << path;
     }
-    // A quiet mix passes sample for sample.
+    // A quiet mix passes sample for sample, only late by the look-ahead.
     soundrt::Mixer mixer;
     auto clip = std::make_shared<soundrt::Clip>();
     for (int i = 0; i < 4096; ++i) {
         clip->samples.push_back(0.9f * float(std::sin(i * 0.05)));
     }
     mixer.start({clip}, false, {1.0f}, {1.0f}, 1.0f, false, false);
-    std::vector<float> out(2 * 1024);
-    mixer.render(out.data(), 1024);
+    const int late = soundrt::Limiter::kLookAhead;
+    std::vector<float> out(2 * (1024 + late));
+    mixer.render(out.data(), 1024 + late);
+    for (int i = 0; i < late; ++i) {
+        ASSERT_EQ(out[2 * i], 0.0f) << i;
+    }
     for (int i = 0; i < 1024; ++i) {
-        ASSERT_EQ(out[2 * i], clip->samples[size_t(i)]) << i;
+        ASSERT_EQ(out[2 * (i + late)], clip->samples[size_t(i)]) << i;
+    }
+}
+
+// A sudden loud onset from silence is ducked before it arrives: the gain comes down
+// smoothly over the look-ahead, so no sample is held at the ceiling, the output keeps
+// the input's shape (the gain, output over input, never leaps from one frame to the
+// next) and both channels share one gain, on the float and the 16-bit path alike.
+TEST(RealtimeMixTest, ALoudOnsetIsDuckedAheadInsteadOfFlattenedAtTheCeiling)
+{
+    const int kSilence = 300, kFrames = 4000;
+    auto sineClip = [](double amplitude, double hz, int frames) {
+        auto clip = std::make_shared<soundrt::Clip>();
+        for (int i = 0; i < frames; ++i) {
+            clip->samples.push_back(float(amplitude * std::sin(2 * M_PI * hz * i / kRate)));
+        }
+        return clip;
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<std::shared_ptr<soundrt::Clip>> voices;
+    };
+    std::vector<Case> cases = {
+        {"a step", {std::make_shared<soundrt::Clip>()}},
+        {"a sine burst of amplitude 2", {sineClip(2, 441, 2000)}},
+        {"a sine burst of amplitude 4", {sineClip(4, 1200, 2000)}},
+        {"a sine burst of amplitude 16", {sineClip(16, 441, 2000)}},
+        {"an impulse amid a quiet tone", {sineClip(0.3, 300, kFrames)}},
+        {"eight loud voices at once", {}},
+    };
+    cases[0].voices[0]->samples.assign(2000, 1.5f);
+    cases[4].voices[0]->samples[700] = 8.0f;
+    for (int v = 0; v < 8; ++v) {
+        cases[5].voices.push_back(sineClip(0.6, 220 + 97 * v, 3000));
+    }
+    const int late = soundrt::Limiter::kLookAhead;
+    for (const Case& c : cases) {
+        // What goes into the limiter, left; the right channel carries half of it.
+        std::vector<float> in(size_t(kSilence + kFrames), 0.0f);
+        for (const auto& voice : c.voices) {
+            for (size_t i = 0; i < voice->samples.size() && kSilence + i < in.size(); ++i) {
+                in[kSilence + i] += voice->samples[i];
+            }
+        }
+        for (int path = 0; path < 2; ++path) {
+            soundrt::Mixer mixer;
+            std::vector<float> out(2 * in.size());
+            std::vector<std::int16_t> out16(out.size());
+            auto render = [&](int from, int frames) {
+                if (path == 0) {
+                    mixer.render(out.data() + 2 * from, frames);
+                } else {
+                    mixer.render(out16.data() + 2 * from, frames);
+                }
+            };
+            render(0, kSilence);
+            for (const auto& voice : c.voices) {
+                mixer.start({voice}, false, {1.0f}, {0.5f}, 1.0f, false, false);
+            }
+            render(kSilence, kFrames);
+            if (path == 1) {
+                out = fromInt16(out16);
+            }
+            const float ceiling = path == 0 ? 0.98f : 32112 / 32767.0f;
+            const float atCeiling = path == 0 ? 0.98f * (1 - 2e-6f) : ceiling;
+            const std::string what = std::string(c.what) + ", path " + std::to_string(path);
+            float peak = 0;
+            int held = 0, leaps = 0, unlinked = 0;
+            float previous = -1;
+            for (size_t i = 0; i + late < in.size(); ++i) {
+                const float l = out[2 * (i + late)], r = out[2 * (i + late) + 1];
+                peak = std::max({peak, std::fabs(l), std::fabs(r)});
+                if (i > 0 && std::fabs(l) >= atCeiling &&
+                    std::fabs(out[2 * (i + late - 1)]) >= atCeiling) {
+                    ++held;
+                }
+                // The gain, where the input is loud enough to read it through the
+                // 16-bit rounding.
+                const float gain = std::fabs(in[i]) > 0.05f ? l / in[i] : -1;
+                if (gain >= 0 && std::fabs(in[i]) > 0.1f &&
+                    std::fabs(r / (0.5f * in[i]) - gain) > 2e-3f) {
+                    ++unlinked;
+                }
+                if (gain >= 0 && previous >= 0 && std::fabs(gain - previous) > 0.02f) {
+                    ++leaps;
+                }
+                previous = gain;
+            }
+            EXPECT_LE(peak, ceiling) << what;
+            EXPECT_GT(peak, 0.9f) << what << ": ducked far more than needed";
+            EXPECT_EQ(held, 0) << what << ": samples held at the ceiling";
+            EXPECT_EQ(leaps, 0) << what << ": the gain leaps, bending the waveform";
+            EXPECT_EQ(unlinked, 0) << what << ": the channels are limited apart";
+            // Before the onset arrives, silence stays silence.
+            for (int i = 0; i < kSilence + late; ++i) {
+                ASSERT_EQ(out[2 * size_t(i)], 0.0f) << what << " " << i;
+            }
+        }
     }
 }
 
@@ -447,8 +551,11 @@ double imagesBelowTone(float pitch)
         clip->samples.push_back(0.5f * float(std::sin(2 * M_PI * f * i / kRate)));
     }
     mixer.start({clip}, true, {1.0f}, {1.0f}, pitch, false, false);
-    std::vector<float> out(2 * kRate);
-    mixer.render(out.data(), kRate);
+    // The output runs late by the limiter's look-ahead.
+    const int late = soundrt::Limiter::kLookAhead;
+    std::vector<float> out(2 * (kRate + late));
+    mixer.render(out.data(), kRate + late);
+    out.erase(out.begin(), out.begin() + 2 * late);
     // Fit the expected sine (known frequency) by least squares, then the residue.
     const double w = 2 * M_PI * f * pitch / kRate;
     double ss = 0, cc = 0, sc = 0, ys = 0, yc = 0;
