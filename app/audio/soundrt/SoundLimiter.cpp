@@ -1,6 +1,8 @@
 #include "app/audio/soundrt/SoundLimiter.h"
 
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -82,6 +84,21 @@ void Limiter::delay(float* stereo, int frames)
 
 void Limiter::process(float* stereo, int frames)
 {
+    if (frames >= kLookAhead && m_unity >= kWindow && m_peakCount == 0 &&
+        guarded(stereo, 2 * frames) <= kAim) {
+        // Nothing to limit: only the delay, block by block.
+        float last[2 * kLookAhead];
+        std::memcpy(last, stereo + 2 * (frames - kLookAhead), sizeof last);
+        std::memmove(stereo + 2 * kLookAhead, stereo,
+                     sizeof(float) * 2 * size_t(frames - kLookAhead));
+        const int head = kLookAhead - m_delayAt;
+        std::memcpy(stereo, m_delayed + 2 * m_delayAt, sizeof(float) * 2 * size_t(head));
+        std::memcpy(stereo + 2 * head, m_delayed, sizeof(float) * 2 * size_t(m_delayAt));
+        std::memcpy(m_delayed, last, sizeof last);
+        m_delayAt = 0;
+        m_frame += frames;
+        return;
+    }
     for (int at = 0; at < frames; at += kSpan) {
         const int n = frames - at < kSpan ? frames - at : kSpan;
         float* s = stereo + 2 * at;

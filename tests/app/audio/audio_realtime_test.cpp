@@ -258,7 +258,8 @@ TEST(RealtimeMixTest, ALimiterDucksALoudMixInsteadOfDistortingIt)
         EXPECT_NEAR(peak / rms(tail), std::sqrt(2.0), 0.03) << "path " << path << ": flattened";
         EXPECT_GT(power(tail, 441) / (rms(tail) * rms(tail)), 0.24) << "path " << path;
     }
-    // A quiet mix passes sample for sample, only late by the look-ahead.
+    // A quiet mix passes sample for sample, only late by the look-ahead, in renders
+    // shorter and longer than it.
     soundrt::Mixer mixer;
     auto clip = std::make_shared<soundrt::Clip>();
     for (int i = 0; i < 4096; ++i) {
@@ -267,7 +268,11 @@ TEST(RealtimeMixTest, ALimiterDucksALoudMixInsteadOfDistortingIt)
     mixer.start({clip}, false, {1.0f}, {1.0f}, 1.0f, false, false);
     const int late = soundrt::Limiter::kLookAhead;
     std::vector<float> out(2 * (1024 + late));
-    mixer.render(out.data(), 1024 + late);
+    for (int at = 0, piece = 0; at < 1024 + late; ++piece) {
+        const int n = std::min(1024 + late - at, std::vector<int>{5, 200, 17, 64, 90}[piece % 5]);
+        mixer.render(out.data() + 2 * at, n);
+        at += n;
+    }
     for (int i = 0; i < late; ++i) {
         ASSERT_EQ(out[2 * i], 0.0f) << i;
     }
