@@ -87,6 +87,8 @@ protected:
         shell->deliverQueuedEvents();
         director = SGDirector::sharedDirector();
         view = sg::SGEGLView::sharedOpenGLView();
+        // One point a pixel, whatever scale and policy an earlier test's resizes left.
+        view->setDesignResolutionSize(480, 320, sg::kResolutionUnKnown);
         director->setOpenGLView(view);
     }
     void TearDown() override

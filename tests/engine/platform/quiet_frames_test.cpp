@@ -110,6 +110,8 @@ protected:
         shell->pumpEvents();
         shell->deliverQueuedEvents();
         director = SGDirector::sharedDirector();
+        // One point a pixel, whatever scale and policy an earlier test's resizes left.
+        sg::SGEGLView::sharedOpenGLView()->setDesignResolutionSize(kW, kH, sg::kResolutionUnKnown);
         director->setOpenGLView(sg::SGEGLView::sharedOpenGLView());
         director->setProjection(sg::kSGDirectorProjection2D);
         now = {1000, 0};

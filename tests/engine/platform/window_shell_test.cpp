@@ -59,6 +59,10 @@ protected:
         ASSERT_TRUE(shell->openWindow("shell test", 320, 240, true));
         shell->pumpEvents(); // the window's own start-up events
         shell->deliverQueuedEvents();
+        // The shared view keeps the scale and policy an earlier test's resizes left it;
+        // every test here starts from one point a pixel.
+        sg::SGEGLView* view = sg::SGEGLView::sharedOpenGLView();
+        view->setDesignResolutionSize(320, 240, sg::kResolutionUnKnown);
     }
     void TearDown() override
     {
