@@ -142,6 +142,11 @@ const char* kCarries = "<key>distance</key><dict><key>model</key><string>linear<
 
 const char* kMusicFade = "<key>fadeOut</key><real>1</real>";
 
+// The levels: every tune peaks at about a third of full scale and every effect at about
+// half, a jump's level (sounds of overlapping tones, like the molecule's and the badges',
+// softer, so that their sum does), and an atom, the commonest, a little below. An effect
+// over the music then stays clear of full scale, and even two together hardly reach it:
+// the master limiter is left for the unforeseen. A jump stands well above the music.
 std::vector<Event> events()
 {
     // Each atom of a level a little higher, the last an octave above the first.
@@ -150,36 +155,36 @@ std::vector<Event> events()
                         "<key>from</key><real>1</real><key>to</key><real>2</real></dict>";
     return {
         {"/Music/Background_story", "/background", true, nullptr,
-         [] { return music({0, -4, 3, -2}, 0.25, 0.5); }, kMusicFade},
+         [] { return music({0, -4, 3, -2}, 0.25, 0.35); }, kMusicFade},
         {"/Music/Background_home", "/background", true, nullptr,
-         [] { return music({0, 5, 7, 5}, 0.2, 0.5); }, kMusicFade},
+         [] { return music({0, 5, 7, 5}, 0.2, 0.35); }, kMusicFade},
         {"/Music/Background_win", "/background", true, nullptr,
-         [] { return music({3, 8, 10, 15}, 0.15, 0.5); }, kMusicFade},
+         [] { return music({3, 8, 10, 15}, 0.15, 0.35); }, kMusicFade},
         {"/Music/Background_end", "/background", true, nullptr,
-         [] { return music({-5, 0, -7, -2}, 0.3, 0.45); }, kMusicFade},
+         [] { return music({-5, 0, -7, -2}, 0.3, 0.315); }, kMusicFade},
         {"/Music/Background_final", "/background", true, nullptr,
-         [] { return music({0, 7, 3, 10}, 0.22, 0.5); }, kMusicFade},
+         [] { return music({0, 7, 3, 10}, 0.22, 0.35); }, kMusicFade},
         // The stages' own music, one tune each.
         {"/Music/Background_stage1", "/background", true, nullptr,
-         [] { return stageMusic({0, 5, 7, 0}, 0.2, 0.45, 0); }, kMusicFade},
+         [] { return stageMusic({0, 5, 7, 0}, 0.2, 0.315, 0); }, kMusicFade},
         {"/Music/Background_stage2", "/background", true, nullptr,
-         [] { return stageMusic({2, 7, 9, 5}, 0.18, 0.45, 2); }, kMusicFade},
+         [] { return stageMusic({2, 7, 9, 5}, 0.18, 0.315, 2); }, kMusicFade},
         {"/Music/Background_stage3", "/background", true, nullptr,
-         [] { return stageMusic({-3, 2, -5, 0}, 0.22, 0.45, -2); }, kMusicFade},
+         [] { return stageMusic({-3, 2, -5, 0}, 0.22, 0.315, -2); }, kMusicFade},
         {"/Music/Background_stage4", "/background", true, nullptr,
-         [] { return stageMusic({0, 8, 3, 10}, 0.16, 0.45, 5); }, kMusicFade},
+         [] { return stageMusic({0, 8, 3, 10}, 0.16, 0.315, 5); }, kMusicFade},
         {"/General/molecule", "/bruitage", false, nullptr,
          [] {
              Samples s = silence(0.45);
-             tone(s, 0.0, 0.15, note(12), note(12), 0.5, 8);
-             tone(s, 0.1, 0.15, note(16), note(16), 0.5, 8);
-             tone(s, 0.2, 0.25, note(19), note(24), 0.5, 6);
+             tone(s, 0.0, 0.15, note(12), note(12), 0.35, 8);
+             tone(s, 0.1, 0.15, note(16), note(16), 0.35, 8);
+             tone(s, 0.2, 0.25, note(19), note(24), 0.35, 6);
              return s;
          }},
         {"/General/atoms", "/bruitage", false, pitch,
          [] {
              Samples s = silence(0.2);
-             tone(s, 0.0, 0.2, note(19), note(26), 0.5, 14);
+             tone(s, 0.0, 0.2, note(19), note(26), 0.42, 14);
              return s;
          }},
         // The checkpoints' two sounds (the goal's, any other's). A checkpoint plays its sound
@@ -218,8 +223,8 @@ std::vector<Event> events()
         {"/General/badgelose", "/bruitage", false, nullptr,
          [] {
              Samples s = silence(0.8);
-             tone(s, 0.0, 0.4, note(0), note(-3), 0.5, 3);
-             tone(s, 0.35, 0.45, note(-4), note(-9), 0.5, 3);
+             tone(s, 0.0, 0.4, note(0), note(-3), 0.38, 3);
+             tone(s, 0.35, 0.45, note(-4), note(-9), 0.38, 3);
              return s;
          }},
         {"/General/badgwin1", "/bruitage", false, nullptr,
@@ -231,16 +236,16 @@ std::vector<Event> events()
         {"/General/badgwin2", "/bruitage", false, nullptr,
          [] {
              Samples s = silence(0.5);
-             tone(s, 0.0, 0.3, note(12), note(12), 0.5, 6);
-             tone(s, 0.12, 0.38, note(16), note(16), 0.5, 6);
+             tone(s, 0.0, 0.3, note(12), note(12), 0.34, 6);
+             tone(s, 0.12, 0.38, note(16), note(16), 0.34, 6);
              return s;
          }},
         {"/General/badgwin3", "/bruitage", false, nullptr,
          [] {
              Samples s = silence(0.6);
-             tone(s, 0.0, 0.3, note(12), note(12), 0.45, 6);
-             tone(s, 0.12, 0.38, note(16), note(16), 0.45, 6);
-             tone(s, 0.24, 0.36, note(19), note(19), 0.45, 6);
+             tone(s, 0.0, 0.3, note(12), note(12), 0.29, 6);
+             tone(s, 0.12, 0.38, note(16), note(16), 0.29, 6);
+             tone(s, 0.24, 0.36, note(19), note(19), 0.29, 6);
              return s;
          }},
         {"/General/highscore", "/bruitage", false, nullptr,
@@ -269,16 +274,16 @@ std::vector<Event> events()
         {"/Pibo/Pibo_2jump", "/bruitage", false, nullptr,
          [] {
              Samples s = silence(0.3);
-             tone(s, 0.0, 0.15, note(2), note(14), 0.45, 8);
-             tone(s, 0.12, 0.18, note(9), note(21), 0.45, 8);
+             tone(s, 0.0, 0.15, note(2), note(14), 0.37, 8);
+             tone(s, 0.12, 0.18, note(9), note(21), 0.37, 8);
              return s;
          }},
         {"/Pibo/Pibo_atterisage", "/bruitage", false, nullptr,
          [] {
              Samples s = silence(0.2);
              Noise n;
-             noise(s, 0.0, 0.2, 0.7, 25, 0.08, n);
-             tone(s, 0.0, 0.15, 90, 50, 0.5, 20);
+             noise(s, 0.0, 0.2, 0.63, 25, 0.08, n);
+             tone(s, 0.0, 0.15, 90, 50, 0.45, 20);
              return s;
          }},
         {"/Pibo/Pibo_jetpackfly", "/bruitage", true, nullptr,
@@ -292,7 +297,7 @@ std::vector<Event> events()
          [] {
              Samples s = silence(0.7);
              for (int i = 0; i < 6; ++i) {
-                 tone(s, 0.08 * i, 0.3, note(12 + 2 * i), note(14 + 2 * i), 0.3, 7);
+                 tone(s, 0.08 * i, 0.3, note(12 + 2 * i), note(14 + 2 * i), 0.28, 7);
              }
              return s;
          }},
@@ -301,8 +306,8 @@ std::vector<Event> events()
          [] {
              Samples s = silence(0.35);
              Noise n;
-             noise(s, 0.0, 0.3, 0.7, 12, 0.3, n);
-             tone(s, 0.0, 0.3, 220, 60, 0.5, 10, true);
+             noise(s, 0.0, 0.3, 0.52, 12, 0.3, n);
+             tone(s, 0.0, 0.3, 220, 60, 0.375, 10, true);
              return s;
          }},
         {"/Level/spikes", "/Reverb", true, nullptr,
@@ -317,16 +322,16 @@ std::vector<Event> events()
          [] {
              Samples s = silence(0.5);
              Noise n;
-             noise(s, 0.0, 0.5, 0.5, 4, 0.25, n);
-             tone(s, 0.0, 0.4, note(-12), note(0), 0.4, 5);
+             noise(s, 0.0, 0.5, 0.39, 4, 0.25, n);
+             tone(s, 0.0, 0.4, note(-12), note(0), 0.31, 5);
              return s;
          }},
         {"/Level/jetpack_off", "/bruitage", false, nullptr,
          [] {
              Samples s = silence(0.5);
              Noise n;
-             noise(s, 0.0, 0.4, 0.4, 8, 0.25, n);
-             tone(s, 0.0, 0.4, note(0), note(-12), 0.4, 5);
+             noise(s, 0.0, 0.4, 0.34, 8, 0.25, n);
+             tone(s, 0.0, 0.4, note(0), note(-12), 0.34, 5);
              return s;
          }},
         {"/Level/piston_in", "/bruitage", false, nullptr,

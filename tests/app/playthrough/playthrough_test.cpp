@@ -43,6 +43,7 @@
 #include "level/base/LVDocumentKeys.h"
 #include "level/loader/LevelLoader.h"
 #include "level/physics/LVBox2D.h"
+#include "support/mix_support.h"
 #include "support/platform_test_support.h"
 #include "support/running_screen_support.h"
 #include "support/stage_bot.h"
@@ -610,6 +611,91 @@ TEST(Playthrough, FromLaunchToTheFinalScreen)
     for (unsigned int id = 101; id <= 104; ++id) {
         EXPECT_GT(pibo::user::instance().getScore(id), 0u) << id;
         EXPECT_LT(pibo::user::instance().getTime(id), 100000000u) << id;
+    }
+}
+
+// The share of the mix's samples (both channels) over [from, to) louder than 29,000 in the
+// 16-bit output, and the loudest.
+struct Loudness
+{
+    double share = 0;
+    float peak = 0;
+};
+Loudness loudness(const std::vector<float>& mix, size_t from, size_t to)
+{
+    Loudness l;
+    size_t loud = 0;
+    for (size_t i = from; i < to && i < mix.size(); ++i) {
+        l.peak = std::max(l.peak, std::fabs(mix[i]));
+        loud += std::fabs(mix[i]) * 32767.0f > 29000.0f;
+    }
+    l.share = to > from ? double(loud) / double(to - from) : 0.0;
+    return l;
+}
+
+// Every stage played to the win with the music on, and its finish panel counting up, as they
+// are heard: the game's own mix rendered frame by frame. The effects, alone or together and
+// over the music, stay clear of full scale: hardly a sample above 29,000 and none near the
+// master limiter's ceiling, which is left as a safety net and never has to hold them down.
+TEST(Playthrough, EveryStageAndItsFinishPanelSoundClearOfFullScale)
+{
+    testsupport::MixOnDemand onDemand;
+    std::vector<float> mix; // outlives the game, which renders frames as it ends
+    Launch launch;
+    launch.launch();
+    Player player(launch);
+    pibo::user::instance().setSetting("music", true);
+    pibo::user::instance().setSetting("effects", true);
+    launch.afterFrame = [&mix] {
+        const std::vector<float> block = testsupport::renderMixFrame();
+        mix.insert(mix.end(), block.begin(), block.end());
+    };
+    player.tap(SDL_SCANCODE_F);
+    ASSERT_TRUE(player.waitFor("QZDisplayLayer"));
+    player.tap(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(player.waitFor("QZStoryLayer"));
+    player.tap(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(player.waitFor("QZWelcomeLayer"));
+    player.tap(SDL_SCANCODE_RETURN);
+    const int panelFrames = 360; // the panel counts its four lines up and sounds its badges
+    for (int stage = 1; stage <= 4; ++stage) {
+        const std::string n = "stage " + std::to_string(stage);
+        ASSERT_TRUE(player.waitFor("QZStagesLayer")) << n;
+        for (int i = 1; i < stage; ++i)
+            player.tap(SDL_SCANCODE_RIGHT);
+        player.tap(SDL_SCANCODE_RETURN);
+        for (int i = 0; i < 600 && runningScreen() != "QZLevelLayer"; ++i) {
+            player.tap(SDL_SCANCODE_RETURN); // the first stage's help waits for it
+            player.frames(10);
+        }
+        ASSERT_TRUE(player.waitFor("QZLevelLayer")) << n;
+        const size_t start = mix.size();
+        WinWatcher watcher;
+        StageBot bot(runningStage());
+        bot.output = [&player](pibo::commons::notification::pad::button b, bool down) {
+            player.key(keyFor(b), down);
+        };
+        for (int i = 0; i < 60 * 300 && !watcher.won; ++i) {
+            bot.look();
+            player.frames(1);
+        }
+        ASSERT_TRUE(watcher.won) << n << " not won after " << bot.frames << " frames";
+        const size_t won = mix.size();
+        player.frames(panelFrames);
+        const size_t panel = mix.size();
+        ASSERT_GT(panel - won, size_t(2 * testsupport::kMixFrameSamples * (panelFrames - 1)))
+            << "the mix is rendered";
+        const std::pair<std::string, Loudness> parts[] = {
+            {n, loudness(mix, start, won)}, {n + "'s finish panel", loudness(mix, won, panel)}};
+        for (const auto& [part, l] : parts) {
+            EXPECT_GT(l.peak, 0.2f) << part << " is heard";
+            EXPECT_LE(l.share, 0.0001)
+                << part << ": " << 100 * l.share << "% of the samples above 29000";
+            // The limiter holds the mix at 32,111; a peak left clear of it is not held down.
+            EXPECT_LT(l.peak * 32767.0f, 30000.0f)
+                << part << " peaks at " << std::lround(l.peak * 32767) << ", near the limiter";
+        }
+        player.tap(stage < 4 ? SDL_SCANCODE_ESCAPE : SDL_SCANCODE_RETURN);
     }
 }
 
