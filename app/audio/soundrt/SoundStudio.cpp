@@ -211,7 +211,9 @@ SOUNDRT_RESULT System::render(float* out, int frames)
 
 void System::advanceSilently()
 {
-    if (m_outputType != SOUNDRT_OUTPUTTYPE_NOSOUND) {
+    // A device's thread that may still be mixing owns the mixer: the time it
+    // takes to go is caught up once it has.
+    if (m_outputType != SOUNDRT_OUTPUTTYPE_NOSOUND || m_output.mixes()) {
         return;
     }
     const unsigned long long now = nowNanoseconds();
@@ -229,29 +231,34 @@ void System::advanceSilently()
     m_mixer.render(m_silentBuffer.data(), static_cast<int>(mixed));
 }
 
+// Closing and opening a device can take a buffer's length or far more (a sound
+// server that is slow to answer): both happen on a thread of the output's own,
+// and a frame only looks at how far they have come.
 void System::watchDevice()
 {
     if (m_deviceOpen && m_output.isLost()) {
         sg::SGLog("audio: the sound device is gone: going on by the clock");
-        m_output.drop();
+        m_output.dropLater();
         m_deviceOpen = false;
         m_outputType = SOUNDRT_OUTPUTTYPE_NOSOUND;
-        m_silentSince = 0;
-        m_reopenAt = nowNanoseconds() + kReopenNanoseconds;
-        advanceSilently();
+        m_silentSince = nowNanoseconds();
+        m_reopenAt = m_silentSince + kReopenNanoseconds;
         return;
     }
-    if (!m_deviceOpen && m_reopenAt != 0 &&
-        (m_output.deviceAdded() || nowNanoseconds() >= m_reopenAt)) {
+    if (m_deviceOpen || m_reopenAt == 0 || m_output.busy()) {
+        return;
+    }
+    if (m_output.isOpen()) {
+        // Mixed up to now here; from here on the device mixes.
         advanceSilently();
-        m_deviceOpen = m_output.open(m_mixer, m_bufferLength, true);
-        if (m_deviceOpen) {
-            sg::SGLog("audio: a sound device is back");
-            m_outputType = SOUNDRT_OUTPUTTYPE_AUTODETECT;
-            m_reopenAt = 0;
-        } else {
-            m_reopenAt = nowNanoseconds() + kReopenNanoseconds;
-        }
+        m_output.handOver();
+        sg::SGLog("audio: a sound device is back");
+        m_deviceOpen = true;
+        m_outputType = SOUNDRT_OUTPUTTYPE_AUTODETECT;
+        m_reopenAt = 0;
+    } else if (m_output.deviceAdded() || nowNanoseconds() >= m_reopenAt) {
+        m_output.openLater(m_mixer, m_bufferLength);
+        m_reopenAt = nowNanoseconds() + kReopenNanoseconds;
     }
 }
 

@@ -533,7 +533,11 @@ TEST(RealtimeMixTest, ALostDeviceGoesOnByTheClockAndComesBack)
     SDL_Event added = {};
     added.type = SDL_AUDIODEVICEADDED;
     ASSERT_EQ(SDL_PushEvent(&added), 1) << SDL_GetError();
-    rig.studio->update();
+    // The device opens on a thread of its own: frames go on meanwhile.
+    for (int frame = 0; frame < 500 && !rig.low->isDeviceOpen(); ++frame) {
+        rig.studio->update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     ASSERT_TRUE(rig.low->isDeviceOpen());
     std::uint64_t nanoseconds = 0, frames = 0;
     rig.low->mixer().takeLoad(nanoseconds, frames);
