@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <tinyxml2.h>
@@ -58,6 +59,19 @@ private:
     std::vector<const char*> m_attributes;
 };
 
+// The reader's error as "not well-formed XML at line N: NAME (detail)". Its own text
+// repeats the name and line before the detail, so only the detail is taken from it.
+std::string xmlError(const tinyxml2::XMLDocument& document)
+{
+    std::string text = "not well-formed XML at line " + std::to_string(document.ErrorLineNum()) +
+                       ": " + document.ErrorName();
+    const char* full = document.ErrorStr();
+    const char* detail = full ? std::strstr(full, ": ") : nullptr;
+    if (detail && detail[2])
+        text += std::string(" (") + (detail + 2) + ")";
+    return text;
+}
+
 } // namespace
 
 bool SGSAXParser::init(const char*)
@@ -77,20 +91,31 @@ bool SGSAXParser::parse(const std::string& filename)
     bool ok = false;
     if (data && size > 0)
         ok = parse(reinterpret_cast<const char*>(data), static_cast<std::size_t>(size));
+    else
+        m_error = data ? "the file is empty" : "the file is missing or cannot be read";
     delete[] data;
     return ok;
 }
 
 bool SGSAXParser::parse(const char* xmlData, std::size_t dataLength)
 {
-    if (!xmlData)
+    m_error.clear();
+    if (!xmlData) {
+        m_error = "no text";
         return false;
+    }
     tinyxml2::XMLDocument document; // entities processed, white space kept
     // A broken document must not pass for a good one, nor hand out the
     // fragments tinyxml2 managed to read.
-    if (!sgpXMLAttributesWithinLimit(xmlData, dataLength) ||
-        document.Parse(xmlData, dataLength) != tinyxml2::XML_SUCCESS)
+    if (!sgpXMLAttributesWithinLimit(xmlData, dataLength)) {
+        m_error = "an element has more than " + std::to_string(kSGMaxXMLAttributesPerElement) +
+                  " attributes";
         return false;
+    }
+    if (document.Parse(xmlData, dataLength) != tinyxml2::XML_SUCCESS) {
+        m_error = xmlError(document);
+        return false;
+    }
     XmlSaxHander handler(this);
     return document.Accept(&handler);
 }

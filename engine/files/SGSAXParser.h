@@ -35,6 +35,9 @@ public:
     bool parse(const std::string& filename);
     // False, without events, when the bytes are not a well-formed document.
     bool parse(const char* xmlData, std::size_t dataLength);
+    // Why the last parse failed, for the caller's log line (the XML reader's error with
+    // its line for a document that is not well-formed); empty after one that succeeded.
+    const std::string& error() const { return m_error; }
 
     // Forward to the delegator of the parser given as context.
     static void startElement(void* ctx, const char* name, const char** atts);
@@ -43,6 +46,7 @@ public:
 
 private:
     SGSAXDelegator* m_delegator = nullptr;
+    std::string m_error;
 };
 
 } // namespace sg

@@ -195,6 +195,8 @@ void SGTMXMapInfo::internalInit(const char* tmxFileName, const char* resourcePat
     m_openElements.clear();
     m_perTileImageTilesets.clear();
     m_unread.clear();
+    m_growingUnread.clear();
+    m_sParseError.clear();
     m_tileObjectGroups.clear();
 }
 
@@ -204,6 +206,9 @@ bool SGTMXMapInfo::initWithTMXFile(const char* tmxFile)
         return false;
     internalInit(tmxFile, nullptr);
     bool parsed = parseXMLFile(m_sTMXFileName.c_str());
+    if (!parsed)
+        SGLog("SGTMXMapInfo: %s: refused: %s", m_sTMXFileName.empty() ? tmxFile : mapName(),
+              m_sParseError.c_str());
     logUnread();
     return parsed;
 }
@@ -212,30 +217,39 @@ bool SGTMXMapInfo::initWithXML(const char* tmxString, const char* resourcePath)
 {
     internalInit(nullptr, resourcePath);
     bool parsed = parseXMLString(tmxString);
+    if (!parsed)
+        SGLog("SGTMXMapInfo: %s: refused: %s", mapName(), m_sParseError.c_str());
     logUnread();
     return parsed;
 }
 
 bool SGTMXMapInfo::parseXMLString(const char* xmlString)
 {
-    if (!xmlString || !*xmlString)
+    if (!xmlString || !*xmlString) {
+        m_sParseError = "no text";
         return false;
+    }
     SGSAXParser parser;
-    if (!parser.init("UTF-8"))
-        return false;
+    parser.init("UTF-8");
     parser.setDelegator(this);
-    return parser.parse(xmlString, std::strlen(xmlString));
+    const bool parsed = parser.parse(xmlString, std::strlen(xmlString));
+    m_sParseError = parser.error();
+    return parsed;
 }
 
 bool SGTMXMapInfo::parseXMLFile(const char* xmlFilename)
 {
-    if (!xmlFilename)
+    if (!xmlFilename) {
+        m_sParseError = "no file name";
         return false;
+    }
     SGSAXParser parser;
-    if (!parser.init("UTF-8"))
-        return false;
+    parser.init("UTF-8");
     parser.setDelegator(this);
-    return parser.parse(SGFileUtils::sharedFileUtils()->fullPathForFilename(xmlFilename));
+    const bool parsed =
+        parser.parse(SGFileUtils::sharedFileUtils()->fullPathForFilename(xmlFilename));
+    m_sParseError = parser.error();
+    return parsed;
 }
 
 void SGTMXMapInfo::setLayers(SGArray* layers)
@@ -308,7 +322,8 @@ void SGTMXMapInfo::startElement(void*, const char* name, const char** atts)
     SGTMXTilesetInfo* parentTileset = parent ? parent->tileset : nullptr;
     SGTMXTilesetInfo* tileOfTileset =
         parent && parent->name == "tile" && grandparent ? grandparent->tileset : nullptr;
-    m_openElements.push_back({element, nullptr});
+    const bool inObject = parent && parent->name == "object" && parent->made;
+    m_openElements.push_back({element, nullptr, valueForKey("name", attributes), false});
 
     if (element == "map") {
         const std::string& orientation = valueForKey("orientation", attributes);
@@ -358,7 +373,9 @@ void SGTMXMapInfo::startElement(void*, const char* name, const char** atts)
             m_sTilesetFile = name;
             // A tileset file that stops half-way leaves its open elements behind.
             const std::size_t openBefore = m_openElements.size();
-            parseXMLFile(path.c_str());
+            if (!parseXMLFile(path.c_str()))
+                SGLog("SGTMXMapInfo: %s: tileset file %s refused: %s", mapName(), path.c_str(),
+                      m_sParseError.c_str());
             m_openElements.resize(openBefore);
             m_sTilesetFile = outerFile;
             --m_nExternalDepth;
@@ -396,6 +413,7 @@ void SGTMXMapInfo::startElement(void*, const char* name, const char** atts)
             tileset->m_uFirstGid + static_cast<std::uint32_t>(toInt(valueForKey("id", attributes)));
         m_pTileProperties->setObject(SGDictionary::create(), static_cast<intptr_t>(m_uParentGID));
         m_nParentElement = SGTMXPropertyTile;
+        m_openElements.back().made = true;
     } else if (element == "layer") {
         auto* layer = new SGTMXLayerInfo();
         layer->m_sName = valueForKey("name", attributes);
@@ -472,43 +490,29 @@ void SGTMXMapInfo::startElement(void*, const char* name, const char** atts)
         group->getObjects()->addObject(object);
         object->release();
         m_nParentElement = SGTMXPropertyObject;
+        m_openElements.back().made = true;
         const std::string& gid = valueForKey("gid", attributes);
         if (!gid.empty() && std::strtoull(gid.c_str(), nullptr, 10) != 0 &&
             std::find(m_tileObjectGroups.begin(), m_tileObjectGroups.end(),
                       group->getGroupName()) == m_tileObjectGroups.end())
             m_tileObjectGroups.push_back(group->getGroupName());
     } else if (element == "property") {
-        SGString* value = SGString::create(valueForKey("value", attributes));
         const std::string key = valueForKey("name", attributes);
-        SGDictionary* target = nullptr;
-        switch (m_nParentElement) {
-        case SGTMXPropertyMap:
-            target = m_pProperties;
-            break;
-        case SGTMXPropertyLayer: {
-            auto* layer = lastOf<SGTMXLayerInfo>(m_pLayers);
-            target = layer ? layer->getProperties() : nullptr;
-            break;
+        if (SGDictionary* target = propertyTarget(key))
+            target->setObject(SGString::create(valueForKey("value", attributes)), key);
+    } else if (element == "polyline" || element == "ellipse") {
+        auto* group = lastOf<SGTMXObjectGroup>(m_pObjectGroups);
+        if (inObject && group) {
+            const std::string holder = "object group \"" + group->getGroupName() + "\"";
+            if (element == "polyline")
+                countUnread(holder, "polyline", "polylines", "their points not kept");
+            else
+                countUnread(holder, "ellipse", "ellipses", "read as rectangles");
         }
-        case SGTMXPropertyObjectGroup: {
-            auto* group = lastOf<SGTMXObjectGroup>(m_pObjectGroups);
-            target = group ? group->getProperties() : nullptr;
-            break;
-        }
-        case SGTMXPropertyObject: {
-            auto* group = lastOf<SGTMXObjectGroup>(m_pObjectGroups);
-            target = group ? lastOf<SGDictionary>(group->getObjects()) : nullptr;
-            break;
-        }
-        case SGTMXPropertyTile:
-            target = dynamic_cast<SGDictionary*>(
-                m_pTileProperties->objectForKey(static_cast<intptr_t>(m_uParentGID)));
-            break;
-        default:
-            break;
-        }
-        if (target)
-            target->setObject(value, key);
+    } else if (element == "animation") {
+        if (tileOfTileset)
+            countUnread("tileset \"" + tileOfTileset->m_sName + "\"", "animated tile",
+                        "animated tiles", "drawn still");
     } else if (element == "polygon") {
         auto* group = lastOf<SGTMXObjectGroup>(m_pObjectGroups);
         SGDictionary* object = group ? lastOf<SGDictionary>(group->getObjects()) : nullptr;
@@ -540,6 +544,89 @@ void SGTMXMapInfo::startElement(void*, const char* name, const char** atts)
         }
         object->setObject(points, std::string("points"));
     }
+}
+
+SGDictionary* SGTMXMapInfo::propertyTarget(const std::string& property)
+{
+    // The holder is the element around the "properties"; the members of a property of a
+    // class type go where the property itself goes.
+    std::size_t at = m_openElements.size() - 1;
+    while (at > 0 && (m_openElements[at - 1].name == "properties" ||
+                      m_openElements[at - 1].name == "property"))
+        --at;
+    if (at == 0)
+        return nullptr;
+    const OpenElement& holder = m_openElements[at - 1];
+    if (holder.name == "map")
+        return m_pProperties;
+    if (holder.name == "layer") {
+        auto* layer = lastOf<SGTMXLayerInfo>(m_pLayers);
+        return layer ? layer->getProperties() : nullptr;
+    }
+    if (holder.name == "objectgroup") {
+        auto* group = lastOf<SGTMXObjectGroup>(m_pObjectGroups);
+        return group ? group->getProperties() : nullptr;
+    }
+    if (holder.name == "object") {
+        auto* group = lastOf<SGTMXObjectGroup>(m_pObjectGroups);
+        return holder.made && group ? lastOf<SGDictionary>(group->getObjects()) : nullptr;
+    }
+    if (holder.name == "tile") {
+        return holder.made ? dynamic_cast<SGDictionary*>(m_pTileProperties->objectForKey(
+                                 static_cast<intptr_t>(m_uParentGID)))
+                           : nullptr;
+    }
+    // A tileset's own properties, its terrains' and the like belong to none of the
+    // dictionaries read, least of all the map's.
+    std::string name;
+    for (std::size_t i = at - 1; i-- > 0;) {
+        if (m_openElements[i].tileset) {
+            name = "tileset \"" + m_openElements[i].tileset->m_sName + "\" ";
+            break;
+        }
+    }
+    if (holder.tileset)
+        name += "tileset \"" + holder.tileset->m_sName + "\"";
+    else
+        name += holder.name + " \"" + holder.label + "\"";
+    nameUnreadProperty(name, property);
+    return nullptr;
+}
+
+void SGTMXMapInfo::countUnread(const std::string& holder, const char* thing, const char* things,
+                               const char* note)
+{
+    const std::string key = holder + '\n' + things;
+    auto found = m_growingUnread.find(key);
+    if (found == m_growingUnread.end()) {
+        found =
+            m_growingUnread
+                .emplace(key, GrowingEntry{m_unread.size(), holder, thing, things, note, 0, {}, {}})
+                .first;
+        m_unread.emplace_back();
+    }
+    ++found->second.count;
+}
+
+void SGTMXMapInfo::nameUnreadProperty(const std::string& holder, const std::string& property)
+{
+    const std::string key = holder + "\nproperties";
+    auto found = m_growingUnread.find(key);
+    if (found == m_growingUnread.end()) {
+        found = m_growingUnread
+                    .emplace(
+                        key,
+                        GrowingEntry{m_unread.size(), holder, nullptr, nullptr, nullptr, 0, {}, {}})
+                    .first;
+        m_unread.emplace_back();
+    }
+    if (found->second.named.insert(property).second)
+        found->second.names.push_back(property);
+}
+
+const char* SGTMXMapInfo::mapName() const
+{
+    return m_sTMXFileName.empty() ? "map from text" : m_sTMXFileName.c_str();
 }
 
 void SGTMXMapInfo::decodeLayerData()
@@ -672,10 +759,26 @@ void SGTMXMapInfo::noteHexagonGeometry(const std::string& axis, const std::strin
 
 void SGTMXMapInfo::logUnread() const
 {
-    const char* map = m_sTMXFileName.empty() ? "map from text" : m_sTMXFileName.c_str();
+    const char* map = mapName();
     if (!m_unread.empty()) {
+        // The growing entries are written out only now, once each.
+        std::vector<std::string> items = m_unread;
+        for (const auto& entry : m_growingUnread) {
+            const GrowingEntry& e = entry.second;
+            std::string& item = items[e.at];
+            item = e.holder + " (";
+            if (e.thing) {
+                item += std::to_string(e.count) + " " + (e.count == 1 ? e.thing : e.things) + ", " +
+                        e.note;
+            } else {
+                item += "properties";
+                for (std::size_t i = 0; i < e.names.size(); ++i)
+                    item += (i == 0 ? " \"" : ", \"") + e.names[i] + "\"";
+            }
+            item += ")";
+        }
         std::string list;
-        for (const std::string& item : m_unread)
+        for (const std::string& item : items)
             list += (list.empty() ? "" : ", ") + item;
         SGLog("SGTMXMapInfo: %s: not read: %s; only base64 layer data (plain, zlib or gzip) of "
               "orthogonal, isometric and hexagonal maps is read",

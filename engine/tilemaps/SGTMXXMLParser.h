@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -134,6 +135,8 @@ public:
     const std::string& getTMXFileName() const { return m_sTMXFileName; }
     const std::string& getResources() const { return m_sResources; }
     const std::string& getCurrentString() const { return m_sCurrentString; }
+    // "map from text" or the map file's path, for the log lines.
+    const char* mapName() const;
 
 private:
     void internalInit(const char* tmxFileName, const char* resourcePath);
@@ -149,6 +152,15 @@ private:
     // One line naming what the map holds that this reader does not read, and one naming
     // the object groups holding tile objects, if any.
     void logUnread() const;
+    // Counts one more thing of a kind in the entry of m_unread for its holder:
+    // `holder (N things, note)`.
+    void countUnread(const std::string& holder, const char* thing, const char* things,
+                     const char* note);
+    // Names one more property kept out of every dictionary: `holder (properties "a", "b")`.
+    void nameUnreadProperty(const std::string& holder, const std::string& property);
+    // Where a "property" goes: the dictionary of the element holding its "properties", or
+    // null (after naming it) for a holder whose properties are not read.
+    SGDictionary* propertyTarget(const std::string& property);
 
 protected:
     int m_nOrientation;
@@ -190,12 +202,34 @@ protected:
     {
         std::string name;
         SGTMXTilesetInfo* tileset;
+        // Its "name" attribute, for naming what it holds in the log.
+        std::string label;
+        // An object or tile that was made, so that its properties have a dictionary.
+        bool made;
     };
     std::vector<OpenElement> m_openElements;
     // Tilesets already named for holding an image per tile.
     std::set<const SGTMXTilesetInfo*> m_perTileImageTilesets;
     // What was met but not read, for the one log line per map.
     std::vector<std::string> m_unread;
+    // Entries of m_unread that grow as more of their kind is met (a count, a list of
+    // names), by key: the entry's place and what it has gathered so far.
+    struct GrowingEntry
+    {
+        std::size_t at;
+        std::string holder;
+        // A count: the thing in the singular and plural, and what becomes of it.
+        const char* thing;
+        const char* things;
+        const char* note;
+        unsigned int count;
+        // A list of names, each once, in the order met.
+        std::vector<std::string> names;
+        std::set<std::string> named;
+    };
+    std::map<std::string, GrowingEntry> m_growingUnread;
+    // Why the last XML parse failed, empty when it did not.
+    std::string m_sParseError;
     // The object groups, in file order, that hold objects drawn from a tile (with a gid).
     std::vector<std::string> m_tileObjectGroups;
 };

@@ -15,6 +15,7 @@
 #include "engine/tilemaps/SGTMXObjectGroup.h"
 #include "engine/tilemaps/SGTMXXMLParser.h"
 #include "support/base64_test_support.h"
+#include "support/platform_test_support.h"
 
 using namespace sg;
 
@@ -114,8 +115,8 @@ TEST_F(TMXParser, ReadsAWholeMap)
     EXPECT_FLOAT_EQ(info->getMapSize().width, 10);
     EXPECT_FLOAT_EQ(info->getTileSize().height, 32);
     EXPECT_EQ(text(info->getProperties(), "level"), "7");
-    // A tileset's properties before its first tile still go to the map.
-    EXPECT_EQ(text(info->getProperties(), "before"), "map");
+    // A tileset's properties are the tileset's, not the map's.
+    EXPECT_EQ(text(info->getProperties(), "before"), "<none>");
 
     ASSERT_EQ(info->getTilesets()->count(), 1u);
     auto* ts = static_cast<SGTMXTilesetInfo*>(info->getTilesets()->objectAtIndex(0));
@@ -533,18 +534,24 @@ TEST_F(TMXParser, TileOffsetsColourKeysAndOtherHexagonsAreNamed)
         std::vector<std::string> named;
     };
     const Case cases[] = {
-        {"orientation=\"isometric\"", "<tileoffset x=\"0\" y=\"16\"/><image source=\"a.png\"/>",
+        {"orientation=\"isometric\"",
+         "<tileoffset x=\"0\" y=\"16\"/><image source=\"a.png\"/>",
          {"tileset \"t\" tile offset x=\"0\" y=\"16\""}},
-        {"orientation=\"orthogonal\"", "<tileoffset x=\"-4\" y=\"0\"/>",
+        {"orientation=\"orthogonal\"",
+         "<tileoffset x=\"-4\" y=\"0\"/>",
          {"tileset \"t\" tile offset x=\"-4\" y=\"0\""}},
-        {"orientation=\"orthogonal\"", "<image source=\"a.png\" trans=\"ff00ff\"/>",
+        {"orientation=\"orthogonal\"",
+         "<image source=\"a.png\" trans=\"ff00ff\"/>",
          {"tileset \"t\" colour key trans=\"ff00ff\""}},
         {"orientation=\"hexagonal\" staggeraxis=\"y\" staggerindex=\"odd\" hexsidelength=\"6\"",
-         "", {"staggeraxis=\"y\"", "hexsidelength=\"6\""}},
+         "",
+         {"staggeraxis=\"y\"", "hexsidelength=\"6\""}},
         {"orientation=\"hexagonal\" staggeraxis=\"x\" staggerindex=\"even\" hexsidelength=\"16\"",
-         "", {"staggerindex=\"even\""}},
+         "",
+         {"staggerindex=\"even\""}},
         {"orientation=\"hexagonal\" staggeraxis=\"x\" staggerindex=\"odd\" hexsidelength=\"10\"",
-         "", {"hexsidelength=\"10\""}},
+         "",
+         {"hexsidelength=\"10\""}},
         // All three at once, in one line.
         {"orientation=\"hexagonal\" staggeraxis=\"y\"",
          "<tileoffset x=\"1\" y=\"2\"/><image source=\"a.png\" trans=\"000000\"/>",
@@ -552,7 +559,8 @@ TEST_F(TMXParser, TileOffsetsColourKeysAndOtherHexagonsAreNamed)
         // The geometry hexagons are placed by, a zero offset, no key, and a square map
         // with stagger attributes of no meaning: nothing.
         {"orientation=\"hexagonal\" staggeraxis=\"x\" staggerindex=\"odd\" hexsidelength=\"16\"",
-         "<tileoffset x=\"0\" y=\"0\"/><image source=\"a.png\"/>", {}},
+         "<tileoffset x=\"0\" y=\"0\"/><image source=\"a.png\"/>",
+         {}},
         {"orientation=\"hexagonal\"", "", {}},
         {"orientation=\"orthogonal\" staggeraxis=\"y\" hexsidelength=\"3\"", "", {}},
     };
@@ -561,7 +569,8 @@ TEST_F(TMXParser, TileOffsetsColourKeysAndOtherHexagonsAreNamed)
                                 " width=\"3\" height=\"2\" tilewidth=\"32\" tileheight=\"32\">"
                                 "<tileset firstgid=\"1\" name=\"t\" tilewidth=\"32\" "
                                 "tileheight=\"32\">" +
-                                c.tileset + "</tileset><layer name=\"a\" width=\"3\" height=\"2\">" +
+                                c.tileset +
+                                "</tileset><layer name=\"a\" width=\"3\" height=\"2\">" +
                                 dataElement(kGids, "") + "</layer></map>";
         testing::internal::CaptureStdout();
         SGTMXMapInfo* info = SGTMXMapInfo::formatWithXML(xml.c_str(), "");
@@ -579,8 +588,8 @@ TEST_F(TMXParser, TileOffsetsColourKeysAndOtherHexagonsAreNamed)
         for (const std::string& part : c.named)
             EXPECT_NE(log.find(part), std::string::npos) << part << " in " << log;
         // Attributes that match the geometry are not named beside those that differ.
-        for (const char* matching : {"staggeraxis=\"x\"", "staggerindex=\"odd\" ",
-                                     "hexsidelength=\"16\""})
+        for (const char* matching :
+             {"staggeraxis=\"x\"", "staggerindex=\"odd\" ", "hexsidelength=\"16\""})
             EXPECT_EQ(log.find(matching), std::string::npos) << matching << " in " << log;
     }
 }
@@ -606,8 +615,7 @@ TEST_F(TMXParser, ObjectGroupsHoldingTileObjectsAreNamed)
     ASSERT_EQ(info->getObjectGroups()->count(), 4u);
     auto* trees = static_cast<SGTMXObjectGroup*>(info->getObjectGroups()->objectAtIndex(1));
     ASSERT_EQ(trees->getObjects()->count(), 2u);
-    EXPECT_EQ(text(static_cast<SGDictionary*>(trees->getObjects()->objectAtIndex(0)), "gid"),
-              "3");
+    EXPECT_EQ(text(static_cast<SGDictionary*>(trees->getObjects()->objectAtIndex(0)), "gid"), "3");
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
     EXPECT_NE(log.find("object groups \"trees\", \"coins\" hold tile objects"), std::string::npos)
         << log;
@@ -693,5 +701,218 @@ TEST_F(TMXParser, OnlyATilesetsOwnImageIsItsImage)
         // tileset with its own image named.
         EXPECT_EQ(log.find("colour key"), std::string::npos) << c.what << ": " << log;
         EXPECT_EQ(log.find("\"ground\""), std::string::npos) << c.what << ": " << log;
+    }
+}
+
+namespace {
+
+// The entries of a map's "not read" line, between "not read: " and the line's tail.
+std::string unreadEntries(const std::string& log)
+{
+    const std::string head = "not read: ", tail = "; only base64 layer data";
+    const std::size_t from = log.find(head);
+    const std::size_t to = log.find(tail);
+    if (from == std::string::npos || to == std::string::npos || to < from)
+        return "<no line>";
+    return log.substr(from + head.size(), to - from - head.size());
+}
+
+std::size_t dictionaryCount(SGDictionary* dict)
+{
+    return dict ? dict->count() : 0;
+}
+
+} // namespace
+
+// The properties of a tileset, of its terrains and wang sets, and of an image layer belong
+// to none of the dictionaries the map offers: they are kept out of the map's, the tile's
+// before them and the layer's before them, and the map's line of what was not read names
+// each holder with its properties. A map's own property of the same name keeps its value,
+// wherever the map's properties are written and whether the tileset is in the map or in
+// a file of its own.
+TEST_F(TMXParser, TilesetAndTerrainPropertiesAreNotTheMaps)
+{
+    const std::string tileset =
+        "<tileset firstgid=\"1\" name=\"t\" tilewidth=\"8\" tileheight=\"8\">"
+        "<properties><property name=\"shared\" value=\"tileset\"/>"
+        "<property name=\"derp\" value=\"herp\"/></properties>"
+        "<terraintypes><terrain name=\"grass\" tile=\"0\"><properties>"
+        "<property name=\"happiness\" value=\"yes\"/><property name=\"shared\" value=\"terrain\"/>"
+        "</properties></terrain></terraintypes>"
+        "<tile id=\"0\"><properties><property name=\"solid\" value=\"1\"/></properties></tile>"
+        "<wangsets><wangset name=\"paths\" type=\"corner\" tile=\"-1\"><properties>"
+        "<property name=\"after\" value=\"tile\"/></properties></wangset></wangsets></tileset>";
+    const std::string mapProperties = "<properties><property name=\"title\" value=\"real\"/>"
+                                      "<property name=\"shared\" value=\"map\"/></properties>";
+    const std::string layer =
+        "<layer name=\"a\" width=\"3\" height=\"2\"><properties><property name=\"depth\" "
+        "value=\"far\"/></properties>" +
+        dataElement(kGids, "") +
+        "</layer><imagelayer name=\"sky\"><properties><property name=\"speed\" value=\"2\"/>"
+        "</properties><image source=\"sky.png\"/></imagelayer>";
+    struct Case
+    {
+        const char* what;
+        std::string body; // inside the map element
+        const char* tilesetFile;
+    };
+    const Case cases[] = {
+        {"the map's properties first", mapProperties + tileset + layer, nullptr},
+        {"the map's properties after the tileset", tileset + mapProperties + layer, nullptr},
+        {"a tileset file", mapProperties + "<tileset firstgid=\"1\" source=\"t.tsx\"/>" + layer,
+         "t.tsx"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempFolder folder;
+        if (c.tilesetFile)
+            testsupport::writeFile(folder / c.tilesetFile, tileset);
+        const std::string path = folder / "map.tmx";
+        testsupport::writeFile(path, "<map orientation=\"orthogonal\" width=\"3\" height=\"2\" "
+                                     "tilewidth=\"8\" tileheight=\"8\">" +
+                                         c.body + "</map>");
+        testing::internal::CaptureStdout();
+        SGTMXMapInfo* info = SGTMXMapInfo::formatWithTMXFile(path.c_str());
+        const std::string log = testing::internal::GetCapturedStdout();
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(dictionaryCount(info->getProperties()), 2u);
+        EXPECT_EQ(text(info->getProperties(), "title"), "real");
+        EXPECT_EQ(text(info->getProperties(), "shared"), "map");
+        auto* tile =
+            dynamic_cast<SGDictionary*>(info->getTileProperties()->objectForKey(intptr_t(1)));
+        ASSERT_NE(tile, nullptr);
+        EXPECT_EQ(dictionaryCount(tile), 1u);
+        EXPECT_EQ(text(tile, "solid"), "1");
+        auto* a = static_cast<SGTMXLayerInfo*>(info->getLayers()->objectAtIndex(0));
+        EXPECT_EQ(dictionaryCount(a->getProperties()), 1u);
+        EXPECT_EQ(text(a->getProperties(), "depth"), "far");
+
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        EXPECT_NE(log.find(path + ": not read: "), std::string::npos) << log;
+        EXPECT_EQ(unreadEntries(log), "tileset \"t\" (properties \"shared\", \"derp\"), "
+                                      "tileset \"t\" terrain \"grass\" (properties \"happiness\", "
+                                      "\"shared\"), tileset \"t\" wangset \"paths\" (properties "
+                                      "\"after\"), imagelayer \"sky\", imagelayer \"sky\" "
+                                      "(properties \"speed\")");
+    }
+}
+
+// Polylines lose their points, ellipses are read as their rectangles and animated tiles are
+// drawn as the tile itself: the map's line of what was not read names each object group
+// with its count of polylines and of ellipses, and each tileset with its count of animated
+// tiles. Polygons keep their points and are not named.
+TEST_F(TMXParser, PolylinesEllipsesAndAnimationsAreNamed)
+{
+    const std::string animation =
+        "<animation><frame tileid=\"0\" duration=\"100\"/><frame tileid=\"1\" "
+        "duration=\"100\"/></animation>";
+    const std::string xml =
+        "<map orientation=\"orthogonal\" width=\"4\" height=\"4\" tilewidth=\"8\" "
+        "tileheight=\"8\">"
+        "<tileset firstgid=\"1\" name=\"water\" tilewidth=\"8\" tileheight=\"8\">"
+        "<tile id=\"0\">" +
+        animation +
+        "</tile><tile id=\"1\"><properties><property name=\"wet\" value=\"1\"/>"
+        "</properties>" +
+        animation +
+        "</tile><tile id=\"2\"/></tileset>"
+        "<tileset firstgid=\"9\" name=\"still\" tilewidth=\"8\" tileheight=\"8\"/>"
+        "<tileset firstgid=\"17\" name=\"lava\" tilewidth=\"8\" tileheight=\"8\"><tile id=\"4\">" +
+        animation +
+        "</tile></tileset>"
+        "<objectgroup name=\"paths\"><object name=\"road\" x=\"0\" y=\"0\"><polyline "
+        "points=\"0,0 8,8 16,0\"/></object><object name=\"wall\" x=\"0\" y=\"0\"><polygon "
+        "points=\"0,0 8,0 8,8\"/></object><object name=\"river\" x=\"8\" y=\"8\"><polyline "
+        "points=\"0,0 0,8\"/></object></objectgroup>"
+        "<objectgroup name=\"zones\"><object name=\"pond\" x=\"8\" y=\"0\" width=\"16\" "
+        "height=\"8\"><ellipse/></object><object name=\"box\" x=\"0\" y=\"0\" width=\"8\" "
+        "height=\"8\"/></objectgroup>"
+        "<objectgroup name=\"mixed\"><object name=\"ring\" x=\"0\" y=\"0\"><ellipse/></object>"
+        "<object name=\"trail\" x=\"0\" y=\"0\"><polyline points=\"0,0 4,4\"/></object>"
+        "</objectgroup></map>";
+    testsupport::TempFolder folder;
+    const std::string path = folder / "shapes.tmx";
+    testsupport::writeFile(path, xml);
+    testing::internal::CaptureStdout();
+    SGTMXMapInfo* info = SGTMXMapInfo::formatWithTMXFile(path.c_str());
+    const std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    EXPECT_NE(log.find(path + ": not read: "), std::string::npos) << log;
+    EXPECT_EQ(unreadEntries(log),
+              "tileset \"water\" (2 animated tiles, drawn still), tileset \"lava\" (1 animated "
+              "tile, drawn still), object group \"paths\" (2 polylines, their points not kept), "
+              "object group \"zones\" (1 ellipse, read as rectangles), object group \"mixed\" (1 "
+              "ellipse, read as rectangles), object group \"mixed\" (1 polyline, their points not "
+              "kept)");
+
+    // Nothing else changes: the objects are there, a polygon keeps its points, and the
+    // animated tile keeps its properties.
+    auto* paths = static_cast<SGTMXObjectGroup*>(info->getObjectGroups()->objectAtIndex(0));
+    ASSERT_EQ(paths->getObjects()->count(), 3u);
+    EXPECT_EQ(paths->objectNamed("road")->objectForKey(std::string("points")), nullptr);
+    EXPECT_NE(paths->objectNamed("wall")->objectForKey(std::string("points")), nullptr);
+    auto* zones = static_cast<SGTMXObjectGroup*>(info->getObjectGroups()->objectAtIndex(1));
+    EXPECT_EQ(text(zones->objectNamed("pond"), "width"), "16");
+    auto* wet = dynamic_cast<SGDictionary*>(info->getTileProperties()->objectForKey(intptr_t(2)));
+    ASSERT_NE(wet, nullptr);
+    EXPECT_EQ(text(wet, "wet"), "1");
+}
+
+// A map that is not well-formed XML, cannot be read, or names a tileset file that is not
+// well-formed is named in a line with the reason: the XML reader's error with its line.
+TEST_F(TMXParser, AMapThatIsNotWellFormedIsNamedWithTheReadersError)
+{
+    testsupport::TempFolder folder;
+    const std::string mismatched = "<map width=\"1\" height=\"1\">\n"
+                                   " <layer name=\"a\" width=\"1\" height=\"1\">\n"
+                                   "  <data encoding=\"csv\">1</layer>\n"
+                                   " </data>\n</map>\n";
+    testsupport::writeFile(folder / "mismatched.tmx", mismatched);
+    testsupport::writeFile(folder / "unclosed.tmx",
+                           "<map width=\"1\" height=\"1\">\n<properties>\n\n");
+    testsupport::writeFile(folder / "broken.tsx", "<tileset name=\"b\">\n<image source=\"b.png\">"
+                                                  "\n</tileset>\n");
+    testsupport::writeFile(folder / "uses.tmx",
+                           "<map width=\"1\" height=\"1\"><tileset firstgid=\"1\" "
+                           "source=\"broken.tsx\"/><tileset firstgid=\"5\" name=\"own\"/></map>");
+    struct Case
+    {
+        const char* file; // null: read as text
+        std::string text;
+        bool read;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"mismatched.tmx", "", false,
+         folder / "mismatched.tmx" +
+             ": refused: not well-formed XML at line 3: XML_ERROR_MISMATCHED_ELEMENT"},
+        {"unclosed.tmx", "", false,
+         folder / "unclosed.tmx" + ": refused: not well-formed XML at line "},
+        {"missing.tmx", "", false,
+         folder / "missing.tmx" + ": refused: the file is missing or cannot be read"},
+        {nullptr, mismatched, false,
+         "map from text: refused: not well-formed XML at line 3: XML_ERROR_MISMATCHED_ELEMENT"},
+        {nullptr, "", false, "map from text: refused: no text"},
+        {"uses.tmx", "", true,
+         folder / "uses.tmx" + ": tileset file " + folder / "broken.tsx" +
+             " refused: not well-formed XML at line 2: XML_ERROR_MISMATCHED_ELEMENT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file ? c.file : "text");
+        testing::internal::CaptureStdout();
+        SGTMXMapInfo* info = c.file ? SGTMXMapInfo::formatWithTMXFile((folder / c.file).c_str())
+                                    : SGTMXMapInfo::formatWithXML(c.text.c_str(), "");
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(info != nullptr, c.read);
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        EXPECT_NE(log.find("SGTMXMapInfo: " + c.line), std::string::npos) << log;
+        if (info) {
+            // The map's own tileset is read; the broken file adds none.
+            ASSERT_EQ(info->getTilesets()->count(), 1u);
+            EXPECT_EQ(
+                static_cast<SGTMXTilesetInfo*>(info->getTilesets()->objectAtIndex(0))->m_sName,
+                "own");
+        }
     }
 }
