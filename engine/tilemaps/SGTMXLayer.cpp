@@ -2,15 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <string>
 
 #include "engine/base/SGLog.h"
 #include "engine/gl/SGGL.h"
 #include "engine/gl/SGGLProgram.h"
 #include "engine/gl/SGShaderCache.h"
+#include "engine/scene/SGDirector.h"
 #include "engine/textures/SGTexture2D.h"
 #include "engine/textures/SGTextureAtlas.h"
 #include "engine/textures/SGTextureCache.h"
-#include "engine/scene/SGDirector.h"
 
 namespace sg {
 
@@ -26,7 +28,8 @@ float wholeTiles(float size)
 SGTMXLayer::SGTMXLayer()
     : m_pTiles(nullptr), m_pTileSet(nullptr), m_uLayerOrientation(0), m_pProperties(nullptr),
       m_cOpacity(255), m_uMinGID(0), m_uMaxGID(0), m_nVertexZvalue(0),
-      m_bUseAutomaticVertexZ(false), m_pReusedTile(nullptr), m_fContentScaleFactor(1.0f)
+      m_bUseAutomaticVertexZ(false), m_pReusedTile(nullptr), m_fContentScaleFactor(1.0f),
+      m_uEndGID(kSGFlippedMask + 1u)
 {}
 
 SGTMXLayer::~SGTMXLayer()
@@ -66,8 +69,7 @@ bool SGTMXLayer::initWithTilesetInfo(SGTMXTilesetInfo* tilesetInfo, SGTMXLayerIn
     // Without a texture there is nothing to cut the tiles from.
     if (!texture) {
         const char* image = tilesetInfo ? tilesetInfo->m_sSourceImage.c_str() : "";
-        const char* map = mapInfo->getTMXFileName().empty() ? "map from text"
-                                                            : mapInfo->getTMXFileName().c_str();
+        const char* map = mapInfo->mapName();
         if (tilesetInfo && *image)
             SGLog("SGTMXLayer: %s: layer \"%s\" is not drawn: the image %s of its tileset \"%s\" "
                   "%s",
@@ -106,7 +108,76 @@ bool SGTMXLayer::initWithTilesetInfo(SGTMXTilesetInfo* tilesetInfo, SGTMXLayerIn
                           m_tLayerSize.height * m_tMapTileSize.height / m_fContentScaleFactor));
     m_bUseAutomaticVertexZ = false;
     m_nVertexZvalue = 0;
+    leaveOutOtherTilesets(mapInfo);
     return true;
+}
+
+void SGTMXLayer::leaveOutOtherTilesets(SGTMXMapInfo* mapInfo)
+{
+    // The tilesets by first GID, those later in the file after earlier ones of the same
+    // first GID: a GID is of the last tileset whose first GID is at or below it.
+    std::vector<SGTMXTilesetInfo*> tilesets;
+    if (SGArray* all = mapInfo->getTilesets()) {
+        for (unsigned int i = 0; i < all->count(); ++i) {
+            auto* tileset = dynamic_cast<SGTMXTilesetInfo*>(all->objectAtIndex(i));
+            if (!tileset)
+                break;
+            tilesets.push_back(tileset);
+        }
+    }
+    std::vector<SGTMXTilesetInfo*> byFirstGid = tilesets;
+    std::stable_sort(byFirstGid.begin(), byFirstGid.end(),
+                     [](const SGTMXTilesetInfo* a, const SGTMXTilesetInfo* b) {
+                         return a->m_uFirstGid < b->m_uFirstGid;
+                     });
+    const std::uint32_t first = m_pTileSet->m_uFirstGid;
+    m_uEndGID = kSGFlippedMask + 1u;
+    for (const SGTMXTilesetInfo* tileset : byFirstGid) {
+        if (tileset->m_uFirstGid > first) {
+            m_uEndGID = std::min<std::uint32_t>(tileset->m_uFirstGid, m_uEndGID);
+            break;
+        }
+    }
+    if (!m_pTiles)
+        return;
+
+    std::map<const SGTMXTilesetInfo*, unsigned long long> leftOut; // null: of no tileset
+    const auto total = static_cast<unsigned long long>(m_tLayerSize.width) *
+                       static_cast<unsigned long long>(m_tLayerSize.height);
+    for (unsigned long long i = 0; i < total; ++i) {
+        const std::uint32_t raw = m_pTiles[i];
+        if (raw == 0 || inTileset(raw))
+            continue;
+        const std::uint32_t gid = raw & kSGFlippedMask;
+        auto after = std::upper_bound(
+            byFirstGid.begin(), byFirstGid.end(), gid,
+            [](std::uint32_t g, const SGTMXTilesetInfo* t) { return g < t->m_uFirstGid; });
+        ++leftOut[after == byFirstGid.begin() ? nullptr : *(after - 1)];
+        m_pTiles[i] = 0;
+    }
+    if (leftOut.empty())
+        return;
+    std::string list;
+    auto name = [&](const SGTMXTilesetInfo* tileset) {
+        const unsigned long long count = leftOut[tileset];
+        list += (list.empty() ? "" : ", ") + std::to_string(count) +
+                (count == 1 ? " tile of " : " tiles of ") +
+                (tileset ? "tileset \"" + tileset->m_sName + "\"" : std::string("no tileset"));
+    };
+    for (const SGTMXTilesetInfo* tileset : tilesets)
+        if (leftOut.count(tileset))
+            name(tileset);
+    if (leftOut.count(nullptr))
+        name(nullptr);
+    const char* map = mapInfo->mapName();
+    SGLog("SGTMXLayer: %s: layer \"%s\" is drawn from tileset \"%s\" only; left empty: %s", map,
+          m_sLayerName.c_str(), m_pTileSet->m_sName.c_str(), list.c_str());
+}
+
+bool SGTMXLayer::inTileset(std::uint32_t gid) const
+{
+    const std::uint32_t id = gid & kSGFlippedMask;
+    return m_pTileSet && id >= m_pTileSet->m_uFirstGid && id < m_uEndGID;
 }
 
 void SGTMXLayer::setTileSet(SGTMXTilesetInfo* tileset)
@@ -346,6 +417,13 @@ void SGTMXLayer::setTileGID(std::uint32_t gid, const SGPoint& pos, std::uint32_t
         return;
     if (gid == 0) {
         removeTileAt(pos);
+        return;
+    }
+    // The layer cuts its tiles from its own tileset's image only.
+    if (!inTileset(gid)) {
+        SGLog("SGTMXLayer: layer \"%s\": GID %u is not of its tileset \"%s\", not set",
+              m_sLayerName.c_str(), gid & kSGFlippedMask,
+              m_pTileSet ? m_pTileSet->m_sName.c_str() : "");
         return;
     }
     std::uint32_t value = gid | flags;

@@ -14,6 +14,8 @@
 namespace sg {
 
 // One tile layer drawn as a sprite batch: one quad per non-empty tile, kept in row order.
+// All of its tiles come from one tileset's image: a tile of another tileset is left empty
+// (its GID reads as 0), and a GID of another tileset is not set.
 class SGTMXLayer : public SGSpriteBatchNode
 {
 public:
@@ -78,6 +80,9 @@ private:
     void appendTileForGID(std::uint32_t gid, const SGPoint& pos);
     void insertTileForGID(std::uint32_t gid, const SGPoint& pos);
     void updateTileForGID(std::uint32_t gid, const SGPoint& pos);
+    // Empties the tiles that are not of the layer's tileset and names them in one line.
+    void leaveOutOtherTilesets(SGTMXMapInfo* mapInfo);
+    bool inTileset(std::uint32_t gid) const;
     SGRect tileRectInPoints(std::uint32_t gid);
     // The position key of an in-layer coordinate, or -1 when there is no such tile.
     long long keyFor(const SGPoint& pos) const;
@@ -100,6 +105,9 @@ private:
     SGSprite* m_pReusedTile;
     std::vector<unsigned int> m_atlasIndexArray; // position keys, ascending, one per quad
     float m_fContentScaleFactor;
+    // The tileset's GIDs run from its first GID up to, not including, this one: the
+    // next tileset's first GID.
+    std::uint32_t m_uEndGID;
 };
 
 } // namespace sg

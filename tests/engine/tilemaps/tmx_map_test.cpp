@@ -13,6 +13,8 @@
 #include "support/GLContext.h"
 #include "support/base64_test_support.h"
 #include "support/platform_test_support.h"
+#include "support/sprite_test_support.h"
+#include "tools/png-file/PngFile.h"
 
 #include <zlib.h>
 
@@ -350,8 +352,179 @@ TEST_F(TMXMapTest, ALayerWhoseTilesetImageCannotBeLoadedIsNamed)
     const std::string log = testing::internal::GetCapturedStdout();
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->getChildrenCount(), 0u);
-    EXPECT_NE(log.find(path + ": layer \"ground\" is not drawn: the image " + (folder / "gone.png") +
-                       " of its tileset \"t\" is missing"),
+    EXPECT_NE(log.find(path + ": layer \"ground\" is not drawn: the image " +
+                       (folder / "gone.png") + " of its tileset \"t\" is missing"),
               std::string::npos)
         << log;
+}
+
+namespace {
+
+using spritetest::RGB;
+
+const RGB kMagenta = {255, 0, 255};
+const RGB kCyan = {0, 255, 255};
+
+// Three tilesets of two 4 x 4 tiles each, side by side in an 8 x 4 image, with gaps
+// between their first GIDs: "grass" from GID 2 (red, green), "houses" from 10 (blue,
+// yellow), "trees" from 20 (magenta, cyan). GID 1 is of no tileset.
+struct Tileset
+{
+    const char* name;
+    std::uint32_t firstGid;
+    RGB left, right;
+};
+const Tileset kGrass = {"grass", 2, spritetest::kRed, spritetest::kGreen};
+const Tileset kHouses = {"houses", 10, spritetest::kBlue, spritetest::kYellow};
+const Tileset kTrees = {"trees", 20, kMagenta, kCyan};
+
+void writeTilesetImage(const std::string& path, const Tileset& t)
+{
+    std::vector<std::uint8_t> rgba;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const RGB& c = x < 4 ? t.left : t.right;
+            rgba.insert(rgba.end(), {c[0], c[1], c[2], 255});
+        }
+    ASSERT_TRUE(pibo::png::write(path, 8, 4, rgba));
+}
+
+// A map file of 4 x 2 tiles of 4 x 4 pixels, its tilesets in the order given and one
+// layer "ground".
+std::string writeMap(const testsupport::TempFolder& folder, const std::string& name,
+                     const std::vector<Tileset>& tilesets, const std::vector<std::uint32_t>& gids)
+{
+    std::string xml = "<map orientation=\"orthogonal\" width=\"4\" height=\"2\" "
+                      "tilewidth=\"4\" tileheight=\"4\">";
+    for (const Tileset& t : tilesets) {
+        writeTilesetImage(folder / (std::string(t.name) + ".png"), t);
+        xml += std::string("<tileset firstgid=\"") + std::to_string(t.firstGid) + "\" name=\"" +
+               t.name + "\" tilewidth=\"4\" tileheight=\"4\"><image source=\"" + t.name +
+               ".png\" width=\"8\" height=\"4\"/></tileset>";
+    }
+    xml += layerXML("ground", 4, 2, gids) + "</map>";
+    const std::string path = folder / name;
+    std::ofstream(path) << xml;
+    return path;
+}
+
+class TMXDrawTest : public spritetest::DrawTest
+{};
+
+const std::uint32_t H = kSGTMXTileHorizontalFlag, V = kSGTMXTileVerticalFlag,
+                    D = kSGTMXTileDiagonalFlag;
+
+} // namespace
+
+// A layer draws every tile from the one tileset it is given: a tile of another tileset,
+// whatever its flip flags and wherever that tileset lies (below the drawn tileset's first
+// GID, above its range, or of no tileset at all), is left empty rather than cut from the
+// wrong image, and one line per layer names the map, the layer, the tileset drawn and the
+// tilesets left out with their counts. A layer of one tileset draws as ever and says nothing.
+TEST_F(TMXDrawTest, ALayerDrawsOnlyTheTilesOfItsTileset)
+{
+    const RGB o = spritetest::kClear, r = spritetest::kRed, g = spritetest::kGreen,
+              b = spritetest::kBlue, y = spritetest::kYellow, m = kMagenta, c = kCyan;
+    struct Case
+    {
+        const char* what;
+        std::vector<Tileset> tilesets; // in file order
+        std::vector<std::uint32_t> gids;
+        std::vector<RGB> drawn; // row by row from the top
+        const char* line;       // after "<map path>: ", empty for none
+    };
+    const Case cases[] = {
+        {"two tilesets",
+         {kGrass, kHouses},
+         {2, 10, 3, 11, 0, 11 | H, 2 | V, 10},
+         {o, b, o, y, o, y, o, b},
+         "layer \"ground\" is drawn from tileset \"houses\" only; left empty: 3 tiles of "
+         "tileset \"grass\""},
+        {"three tilesets, flipped tiles and a GID of no tileset",
+         {kGrass, kHouses, kTrees},
+         {2 | H, 20, 10 | V | D, 21 | H, 3 | D, 11 | H | V, 1, 21 | V},
+         {o, m, o, c, o, o, o, c},
+         "layer \"ground\" is drawn from tileset \"trees\" only; left empty: 2 tiles of "
+         "tileset \"grass\", 2 tiles of tileset \"houses\", 1 tile of no tileset"},
+        // The last tileset in the file is drawn, so a later first GID lies above its range.
+        {"tilesets out of order",
+         {kTrees, kGrass, kHouses},
+         {20, 10, 2, 11, 21 | D, 0, 0, 3 | H},
+         {o, b, o, y, o, o, o, o},
+         "layer \"ground\" is drawn from tileset \"houses\" only; left empty: 2 tiles of "
+         "tileset \"trees\", 2 tiles of tileset \"grass\""},
+        {"one tileset",
+         {kGrass, kHouses},
+         {2, 3, 0, 3 | H, 2 | V, 0, 3 | D, 2},
+         {r, g, o, g, r, o, g, r},
+         ""},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        testsupport::TempFolder folder;
+        const std::string path = writeMap(folder, "mixed.tmx", k.tilesets, k.gids);
+        testing::internal::CaptureStdout();
+        SGTMXTiledMap* map = SGTMXTiledMap::create(path.c_str());
+        const std::string log = testing::internal::GetCapturedStdout();
+        ASSERT_NE(map, nullptr);
+        SGTMXLayer* layer = map->layerNamed("ground");
+        ASSERT_NE(layer, nullptr);
+
+        clear();
+        map->visit();
+        for (int i = 0; i < 8; ++i) {
+            const int column = i % 4, row = i / 4;
+            EXPECT_EQ(at(column * 4 + 2, (1 - row) * 4 + 2), k.drawn[std::size_t(i)])
+                << "tile " << column << "," << row;
+            // A tile left empty reads as empty.
+            EXPECT_EQ(layer->tileGIDAt(SGPoint(float(column), float(row))) != 0,
+                      k.drawn[std::size_t(i)] != o)
+                << "tile " << column << "," << row;
+        }
+        const auto drawn = std::count_if(k.drawn.begin(), k.drawn.end(),
+                                         [&](const RGB& colour) { return colour != o; });
+        EXPECT_EQ(layer->getTextureAtlas()->getTotalQuads(), static_cast<unsigned int>(drawn));
+        if (!*k.line) {
+            EXPECT_EQ(log, "");
+            continue;
+        }
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        EXPECT_NE(log.find(path + ": " + k.line + "\n"), std::string::npos) << log;
+    }
+}
+
+// A GID of another tileset is not set in a layer at run time either, above or below the
+// layer's own range; GIDs of its own tileset still are.
+TEST_F(TMXDrawTest, SettingAGIDOfAnotherTilesetChangesNothing)
+{
+    testsupport::TempFolder folder;
+    const std::string path =
+        writeMap(folder, "set.tmx", {kGrass, kHouses, kTrees}, {10, 0, 0, 0, 0, 0, 0, 11});
+    SGTMXTiledMap* map = SGTMXTiledMap::create(path.c_str());
+    ASSERT_NE(map, nullptr);
+    SGTMXLayer* layer = map->layerNamed("ground");
+    ASSERT_NE(layer, nullptr);
+    for (std::uint32_t other : {2u, 3u, 9u, 20u, 21u, 1u}) {
+        for (SGPoint at : {SGPoint(0, 0), SGPoint(1, 0)}) {
+            testing::internal::CaptureStdout();
+            layer->setTileGID(other, at, H);
+            const std::string log = testing::internal::GetCapturedStdout();
+            EXPECT_EQ(layer->tileGIDAt(at), at.x == 0 ? 10u : 0u) << other;
+            EXPECT_NE(log.find("layer \"ground\": GID " + std::to_string(other) +
+                               " is not of its tileset \"houses\", not set"),
+                      std::string::npos)
+                << log;
+        }
+    }
+    EXPECT_EQ(layer->getTextureAtlas()->getTotalQuads(), 2u);
+    layer->setTileGID(11, SGPoint(0, 0));
+    layer->setTileGID(10, SGPoint(1, 0), H);
+    EXPECT_EQ(layer->tileGIDAt(SGPoint(0, 0)), 11u);
+    EXPECT_EQ(layer->tileGIDAt(SGPoint(1, 0)), 10u);
+    EXPECT_EQ(layer->getTextureAtlas()->getTotalQuads(), 3u);
+    clear();
+    map->visit();
+    EXPECT_EQ(at(2, 6), spritetest::kYellow);
+    EXPECT_EQ(at(6, 6), spritetest::kBlue);
+    EXPECT_EQ(at(10, 6), spritetest::kClear);
 }
