@@ -111,7 +111,13 @@ void Limiter::process(float* stereo, int frames)
             const float l = s[2 * i];
             const float r = s[2 * i + 1];
             // The window's lowest need: a queue of needs rising from the front, so a
-            // frame leaves it when it leaves the window or a lower need comes.
+            // frame leaves it when it leaves the window or a lower need comes. The frame
+            // that left goes before this one comes: the queue never holds more than the
+            // window.
+            if (m_peakCount > 0 && m_peaks[m_peakFront].frame <= m_frame - kWindow) {
+                m_peakFront = (m_peakFront + 1) % kWindow;
+                --m_peakCount;
+            }
             const float peak = std::fmax(std::fabs(l), std::fabs(r));
             if (peak > kAim) {
                 const float need = kAim / peak;
@@ -121,10 +127,6 @@ void Limiter::process(float* stereo, int frames)
                 }
                 m_peaks[(m_peakFront + m_peakCount) % kWindow] = {m_frame, need};
                 ++m_peakCount;
-            }
-            if (m_peakCount > 0 && m_peaks[m_peakFront].frame <= m_frame - kWindow) {
-                m_peakFront = (m_peakFront + 1) % kWindow;
-                --m_peakCount;
             }
             const float lowest = m_peakCount > 0 ? m_peaks[m_peakFront].need : 1.0f;
             float envelope = 1.0f - (1.0f - m_envelope) * kRelease;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <thread>
 
 #if defined(__SSE2__)
@@ -24,6 +25,9 @@ const float kGainTime = 0.004f * kMixRate;
 const float kPitchTime = 0.010f * kMixRate;
 // The shortest stop: a cut without a click.
 const int kCutFrames = 64;
+// A pause glides down over this many frames (about 6 ms) before the voice holds, and
+// up again from silence when it goes on.
+const int kPauseFrames = 256;
 // A gain this close to its target is there (-100 dB): no endless tail of
 // ever smaller, in the end subnormal, numbers.
 const float kSnap = 1e-5f;
@@ -418,6 +422,7 @@ void Mixer::stop(Voice& voice, float seconds)
     const float bounded =
         std::isfinite(seconds) ? std::min(std::max(seconds, 0.0f), kMaxFade) : 0.0f;
     const int frames = std::max(kCutFrames, static_cast<int>(std::lround(bounded * kMixRate)));
+    voice.stopping = true;
     // A stop never lengthens a fade already running.
     int asked = voice.stopFrames.load(std::memory_order_relaxed);
     while ((asked < 0 || frames < asked) &&
@@ -484,8 +489,7 @@ void Mixer::arrange()
                 std::max({loudest, voice->layers[k].targetLeft.load(std::memory_order_relaxed),
                           voice->layers[k].targetRight.load(std::memory_order_relaxed)});
         }
-        if (voice->paused.load(std::memory_order_relaxed) ||
-            voice->stopFrames.load(std::memory_order_relaxed) >= 0 || voice->ended) {
+        if (voice->paused.load(std::memory_order_relaxed) || voice->stopping || voice->ended) {
             loudest = -1.0f;
         }
         m_ranking.emplace_back(loudest, voice.get());
@@ -647,14 +651,12 @@ bool Mixer::mixVoice(Voice& voice, float* out, int frames)
 {
     const bool paused = voice.paused.load(std::memory_order_acquire);
     const int asked = voice.stopFrames.exchange(-1, std::memory_order_acquire);
-    if (paused) {
-        // A paused voice is silent: a stop ends it at once.
-        if (asked >= 0) {
-            return false;
-        }
-        return true;
-    }
     if (asked >= 0 && (voice.fadeTotal == 0 || asked < voice.fadeLeft)) {
+        // From the level the running fade has reached, never back up to full.
+        voice.fadeFrom = voice.fadeTotal == 0
+                             ? 1.0f
+                             : voice.fadeFrom * static_cast<float>(voice.fadeLeft) /
+                                   static_cast<float>(voice.fadeTotal);
         voice.fadeTotal = asked;
         voice.fadeLeft = asked;
     }
@@ -664,15 +666,23 @@ bool Mixer::mixVoice(Voice& voice, float* out, int frames)
     if (voice.fresh) {
         voice.fresh = false;
         voice.pitch = targetPitch;
+        // A voice started paused begins in silence.
+        voice.pauseLevel = paused ? 0 : kPauseFrames;
         for (size_t k = 0; k < voice.layerCount; ++k) {
             VoiceLayer& layer = voice.layers[k];
             layer.left = silenced ? 0.0f : layer.targetLeft.load(std::memory_order_relaxed);
             layer.right = silenced ? 0.0f : layer.targetRight.load(std::memory_order_relaxed);
         }
     }
+    const int pauseTarget = paused ? 0 : kPauseFrames;
     for (int done = 0; done < frames;) {
+        if (paused && voice.pauseLevel == 0) {
+            // Held where it is, silent; a stop ends it.
+            return voice.fadeTotal == 0;
+        }
         // Nothing moving: the rest of the render in one go.
-        bool steady = voice.fadeTotal == 0 && voice.pitch == targetPitch;
+        bool steady =
+            voice.fadeTotal == 0 && voice.pauseLevel == pauseTarget && voice.pitch == targetPitch;
         for (size_t k = 0; steady && k < voice.layerCount; ++k) {
             const VoiceLayer& layer = voice.layers[k];
             steady = layer.done ||
@@ -682,16 +692,27 @@ bool Mixer::mixVoice(Voice& voice, float* out, int frames)
                           (silenced ? 0.0f : layer.targetRight.load(std::memory_order_relaxed)));
         }
         int n = std::min(steady ? kLongBlock : kBlock, frames - done);
-        float fade0 = 1.0f, fade1 = 1.0f;
         if (voice.fadeTotal > 0) {
             if (voice.fadeLeft <= 0) {
                 return false;
             }
             n = std::min(n, voice.fadeLeft);
-            const float total = static_cast<float>(voice.fadeTotal);
-            fade0 = static_cast<float>(voice.fadeLeft) / total;
-            fade1 = static_cast<float>(voice.fadeLeft - n) / total;
+        }
+        // The pause's glide is a straight line that ends on a block's end.
+        n = std::min(n, voice.pauseLevel != pauseTarget ? std::abs(pauseTarget - voice.pauseLevel)
+                                                        : n);
+        float fade0 = 1.0f, fade1 = 1.0f;
+        if (voice.fadeTotal > 0) {
+            const float step = voice.fadeFrom / static_cast<float>(voice.fadeTotal);
+            fade0 = step * static_cast<float>(voice.fadeLeft);
+            fade1 = step * static_cast<float>(voice.fadeLeft - n);
             voice.fadeLeft -= n;
+        }
+        if (voice.pauseLevel != pauseTarget) {
+            const float scale = 1.0f / static_cast<float>(kPauseFrames);
+            fade0 *= static_cast<float>(voice.pauseLevel) * scale;
+            voice.pauseLevel += paused ? -n : n;
+            fade1 *= static_cast<float>(voice.pauseLevel) * scale;
         }
         const int d = std::min(n, kBlock);
         const float pitch0 = voice.pitch;
@@ -728,7 +749,7 @@ bool Mixer::mixVoice(Voice& voice, float* out, int frames)
         }
         done += n;
     }
-    return !(voice.fadeTotal > 0 && voice.fadeLeft <= 0);
+    return !(voice.fadeTotal > 0 && (voice.fadeLeft <= 0 || (paused && voice.pauseLevel == 0)));
 }
 
 } // namespace soundrt

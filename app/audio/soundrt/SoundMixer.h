@@ -6,7 +6,9 @@
 // each voice should be (gains, pitch, pause, a stop with its fade); the mixing
 // thread moves there smoothly, a few milliseconds for gains and pitch, so
 // changes never click. The mixing thread is the sound device's; without one
-// the owner drives render() itself.
+// the owner drives render() itself. A pause glides down too, and the voice
+// holds its place once silent; it goes on gliding up from silence. A stop
+// during a fade that ends sooner fades from the level reached.
 //
 // The mixing thread never waits, allocates or frees: the main thread hands it
 // new voices through a lock-free list, sets their targets in atomics, and
@@ -52,7 +54,7 @@ struct Voice
     std::atomic<bool> paused{false};
     std::atomic<bool> downmix{false};  // stereo clips heard as one point (positional voices)
     std::atomic<bool> silenced{false}; // virtual: past the channel count
-    std::atomic<int> stopFrames{-1};   // frames of the fade asked for; -1 while not stopping
+    std::atomic<int> stopFrames{-1};   // frames of the fade asked for; -1 once the mix has it
 
     std::atomic<bool> ended{false};
 
@@ -61,14 +63,18 @@ struct Voice
     bool fresh = true; // the first mix takes the targets as they are
     int fadeTotal = 0; // frames of the running fade, 0 when none
     int fadeLeft = 0;
+    float fadeFrom = 1.0f;     // the level the running fade started from
+    int pauseLevel = 0;        // frames of the pause's glide up from silence (held at 0)
     Voice* previous = nullptr; // the mixing thread's list of voices
     Voice* next = nullptr;
 
     // Links of the hand-overs, each written by one side only.
     Voice* handed = nullptr;
     Voice* retired = nullptr;
-    // The main thread's: the voice's place among the owned ones.
+    // The main thread's: the voice's place among the owned ones, and whether a stop
+    // was asked for (stopFrames says so only until the mix has taken it).
     size_t owned = 0;
+    bool stopping = false;
 };
 
 class Mixer
@@ -86,7 +92,9 @@ public:
     void setTargets(Voice& voice, const std::vector<float>& left, const std::vector<float>& right,
                     float pitch, bool paused, bool downmix);
     // Fades the voice out over the seconds and ends it; 0 cuts it within a
-    // millisecond and a half (no click). A paused voice ends at once.
+    // millisecond and a half (no click). A fade under way is never lengthened, and
+    // a shorter one goes on from the level it has reached. A paused voice that has
+    // fallen silent ends at once.
     void stop(Voice& voice, float seconds);
     // Every voice ends at once. Only while nothing mixes on another thread.
     void clear();

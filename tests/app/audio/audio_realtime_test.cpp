@@ -21,107 +21,14 @@
 
 namespace {
 
+using audiotest::power;
+using audiotest::Rig;
+using audiotest::sine;
 using soundrt::Studio::EventInstance;
 
 const int kRate = soundrt::kMixRate;
 const float kHuge = std::numeric_limits<float>::max();
 const float kInfinity = std::numeric_limits<float>::infinity();
-
-// A studio system over a bank of the events, mixing on demand unless told otherwise.
-class Rig
-{
-public:
-    explicit Rig(const std::vector<audiotest::Event>& events,
-                 SOUNDRT_OUTPUTTYPE output = SOUNDRT_OUTPUTTYPE_NOSOUND_NRT, int channels = 64)
-    {
-        audiotest::writeBanks(m_folder.path(), events, audiotest::gameBuses());
-        soundrt::System::setDefaultOutput(output);
-        soundrt::Studio::System::create(&studio);
-        studio->getLowLevelSystem(&low);
-        studio->initialize(channels, 0, 0, nullptr);
-        soundrt::System::setDefaultOutput(SOUNDRT_OUTPUTTYPE_AUTODETECT);
-        soundrt::Studio::Bank* bank = nullptr;
-        EXPECT_EQ(studio->loadBankFile((m_folder.path() + "/Master Bank.bank").c_str(), 0, &bank),
-                  SOUNDRT_OK);
-    }
-    ~Rig() { studio->release(); }
-
-    EventInstance* instance(const std::string& path)
-    {
-        const SOUNDRT_GUID id = soundrt::Studio::System::idOf("event:" + path);
-        soundrt::Studio::EventDescription* description = nullptr;
-        EXPECT_EQ(studio->getEvent(&id, SOUNDRT_STUDIO_LOAD_BEGIN_NOW, &description), SOUNDRT_OK);
-        EventInstance* made = nullptr;
-        if (description != nullptr) {
-            description->createInstance(&made);
-        }
-        return made;
-    }
-    EventInstance* play(const std::string& path, float volume = 1.0f)
-    {
-        EventInstance* made = instance(path);
-        made->setVolume(volume);
-        made->start();
-        return made;
-    }
-    soundrt::Studio::MixerStrip* bus(const std::string& path)
-    {
-        const SOUNDRT_GUID id = soundrt::Studio::System::idOf("bus:" + path);
-        soundrt::Studio::MixerStrip* strip = nullptr;
-        studio->getMixerStrip(&id, SOUNDRT_STUDIO_LOAD_BEGIN_NOW, &strip);
-        return strip;
-    }
-    // Interleaved stereo, in renders of 512 frames as a device would ask.
-    std::vector<float> render(double seconds)
-    {
-        std::vector<float> out;
-        std::vector<float> block(2 * 512);
-        for (int done = 0, total = int(seconds * kRate); done < total;) {
-            const int n = std::min(512, total - done);
-            EXPECT_EQ(low->render(block.data(), n), SOUNDRT_OK);
-            out.insert(out.end(), block.begin(), block.begin() + 2 * n);
-            done += n;
-        }
-        return out;
-    }
-    std::vector<std::int16_t> render16(double seconds)
-    {
-        std::vector<std::int16_t> out(2 * size_t(seconds * kRate));
-        low->mixer().render(out.data(), int(out.size() / 2));
-        return out;
-    }
-
-    soundrt::Studio::System* studio = nullptr;
-    soundrt::System* low = nullptr;
-
-private:
-    testsupport::TempFolder m_folder;
-};
-
-audiotest::Event sine(const std::string& path, double frequency, unsigned int milliseconds = 2000,
-                      bool loop = true, const std::string& parameters = "",
-                      const std::string& extra = "")
-{
-    audiotest::Event e{path, "/bruitage", milliseconds, loop, parameters};
-    e.frequency = frequency;
-    e.extra = extra;
-    return e;
-}
-
-// The power of one frequency in a channel of the stereo samples (Goertzel).
-double power(const std::vector<float>& stereo, double frequency, int channel = 0, size_t from = 0)
-{
-    const double w = 2 * M_PI * frequency / kRate;
-    const double c = 2 * std::cos(w);
-    double s1 = 0, s2 = 0;
-    size_t n = 0;
-    for (size_t i = 2 * from + size_t(channel); i < stereo.size(); i += 2, ++n) {
-        const double s0 = stereo[i] + c * s1 - s2;
-        s2 = s1;
-        s1 = s0;
-    }
-    return n > 0 ? (s1 * s1 + s2 * s2 - c * s1 * s2) / (double(n) * n) : 0.0;
-}
 
 double rms(const std::vector<float>& stereo, size_t from = 0)
 {
@@ -261,10 +168,8 @@ TEST(RealtimeMixTest, ALimiterDucksALoudMixInsteadOfDistortingIt)
     // A quiet mix passes sample for sample, only late by the look-ahead, in renders
     // shorter and longer than it.
     soundrt::Mixer mixer;
-    auto clip = std::make_shared<soundrt::Clip>();
-    for (int i = 0; i < 4096; ++i) {
-        clip->samples.push_back(0.9f * float(std::sin(i * 0.05)));
-    }
+    auto clip = audiotest::exactClip(
+        4096, 1, [](size_t i, int) { return 0.9f * float(std::sin(double(i) * 0.05)); });
     mixer.start({clip}, false, {1.0f}, {1.0f}, 1.0f, false, false);
     const int late = soundrt::Limiter::kLookAhead;
     std::vector<float> out(2 * (1024 + late));
@@ -288,13 +193,7 @@ TEST(RealtimeMixTest, ALimiterDucksALoudMixInsteadOfDistortingIt)
 TEST(RealtimeMixTest, ALoudOnsetIsDuckedAheadInsteadOfFlattenedAtTheCeiling)
 {
     const int kSilence = 300, kFrames = 4000;
-    auto sineClip = [](double amplitude, double hz, int frames) {
-        auto clip = std::make_shared<soundrt::Clip>();
-        for (int i = 0; i < frames; ++i) {
-            clip->samples.push_back(float(amplitude * std::sin(2 * M_PI * hz * i / kRate)));
-        }
-        return clip;
-    };
+    using audiotest::sineClip;
     struct Case
     {
         const char* what;
@@ -554,11 +453,8 @@ TEST(RealtimeMixTest, ALostDeviceGoesOnByTheClockAndComesBack)
 double imagesBelowTone(float pitch)
 {
     soundrt::Mixer mixer;
-    auto clip = std::make_shared<soundrt::Clip>();
     const double f = 2000.0; // Hz at the clip's own rate
-    for (int i = 0; i < 4 * kRate; ++i) {
-        clip->samples.push_back(0.5f * float(std::sin(2 * M_PI * f * i / kRate)));
-    }
+    auto clip = audiotest::sineClip(0.5, f, 4 * kRate);
     mixer.start({clip}, true, {1.0f}, {1.0f}, pitch, false, false);
     // The output runs late by the limiter's look-ahead.
     const int late = soundrt::Limiter::kLookAhead;
@@ -596,10 +492,7 @@ TEST(RealtimeMixTest, VoicesAreReadAtTheirPitchWithoutAudibleImages)
 TEST(RealtimeMixTest, GainAndPitchChangesGlideAcrossRenderBoundaries)
 {
     soundrt::Mixer mixer;
-    auto clip = std::make_shared<soundrt::Clip>();
-    for (int i = 0; i < 2 * kRate; ++i) {
-        clip->samples.push_back(0.5f * float(std::sin(2 * M_PI * 440.0 * i / kRate)));
-    }
+    auto clip = audiotest::sineClip(0.5, 440.0, 2 * kRate);
     auto voice = mixer.start({clip}, true, {1.0f}, {1.0f}, 1.0f, false, false);
     std::vector<float> out(2 * 512);
     float last = 0.0f;

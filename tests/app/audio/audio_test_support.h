@@ -2,14 +2,20 @@
 
 // Tiny banks and WAV files made by the tests, and an application object that
 // loads them from a temporary resource folder.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "app/audio/QZAudioSystem.h"
+#include "app/audio/soundrt/SoundStudio.h"
+#include "app/audio/soundrt/SoundWave.h"
 #include "app/startup/application.h"
 #include "engine/files/SGFileUtils.h"
 #include "engine/files/SGUserDefault.h"
@@ -25,7 +31,8 @@ inline std::string wav(unsigned int milliseconds, double frequency = 0)
     const std::uint32_t frames = rate * milliseconds / 1000;
     std::string bytes;
     auto u32 = [&bytes](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) bytes.push_back(char((v >> (8 * i)) & 0xFF));
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(char((v >> (8 * i)) & 0xFF));
     };
     auto u16 = [&bytes](std::uint16_t v) {
         bytes.push_back(char(v & 0xFF));
@@ -45,22 +52,22 @@ inline std::string wav(unsigned int milliseconds, double frequency = 0)
     u32(frames * 2);
     for (std::uint32_t i = 0; i < frames; ++i) {
         const double sine = 16384.0 * std::sin(6.283185307179586 * frequency * i / rate);
-        u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(
-            frequency > 0 ? sine : (i % 50) * 200.0 - 5000)));
+        u16(static_cast<std::uint16_t>(
+            static_cast<std::int16_t>(frequency > 0 ? sine : (i % 50) * 200.0 - 5000)));
     }
     return bytes;
 }
 
 struct Event
 {
-    std::string path;        // "/General/click"
-    std::string bus;         // "/bruitage"
+    std::string path; // "/General/click"
+    std::string bus;  // "/bruitage"
     unsigned int milliseconds;
     bool loop;
-    std::string parameters;  // property-list text of the "parameters" dictionary body
-    double frequency = 0;    // a sine of that frequency instead of the sawtooth
+    std::string parameters;            // property-list text of the "parameters" dictionary body
+    double frequency = 0;              // a sine of that frequency instead of the sawtooth
     std::string extra = std::string(); // more keys of the event, property-list text
-    double secondFrequency = 0; // a second layer, a sine of that frequency
+    double secondFrequency = 0;        // a second layer, a sine of that frequency
 };
 
 inline std::string header()
@@ -83,8 +90,8 @@ inline void writeBanks(const std::string& folder, const std::vector<Event>& even
     for (const Event& e : events) {
         std::string file = "audio" + e.path + ".wav";
         testsupport::writeFile(folder + "/" + file, wav(e.milliseconds, e.frequency));
-        bank += "<key>event:" + e.path + "</key><dict><key>bus</key><string>bus:" + e.bus +
-                "</string>";
+        bank +=
+            "<key>event:" + e.path + "</key><dict><key>bus</key><string>bus:" + e.bus + "</string>";
         if (e.secondFrequency > 0) {
             const std::string second = "audio" + e.path + "_2.wav";
             testsupport::writeFile(folder + "/" + second, wav(e.milliseconds, e.secondFrequency));
@@ -177,6 +184,146 @@ inline int playing(quenza::QZAudioSystem& system)
     const std::string s = text.str();
     const std::string::size_type at = s.find("playing: ");
     return at == std::string::npos ? -1 : std::stoi(s.substr(at + 9));
+}
+
+// A studio system over a bank of the events, mixing on demand unless told otherwise.
+class Rig
+{
+public:
+    explicit Rig(const std::vector<Event>& events,
+                 SOUNDRT_OUTPUTTYPE output = SOUNDRT_OUTPUTTYPE_NOSOUND_NRT, int channels = 64)
+    {
+        writeBanks(m_folder.path(), events, gameBuses());
+        soundrt::System::setDefaultOutput(output);
+        soundrt::Studio::System::create(&studio);
+        studio->getLowLevelSystem(&low);
+        studio->initialize(channels, 0, 0, nullptr);
+        soundrt::System::setDefaultOutput(SOUNDRT_OUTPUTTYPE_AUTODETECT);
+        soundrt::Studio::Bank* bank = nullptr;
+        EXPECT_EQ(studio->loadBankFile((m_folder.path() + "/Master Bank.bank").c_str(), 0, &bank),
+                  SOUNDRT_OK);
+    }
+    ~Rig() { studio->release(); }
+
+    soundrt::Studio::EventDescription* description(const std::string& path)
+    {
+        const SOUNDRT_GUID id = soundrt::Studio::System::idOf("event:" + path);
+        soundrt::Studio::EventDescription* found = nullptr;
+        EXPECT_EQ(studio->getEvent(&id, SOUNDRT_STUDIO_LOAD_BEGIN_NOW, &found), SOUNDRT_OK);
+        return found;
+    }
+    soundrt::Studio::EventInstance* instance(const std::string& path)
+    {
+        soundrt::Studio::EventInstance* made = nullptr;
+        if (soundrt::Studio::EventDescription* found = description(path)) {
+            found->createInstance(&made);
+        }
+        return made;
+    }
+    soundrt::Studio::EventInstance* play(const std::string& path, float volume = 1.0f)
+    {
+        soundrt::Studio::EventInstance* made = instance(path);
+        made->setVolume(volume);
+        made->start();
+        return made;
+    }
+    soundrt::Studio::MixerStrip* bus(const std::string& path)
+    {
+        const SOUNDRT_GUID id = soundrt::Studio::System::idOf("bus:" + path);
+        soundrt::Studio::MixerStrip* strip = nullptr;
+        studio->getMixerStrip(&id, SOUNDRT_STUDIO_LOAD_BEGIN_NOW, &strip);
+        return strip;
+    }
+    // Interleaved stereo, in renders of 512 frames (or those given) as a device would ask.
+    std::vector<float> render(double seconds, int frames = 512)
+    {
+        std::vector<float> out;
+        std::vector<float> block(2 * size_t(frames));
+        for (int done = 0, total = int(seconds * soundrt::kMixRate); done < total;) {
+            const int n = std::min(frames, total - done);
+            EXPECT_EQ(low->render(block.data(), n), SOUNDRT_OK);
+            out.insert(out.end(), block.begin(), block.begin() + 2 * n);
+            done += n;
+        }
+        return out;
+    }
+    std::vector<std::int16_t> render16(double seconds)
+    {
+        std::vector<std::int16_t> out(2 * size_t(seconds * soundrt::kMixRate));
+        low->mixer().render(out.data(), int(out.size() / 2));
+        return out;
+    }
+
+    soundrt::Studio::System* studio = nullptr;
+    soundrt::System* low = nullptr;
+
+private:
+    testsupport::TempFolder m_folder;
+};
+
+// A looping (unless told otherwise) sine event on the effects bus.
+inline Event sine(const std::string& path, double frequency, unsigned int milliseconds = 2000,
+                  bool loop = true, const std::string& parameters = "",
+                  const std::string& extra = "")
+{
+    Event e{path, "/bruitage", milliseconds, loop, parameters};
+    e.frequency = frequency;
+    e.extra = extra;
+    return e;
+}
+
+// A clip whose samples take exactly their room, so that AddressSanitizer sees a read
+// past its end: channels samples a frame, sample(frame, channel) each.
+inline std::shared_ptr<soundrt::Clip> exactClip(size_t frames, int channels,
+                                                const std::function<float(size_t, int)>& sample)
+{
+    auto clip = std::make_shared<soundrt::Clip>();
+    clip->channels = channels;
+    clip->samples = std::vector<float>(frames * size_t(channels));
+    for (size_t i = 0; i < frames; ++i) {
+        for (int c = 0; c < channels; ++c) {
+            clip->samples[i * size_t(channels) + size_t(c)] = sample(i, c);
+        }
+    }
+    return clip;
+}
+
+// A mono sine of the amplitude and frequency (Hz at the mix rate), frames long.
+inline std::shared_ptr<soundrt::Clip> sineClip(double amplitude, double hz, size_t frames)
+{
+    return exactClip(frames, 1, [=](size_t i, int) {
+        return float(amplitude * std::sin(2 * M_PI * hz * double(i) / soundrt::kMixRate));
+    });
+}
+
+// The power of one frequency in a channel of the stereo samples (Goertzel).
+inline double power(const std::vector<float>& stereo, double frequency, int channel = 0,
+                    size_t from = 0)
+{
+    const double w = 2 * M_PI * frequency / soundrt::kMixRate;
+    const double c = 2 * std::cos(w);
+    double s1 = 0, s2 = 0;
+    size_t n = 0;
+    for (size_t i = 2 * from + size_t(channel); i < stereo.size(); i += 2, ++n) {
+        const double s0 = stereo[i] + c * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    return n > 0 ? (s1 * s1 + s2 * s2 - c * s1 * s2) / (double(n) * n) : 0.0;
+}
+
+// The largest step between neighbouring samples of a channel of interleaved stereo,
+// over the frames [from, to): a click shows as a step far beyond the sound's own.
+inline float steepest(const std::vector<float>& stereo, size_t from = 0, size_t to = SIZE_MAX,
+                      int channel = 0)
+{
+    float step = 0.0f;
+    const size_t end = std::min(to, stereo.size() / 2);
+    for (size_t i = std::max<size_t>(from, 1); i < end; ++i) {
+        step = std::max(step, std::fabs(stereo[2 * i + size_t(channel)] -
+                                        stereo[2 * (i - 1) + size_t(channel)]));
+    }
+    return step;
 }
 
 } // namespace audiotest
