@@ -64,16 +64,12 @@ std::string mebibytes(double bytes)
 }
 
 // Whether a sound of the frames at the rate may be decoded: rates outside what
-// sound files use, sounds longer than five minutes and sounds past what is
-// left of the budget are refused rather than allocated.
+// sound files use and sounds past what is left of the budget are refused rather
+// than allocated. However long a sound is, the budget decides.
 bool affordable(double frames, int rate, int channels, size_t limit, std::string& reason)
 {
     if (rate < 4000 || rate > 192000) {
         reason = "its rate of " + std::to_string(rate) + " Hz is not a sound file's";
-        return false;
-    }
-    if (frames / rate > 300.0) {
-        reason = "it is longer than five minutes";
         return false;
     }
     const double decoded =
@@ -86,6 +82,39 @@ bool affordable(double frames, int rate, int channels, size_t limit, std::string
     return true;
 }
 
+// Samples stored as they are: PCM, float, A-law, mu-law (a format chunk with its header).
+bool storedAsTheyAre(const std::string& format)
+{
+    const std::uint16_t tag = le16(format, 8);
+    const std::uint16_t kind = tag == 0xFFFE && format.size() >= 34 ? le16(format, 32) : tag;
+    return kind == 1 || kind == 3 || kind == 6 || kind == 7;
+}
+
+// Some writers leave the block alignment and the byte rate 0: for samples stored
+// as they are both follow from the channels, the bits and the rate.
+void fillSizes(std::string& format)
+{
+    const std::uint32_t channels = le16(format, 10);
+    const std::uint32_t bits = le16(format, 22);
+    if (!storedAsTheyAre(format) || channels == 0 || bits == 0) {
+        return;
+    }
+    const std::uint32_t block =
+        le16(format, 20) != 0 ? le16(format, 20) : channels * ((bits + 7) / 8);
+    if (block > 0xFFFF) {
+        return;
+    }
+    format[20] = static_cast<char>(block & 0xFF);
+    format[21] = static_cast<char>(block >> 8);
+    if (le32(format, 16) == 0) {
+        const std::uint64_t rate = std::uint64_t(le32(format, 12)) * block;
+        const std::uint32_t byteRate = rate > 0xFFFFFFFFu ? 0xFFFFFFFFu : std::uint32_t(rate);
+        for (int i = 0; i < 4; ++i) {
+            format[16 + i] = static_cast<char>((byteRate >> (8 * i)) & 0xFF);
+        }
+    }
+}
+
 // The file as SDL's loader reads it without surprises: a RIFF size that is
 // exact, the format (and fact) chunk, and the data chunk cut to what the file
 // holds. SDL would otherwise allocate what a chunk claims before it reads.
@@ -95,12 +124,14 @@ bool tidy(const std::string& bytes, std::string& out, std::string& reason, size_
         reason = "not a RIFF WAVE file";
         return false;
     }
-    // The smaller of the declared size and the file's; writers that never
-    // filled it in leave 0.
-    size_t end = bytes.size();
+    // Chunks are read as far as the file goes. The declared size is trusted only
+    // where a data chunk's own size runs past the file (a stream's placeholder);
+    // writers that never filled it in leave 0, some the header's size alone.
+    const size_t end = bytes.size();
+    size_t declaredEnd = end;
     const std::uint32_t declared = le32(bytes, 4);
     if (declared >= 4 && declared < end - 8) {
-        end = 8 + static_cast<size_t>(declared);
+        declaredEnd = 8 + static_cast<size_t>(declared);
     }
     std::string format;
     std::string fact;
@@ -114,6 +145,9 @@ bool tidy(const std::string& bytes, std::string& out, std::string& reason, size_
                 return false;
             }
             size_t length = std::min<size_t>(size, room);
+            if (size > room && declaredEnd > at + 8) {
+                length = std::min(length, declaredEnd - at - 8);
+            }
             const std::uint16_t block = le16(format, 20);
             if (block > 0) {
                 length -= length % block;
@@ -122,13 +156,15 @@ bool tidy(const std::string& bytes, std::string& out, std::string& reason, size_
                 reason = "the data chunk holds no sound";
                 return false;
             }
-            // Samples stored as they are (PCM, float, A-law, mu-law) are
-            // measured before anything is copied or decoded.
-            const std::uint16_t tag = le16(format, 8);
-            const std::uint16_t kind =
-                tag == 0xFFFE && format.size() >= 34 ? le16(format, 32) : tag;
+            // SDL reads a file of up to 2 GiB.
+            if (length > (std::size_t(1) << 31) - 4096) {
+                reason = "its data chunk is larger than 2 GiB";
+                return false;
+            }
+            // Samples stored as they are are measured before anything is
+            // copied or decoded.
             const int channels = le16(format, 10);
-            if ((kind == 1 || kind == 3 || kind == 6 || kind == 7) && block > 0 && channels > 0 &&
+            if (storedAsTheyAre(format) && block > 0 && channels > 0 &&
                 !affordable(static_cast<double>(length / block), static_cast<int>(le32(format, 12)),
                             channels, limit, reason)) {
                 return false;
@@ -161,6 +197,7 @@ bool tidy(const std::string& bytes, std::string& out, std::string& reason, size_
                 format[6] = static_cast<char>((size + 1) >> 16);
                 format[7] = static_cast<char>((size + 1) >> 24);
             }
+            fillSizes(format);
         } else if (bytes.compare(at, 4, "fact") == 0 && fact.empty() && size == 4) {
             fact = bytes.substr(at, 12);
         }
@@ -237,6 +274,8 @@ bool decode(const std::string& bytes, Clip& clip, std::string& reason, size_t li
         Uint8* raw;
         ~Free() { SDL_FreeWAV(raw); }
     } holding{raw};
+    // SDL holds its own copy now: a long sound is not held three times over.
+    std::string().swap(tidied);
     const int channels = spec.channels >= 2 ? 2 : 1;
     const int width = SDL_AUDIO_BITSIZE(spec.format) / 8;
     if (spec.channels == 0 || width == 0) {

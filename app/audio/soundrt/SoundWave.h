@@ -2,10 +2,12 @@
 
 // The sound files of the runtime: WAV files decoded once into float samples at
 // the mixing rate. What SDL's loader and the common tools read is read: a RIFF
-// size past the file's end is taken as the file's, chunks other than the
+// size past the file's end is taken as the file's and one short of the data is
+// passed over (the data chunk is read by its own size), chunks other than the
 // format's are skipped, a data chunk cut short by the file's end gives what it
-// holds. A file is refused only when it cannot be decoded or a chunk before
-// the data claims bytes the file does not have.
+// holds, a block alignment and byte rate left 0 are worked out. A file is
+// refused only when it cannot be decoded, would take more than the budget, or
+// a chunk before the data claims bytes the file does not have.
 #include <cstddef>
 #include <limits>
 #include <string>

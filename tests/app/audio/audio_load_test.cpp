@@ -51,6 +51,8 @@ struct Wave
     int rate = 22050;
     int bits = 16;
     int formatSize = 16; // 16, 18 (with its extra size) or 40 (extensible)
+    int blockAlign = -1; // what the format chunk says, when not the true one
+    int byteRate = -1;
     double seconds = 0.1;
     double frequency = 441;
     // Samples instead of the sine, for a float file.
@@ -66,8 +68,8 @@ struct Wave
         put(f, static_cast<std::uint32_t>(tag), 2);
         put(f, static_cast<std::uint32_t>(channels), 2);
         put(f, static_cast<std::uint32_t>(rate), 4);
-        put(f, static_cast<std::uint32_t>(rate * block), 4);
-        put(f, static_cast<std::uint32_t>(block), 2);
+        put(f, static_cast<std::uint32_t>(byteRate >= 0 ? byteRate : rate * block), 4);
+        put(f, static_cast<std::uint32_t>(blockAlign >= 0 ? blockAlign : block), 2);
         put(f, static_cast<std::uint32_t>(bits), 2);
         if (formatSize >= 18) {
             put(f, static_cast<std::uint32_t>(formatSize - 18), 2);
@@ -350,6 +352,80 @@ TEST(SoundLoadTest, WavesAsRealToolsWriteThemAreRead)
              return b;
          },
          1, 0.1},
+        // A RIFF size short of the data: the data chunk's own size holds.
+        {"RIFF size of the header alone",
+         [] {
+             std::string b = Wave().bytes();
+             setRiff(b, 36);
+             return b;
+         },
+         1, 0.1},
+        {"RIFF size of \"WAVE\" alone, a chunk before the data",
+         [] {
+             Wave w;
+             w.between = chunk("LIST", "abcd");
+             std::string b = w.bytes();
+             setRiff(b, 4);
+             return b;
+         },
+         1, 0.1},
+        {"RIFF size ending halfway through the data",
+         [] {
+             std::string b = Wave().bytes();
+             setRiff(b, std::uint32_t(36 + 2205));
+             return b;
+         },
+         1, 0.1},
+        // Block alignment and byte rate left 0, one or both.
+        {"8-bit mono, block alignment and byte rate 0",
+         [] {
+             Wave w;
+             w.bits = 8;
+             w.blockAlign = 0;
+             w.byteRate = 0;
+             return w.bytes();
+         },
+         1, 0.1},
+        {"16-bit stereo, block alignment 0",
+         [] {
+             Wave w;
+             w.channels = 2;
+             w.blockAlign = 0;
+             return w.bytes();
+         },
+         2, 0.1},
+        {"24-bit stereo at 48 kHz, byte rate 0",
+         [] {
+             Wave w;
+             w.bits = 24;
+             w.channels = 2;
+             w.rate = 48000;
+             w.byteRate = 0;
+             return w.bytes();
+         },
+         2, 0.1},
+        {"WAVEFORMATEXTENSIBLE float, block alignment and byte rate 0",
+         [] {
+             Wave w;
+             w.tag = 0xFFFE;
+             w.subtag = 3;
+             w.bits = 32;
+             w.formatSize = 40;
+             w.blockAlign = 0;
+             w.byteRate = 0;
+             return w.bytes();
+         },
+         1, 0.1},
+        // A long music track: the budget decides, not the length.
+        {"six minutes",
+         [] {
+             Wave w;
+             w.bits = 8;
+             w.rate = 8000;
+             w.seconds = 360;
+             return w.bytes();
+         },
+         1, 360},
     };
     for (const Case& c : cases) {
         soundrt::Clip clip;
@@ -424,6 +500,15 @@ TEST(SoundLoadTest, AWaveIsRefusedOnlyForAReasonTheLogGives)
              return w.bytes();
          },
          "holds no sound"},
+        {"half an hour at 4 kHz, past the budget decoded",
+         [] {
+             Wave w;
+             w.bits = 8;
+             w.rate = 4000;
+             w.seconds = 1800;
+             return w.bytes();
+         },
+         "the budget for sounds"},
     };
     testsupport::TempFolder folder;
     soundrt::ClipCache clips;
