@@ -1,6 +1,7 @@
 // What the sound device's thread does while the game plays: this program counts every
-// allocation, free and lock waited on by any thread but the main one (the only other
-// thread here is SDL's audio thread, which runs the mix).
+// allocation, free and lock waited on by any thread but the main one (the others here
+// are SDL's audio thread, which runs the mix, and the output's own, which sleeps
+// unless the device goes).
 #include <dlfcn.h>
 #include <pthread.h>
 #include <sched.h>
