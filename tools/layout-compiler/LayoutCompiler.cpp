@@ -8,6 +8,7 @@
 #include <limits>
 #include <map>
 #include <sstream>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
@@ -619,8 +620,8 @@ AnimatedProperty animatedProperty(const Place& at, const std::string& className,
     return animated;
 }
 
-Node node(const Context& context, const Json& source, const std::string& path,
-          const std::string& pointer, int depth)
+Node node(const Context& context, Json& source, const std::string& path, const std::string& pointer,
+          int depth)
 {
     Place at{context.file, path, "", pointer};
     if (depth > kMaxNodeDepth)
@@ -678,12 +679,13 @@ Node node(const Context& context, const Json& source, const std::string& path,
     }
 
     if (source.contains("children")) {
-        const Json& children = source["children"];
+        Json& children = source["children"];
         const Place childrenAt = at.at("children");
         if (!children.is_array())
             childrenAt.fail("\"children\" must be a list");
+        n.children.reserve(children.size());
         for (std::size_t i = 0; i < children.size(); ++i) {
-            const Json& child = children[i];
+            Json& child = children[i];
             std::string label = std::to_string(i) + ":" +
                                 (child.is_object() && child.contains("class") && child["class"].is_string()
                                      ? child["class"].get<std::string>()
@@ -692,6 +694,8 @@ Node node(const Context& context, const Json& source, const std::string& path,
                 label += "(" + child["member"].get<std::string>() + ")";
             n.children.push_back(
                 node(context, child, path + "/" + label, childrenAt.at(i).pointer, depth + 1));
+            // Let go of the child's source at once: a wide list is not held twice.
+            child = Json();
         }
     }
     return n;
@@ -733,7 +737,7 @@ Sequence sequence(const Place& fileAt, const Json& t, std::size_t index, int* ne
     return sequence;
 }
 
-Document compile(const Json& json, const std::string& fileName)
+Document compile(Json& json, const std::string& fileName)
 {
     Place at{fileName, "", "", ""};
     if (!json.is_object())
@@ -783,65 +787,129 @@ Document compile(const Json& json, const std::string& fileName)
     return document;
 }
 
-// Follows the parser to know the JSON path of the value it is reading, and refuses a
-// value nested deeper than kMaxJsonDepth there.
-class DepthGuard
+// Builds the parsed value itself, knowing the JSON path of the value it is reading, and
+// refuses a value nested deeper than kMaxJsonDepth there. The library's own parser with a
+// callback would do the same, but it scans a whole list each time an object in it closes:
+// its cost grew with the square of a node's children.
+class SourceParser : public nlohmann::json_sax<Json>
 {
 public:
-    explicit DepthGuard(const std::string& file) : m_file(file) {}
+    SourceParser(const std::string& file, Json& root) : m_file(file), m_root(root) {}
 
-    bool operator()(int depth, nlohmann::detail::parse_event_t event, Json& parsed)
+    // Why the parse stopped, when the text is not valid JSON.
+    const std::string& error() const { return m_error; }
+
+    bool null() override { return add(Json()); }
+    bool boolean(bool value) override { return add(Json(value)); }
+    bool number_integer(number_integer_t value) override { return add(Json(value)); }
+    bool number_unsigned(number_unsigned_t value) override { return add(Json(value)); }
+    bool number_float(number_float_t value, const string_t&) override { return add(Json(value)); }
+    bool string(string_t& value) override { return add(Json(std::move(value))); }
+    bool binary(binary_t& value) override { return add(Json::binary(std::move(value))); }
+    bool start_object(std::size_t) override { return open(Json::object(), false); }
+    bool start_array(std::size_t) override { return open(Json::array(), true); }
+    bool key(string_t& key) override
     {
-        using Event = nlohmann::detail::parse_event_t;
-        switch (event) {
-        case Event::object_start:
-        case Event::array_start:
-            beginChild();
-            if (depth >= kMaxJsonDepth)
-                Place{m_file, "", "", pointer()}.fail(
-                    "not valid JSON: values nested deeper than " + std::to_string(kMaxJsonDepth) +
-                    " levels");
-            m_open.push_back(Level{event == Event::array_start, std::string(), 0});
-            break;
-        case Event::key:
-            m_open.back().key = parsed.get<std::string>();
-            break;
-        case Event::object_end:
-        case Event::array_end:
-            m_open.pop_back();
-            break;
-        case Event::value:
-            beginChild();
-            break;
-        }
+        m_open.back().key = std::move(key);
         return true;
+    }
+    bool end_object() override { return close(); }
+    bool end_array() override { return close(); }
+    bool parse_error(std::size_t, const std::string&,
+                     const nlohmann::detail::exception& error) override
+    {
+        m_error = error.what();
+        return false;
     }
 
 private:
+    // An object with this many members finds a repeated key through an index of its own
+    // rather than by a look through its members.
+    static const std::size_t kScannedMembers = 16;
+
     struct Level
     {
+        Json* value;
         bool list;
-        std::string key;       // of the member being read, in an object
-        std::size_t count;     // entries begun, in a list
+        std::string key;                                    // of the member being read
+        std::unordered_map<std::string, std::size_t> index; // member positions, once large
     };
 
-    // A value starts inside the innermost open list or object.
-    void beginChild()
+    bool add(Json&& value)
     {
-        if (!m_open.empty() && m_open.back().list)
-            ++m_open.back().count;
+        place(std::move(value));
+        return true;
     }
 
+    bool open(Json&& container, bool list)
+    {
+        Json* value = place(std::move(container));
+        if (m_open.size() >= std::size_t(kMaxJsonDepth))
+            Place{m_file, "", "", pointer()}.fail("not valid JSON: values nested deeper than " +
+                                                  std::to_string(kMaxJsonDepth) + " levels");
+        m_open.push_back(Level{value, list, std::string(), {}});
+        return true;
+    }
+
+    bool close()
+    {
+        m_open.pop_back();
+        return true;
+    }
+
+    // Puts a value where the parser is: the whole source, the next entry of a list, or the
+    // member being read. A repeated key keeps its first place and takes the last value.
+    Json* place(Json&& value)
+    {
+        if (m_open.empty()) {
+            m_root = std::move(value);
+            return &m_root;
+        }
+        Level& level = m_open.back();
+        if (level.list) {
+            Json::array_t& entries = level.value->get_ref<Json::array_t&>();
+            entries.push_back(std::move(value));
+            return &entries.back();
+        }
+        auto& members =
+            static_cast<Json::object_t::Container&>(level.value->get_ref<Json::object_t&>());
+        std::size_t at = members.size();
+        if (level.index.empty() && members.size() < kScannedMembers) {
+            for (std::size_t i = 0; i < members.size(); ++i) {
+                if (members[i].first == level.key) {
+                    at = i;
+                    break;
+                }
+            }
+        } else {
+            if (level.index.empty())
+                for (std::size_t i = 0; i < members.size(); ++i)
+                    level.index.emplace(members[i].first, i);
+            auto found = level.index.emplace(level.key, members.size());
+            at = found.first->second;
+        }
+        if (at < members.size()) {
+            members[at].second = std::move(value);
+            return &members[at].second;
+        }
+        members.emplace_back(level.key, std::move(value));
+        return &members.back().second;
+    }
+
+    // The path of the value just placed.
     std::string pointer() const
     {
         std::string path;
         for (const Level& level : m_open)
-            path += level.list ? "/" + std::to_string(level.count - 1) : pointerStep(level.key);
+            path +=
+                level.list ? "/" + std::to_string(level.value->size() - 1) : pointerStep(level.key);
         return path;
     }
 
     std::string m_file;
+    Json& m_root;
     std::vector<Level> m_open;
+    std::string m_error;
 };
 
 } // namespace
@@ -850,12 +918,11 @@ Document compileSource(const std::string& source, const std::string& fileName)
 {
     Place at{fileName, "", "", ""};
     Json json;
-    try {
-        json = Json::parse(source, DepthGuard(fileName));
-    } catch (const Json::exception& error) {
+    SourceParser parser(fileName, json);
+    if (!Json::sax_parse(source, &parser)) {
         // Parse errors, and numbers too large for any type (out of range). The parser's
         // message quotes the token it stopped in, which can be as long as the source.
-        std::string message = error.what();
+        std::string message = parser.error();
         if (message.size() > 2 * kQuoteLength)
             message = message.substr(0, 2 * kQuoteLength) + "...";
         at.fail("not valid JSON: " + message);

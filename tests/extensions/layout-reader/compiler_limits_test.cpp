@@ -270,3 +270,50 @@ TEST(CompilerLimitsTest, EveryRefusedValueNamesItsPath)
     // A text of 65,535 bytes is stored.
     EXPECT_EQ(errorOf(nodeOf + R"("string": ")" + std::string(65535, 'y') + R"("}}})"), "");
 }
+
+// A list of many thousands of nodes and objects of many members are built whole, in their
+// order, and a repeated key keeps its first place with the last value, also past the
+// members a look-up scans; a value too deep far down a wide list is refused at its index.
+TEST(CompilerLimitsTest, WideListsAndObjectsCompileWholeAndInOrder)
+{
+    const int children = 20000;
+    std::string source = R"({"root": {"class": "SGNode", "children": [)";
+    for (int i = 0; i < children; ++i)
+        source += std::string(i ? ", " : "") + R"({"class": "SGNode", "properties": {"tag": )" +
+                  std::to_string(i) + "}}";
+    source += "]}}";
+    const layout::Document wide = layout::compileSource(source, "menu.json");
+    ASSERT_EQ(wide.root.children.size(), std::size_t(children));
+    for (int i = 0; i < children; i += 997) {
+        ASSERT_EQ(wide.root.children[std::size_t(i)].properties.size(), 1u);
+        EXPECT_EQ(wide.root.children[std::size_t(i)].properties[0].value.i, std::vector<int>{i});
+    }
+    EXPECT_EQ(wide.root.children.back().properties[0].value.i, std::vector<int>{children - 1});
+
+    // 40 custom properties p0..p39 with value 10 x n, then repeats: p2 while the object is
+    // small, p3, p30 and p39 once it is large, and p30 twice.
+    std::string members;
+    for (int n = 0; n < 40; ++n) {
+        members += std::string(n ? ", " : "") + "\"p" + std::to_string(n) +
+                   "\": " + std::to_string(10 * n);
+        if (n == 5)
+            members += R"(, "p2": -2)";
+    }
+    members += R"(, "p3": -3, "p30": 0, "p39": -39, "p30": -30)";
+    const layout::Document many = layout::compileSource(
+        R"({"root": {"class": "SGNode", "extraProperties": {)" + members + "}}}", "menu.json");
+    const auto& props = many.root.extraProperties;
+    ASSERT_EQ(props.size(), 40u);
+    for (int n = 0; n < 40; ++n) {
+        const int wanted = n == 2 || n == 3 || n == 30 || n == 39 ? -n : 10 * n;
+        EXPECT_EQ(props[std::size_t(n)].name, "p" + std::to_string(n));
+        EXPECT_EQ(props[std::size_t(n)].value.i, std::vector<int>{wanted}) << "p" << n;
+    }
+
+    std::string deepLast = source.substr(0, source.size() - 3) +
+                           R"(, {"class": "SGNode", "properties": {"p": )" +
+                           nested("[", "1", "]", 300) + "}}]}}";
+    expectPaths({{deepLast, "/root/children/" + std::to_string(children) + "/properties/p" +
+                                repeat("/0", kJsonDepth - 5)}},
+                "not valid JSON: values nested deeper than 256 levels");
+}
