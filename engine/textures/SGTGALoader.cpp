@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "engine/base/SGLog.h"
 #include "engine/files/SGFileUtils.h"
 #include "engine/images/SGImageDecoder.h"
 
@@ -158,43 +160,85 @@ void tgaDestroy(sImageTGA* info)
     }
 }
 
-sImageTGA* tgaLoadBuffer(const unsigned char* buffer, size_t size)
+namespace {
+
+const char* typeName(unsigned char type)
+{
+    switch (type) {
+    case 1:
+        return "colour-mapped";
+    case 9:
+        return "run-length colour-mapped";
+    case 11:
+        return "run-length greyscale";
+    case 3:
+        return "greyscale";
+    case 2:
+        return "true-colour";
+    case 10:
+        return "run-length true-colour";
+    default:
+        return nullptr;
+    }
+}
+
+// tgaLoadBuffer, saying in why what made a record's status other than loaded.
+sImageTGA* loadBuffer(const unsigned char* buffer, size_t size, std::string& why)
 {
     auto* info = static_cast<sImageTGA*>(std::calloc(1, sizeof(sImageTGA)));
     if (!info) {
+        why = "there is no memory for its record";
         return nullptr;
     }
     if (!buffer || !tgaLoadHeader(buffer, size, info)) {
         info->status = TGA_ERROR_MEMORY;
+        why = "its header is cut short (" + std::to_string(buffer ? size : 0) + " bytes)";
         return info;
     }
+    const char* kind = typeName(info->type);
     if (info->type == 1) {
         info->status = TGA_ERROR_INDEXED_COLOR;
+        why = "it is colour-mapped (image type 1), which is not read";
         return info;
     }
-    if ((info->type != 2 && info->type != 3 && info->type != 10) || !depthSupported(info)) {
+    if (info->type != 2 && info->type != 3 && info->type != 10) {
         info->status = TGA_ERROR_COMPRESSED_FILE;
+        why = kind ? std::string("it is ") + kind + " (image type " + std::to_string(info->type) +
+                         "), which is not read"
+                   : "its image type " + std::to_string(info->type) + " is not a TGA image type";
+        return info;
+    }
+    if (!depthSupported(info)) {
+        info->status = TGA_ERROR_COMPRESSED_FILE;
+        why = "its " + std::to_string(info->pixelDepth) + "-bit " + kind +
+              " pixels are not read (" + (info->type == 3 ? "only 8-bit" : "only 24- and 32-bit") +
+              ")";
         return info;
     }
     size_t bytes = size_t(info->width) * info->height * (info->pixelDepth / 8);
     if (!sgpImageSizeAllowed(info->width, info->height)) {
         info->status = TGA_ERROR_MEMORY;
+        why = "its size " + std::to_string(info->width) + " x " + std::to_string(info->height) +
+              " is past the largest image";
         return info;
     }
     // Uncompressed pixels must all be in the file; find out before allocating.
     if (info->type != 10 && pixelDataOffset(buffer) + bytes > size) {
         info->status = TGA_ERROR_READING_FILE;
+        why = "its pixel data is cut short";
         return info;
     }
     info->imageData = static_cast<unsigned char*>(std::calloc(bytes, 1));
     if (!info->imageData) {
         info->status = TGA_ERROR_MEMORY;
+        why = "there is no memory for its pixels";
         return info;
     }
     if (info->type == 10) {
         loadRLE(buffer, size, info);
     } else if (!tgaLoadImageData(buffer, size, info)) {
         info->status = TGA_ERROR_READING_FILE;
+        why = "its pixel data is cut short";
         return info;
     }
     info->status = TGA_OK;
@@ -202,9 +246,18 @@ sImageTGA* tgaLoadBuffer(const unsigned char* buffer, size_t size)
         tgaFlipImage(info);
         if (info->flipped) {
             info->status = TGA_ERROR_MEMORY;
+            why = "there is no memory to turn its rows";
         }
     }
     return info;
+}
+
+} // namespace
+
+sImageTGA* tgaLoadBuffer(const unsigned char* buffer, size_t size)
+{
+    std::string why;
+    return loadBuffer(buffer, size, why);
 }
 
 sImageTGA* tgaLoad(const char* path)
@@ -213,10 +266,14 @@ sImageTGA* tgaLoad(const char* path)
     unsigned char* buffer =
         path ? SGFileUtils::sharedFileUtils()->getFileData(path, "rb", &size) : nullptr;
     if (!buffer) {
+        SGLog("tgaLoad: TGA image %s cannot be read", path ? path : "(no name)");
         return nullptr;
     }
-    sImageTGA* info = tgaLoadBuffer(buffer, size_t(size));
+    std::string why;
+    sImageTGA* info = loadBuffer(buffer, size_t(size), why);
     delete[] buffer;
+    if (!info || info->status != TGA_OK)
+        SGLog("tgaLoad: TGA image %s is refused: %s", path, why.c_str());
     return info;
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/base/SGArray.h"
 #include "engine/base/SGDictionary.h"
+#include "engine/base/SGLog.h"
 #include "engine/base/SGString.h"
 #include "engine/files/SGFileUtils.h"
 #include "engine/images/SGImage.h"
@@ -53,6 +54,19 @@ SGImage::EImageFormat formatForName(const std::string& lower)
         }
     }
     return SGImage::kFmtUnKnown;
+}
+
+// TGA images are read only for tile-map atlases: a texture asked of one is named, as none
+// comes of it.
+bool namedAsTGA(const std::string& path)
+{
+    const std::string lower = lowerFileName(path);
+    if (lower.size() < 4 || lower.compare(lower.size() - 4, 4, ".tga") != 0) {
+        return false;
+    }
+    SGLog("SGTextureCache: %s is a TGA image, which only a tile-map atlas reads; no texture",
+          path.c_str());
+    return true;
 }
 
 // A texture that loads itself from a file (PVR, ETC), cached under the full path.
@@ -128,6 +142,9 @@ SGTexture2D* SGTextureCache::addImage(const char* fileName)
     if (lower.find(".pkm") != std::string::npos) {
         return addETCImage(key.c_str());
     }
+    if (namedAsTGA(key)) {
+        return nullptr;
+    }
 
     auto* image = new SGImage();
     SGTexture2D* texture = nullptr;
@@ -197,6 +214,8 @@ void SGTextureCache::addImageAsync(const char* fileName, SGObject* target, SEL_C
         SGDirector::sharedDirector()->getScheduler()->scheduleSelector(
             sg_schedule_selector(SGTextureCache::addImageAsyncCallBack), this, 0, false);
     }
+    // The loader leaves such a file unread, as any it cannot read.
+    namedAsTGA(key);
     ++s_asyncRefCount;
     SG_SAFE_RETAIN(target);
     sgpTextureLoaderEnqueue(new AsyncStruct{key, target, selector});

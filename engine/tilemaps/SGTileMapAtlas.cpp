@@ -41,9 +41,14 @@ bool SGTileMapAtlas::initWithTileFile(const char* tile, const char* mapFile, int
 {
     loadTGAfile(mapFile);
     // Cells are read as 3 bytes each: any other image would be misread or overrun.
-    if (!m_pTGAInfo || m_pTGAInfo->status != TGA_OK || !m_pTGAInfo->imageData ||
-        m_pTGAInfo->pixelDepth != 24)
+    if (!m_pTGAInfo || m_pTGAInfo->status != TGA_OK || !m_pTGAInfo->imageData)
+        return false; // the reader names the file and the reason
+    if (m_pTGAInfo->pixelDepth != 24) {
+        SGLog("SGTileMapAtlas: %s is a %d-bit TGA image; a map's cells are read from 24-bit "
+              "true colour only, refused",
+              mapFile, int(m_pTGAInfo->pixelDepth));
         return false;
+    }
     calculateItemsToRender();
     if (static_cast<unsigned int>(m_nItemsToRender) > kSGMaxMapTiles) {
         SGLog("SGTileMapAtlas: %s places more than %u tiles, refused", mapFile, kSGMaxMapTiles);

@@ -232,6 +232,37 @@ TEST_F(TextureCacheTest, TheFileNameChoosesTheLoader)
     EXPECT_EQ(cache->addImage(nullptr), nullptr);
 }
 
+// TGA images are read only for tile-map atlases: a texture asked of one, at once or through
+// the loader thread, is refused with a line naming the file; ".tga" inside a name is not one.
+TEST_F(TextureCacheTest, TGAImagesAreNamedAndGiveNoTexture)
+{
+    // A 1 x 1 true-colour TGA the atlas would read.
+    const Bytes tga = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 24, 0, 9, 8, 7};
+    const std::string said = " is a TGA image, which only a tile-map atlas reads; no texture";
+    for (const char* name : {"map.tga", "Map.TGA"}) {
+        const std::string path = file(name, tga);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(cache->addImage(path.c_str()), nullptr) << name;
+        std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_NE(log.find(path + said), std::string::npos) << log;
+        EXPECT_EQ(cache->textureForKey(path.c_str()), nullptr) << name;
+
+        auto* receiver = new Receiver();
+        testing::internal::CaptureStdout();
+        cache->addImageAsync(path.c_str(), receiver, sg_callfuncO_selector(Receiver::loaded));
+        log = testing::internal::GetCapturedStdout();
+        EXPECT_NE(log.find(path + said), std::string::npos) << log;
+        waitForResults(1);
+        frames(2);
+        EXPECT_TRUE(receiver->received.empty());
+        receiver->release();
+    }
+    const std::string notTGA = file("notes.tga.png", png);
+    testing::internal::CaptureStdout();
+    EXPECT_NE(cache->addImage(notTGA.c_str()), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout().find("TGA"), std::string::npos);
+}
+
 TEST_F(TextureCacheTest, CompressedPVRFilesLoad)
 {
     std::string gz = dir + "/atlas.pvr.gz", sgz = dir + "/Sheet.PVR.SGZ";

@@ -163,3 +163,65 @@ TEST_F(TileMapAtlasTest, MapPlacingTooManyTilesIsRefused)
     EXPECT_EQ(node, nullptr);
     EXPECT_NE(log.find("tiles, refused"), std::string::npos) << log;
 }
+
+// Every map the atlas refuses is named with the reason: each kind of TGA the reader does not
+// read, a file cut short or missing, and images the reader takes but whose cells are not
+// three bytes.
+TEST_F(TileMapAtlasTest, EveryRefusedMapIsNamedWithTheReason)
+{
+    // A 2 x 1 TGA of the type and depth, followed by the bytes given.
+    auto header = [](int type, int depth, std::vector<unsigned char> data) {
+        std::vector<unsigned char> bytes = {
+            0, 0, static_cast<unsigned char>(type),  0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0,
+            1, 0, static_cast<unsigned char>(depth), 0};
+        bytes.insert(bytes.end(), data.begin(), data.end());
+        return bytes;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<unsigned char> bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"indexed.tga", header(1, 8, {0, 1}),
+         "is refused: it is colour-mapped (image type 1), which is not read"},
+        {"rle-indexed.tga", header(9, 8, {0x81, 1}),
+         "is refused: it is run-length colour-mapped (image type 9), which is not read"},
+        {"rle-grey.tga", header(11, 8, {0x81, 7}),
+         "is refused: it is run-length greyscale (image type 11), which is not read"},
+        {"rgb16.tga", header(2, 16, {1, 2, 3, 4}),
+         "is refused: its 16-bit true-colour pixels are not read (only 24- and 32-bit)"},
+        {"rle16.tga", header(10, 16, {0x81, 1, 2}),
+         "is refused: its 16-bit run-length true-colour pixels are not read (only 24- and 32-bit)"},
+        {"grey16.tga", header(3, 16, {1, 2, 3, 4}),
+         "is refused: its 16-bit greyscale pixels are not read (only 8-bit)"},
+        {"odd-type.tga", header(7, 24, {}), "is refused: its image type 7 is not a TGA image type"},
+        {"short-header.tga", std::vector<unsigned char>(17, 0),
+         "is refused: its header is cut short (17 bytes)"},
+        {"short-pixels.tga", header(2, 24, {1, 2, 3}), "is refused: its pixel data is cut short"},
+        {"rgba.tga", header(2, 32, {1, 2, 3, 4, 5, 6, 7, 8}),
+         "is a 32-bit TGA image; a map's cells are read from 24-bit true colour only, refused"},
+        {"grey.tga", header(3, 8, {1, 2}),
+         "is a 8-bit TGA image; a map's cells are read from 24-bit true colour only, refused"},
+    };
+    for (const Case& c : cases) {
+        const std::string path =
+            std::string("/tmp/pibo-") + std::to_string(getpid()) + "-" + c.name;
+        FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(c.bytes.data(), 1, c.bytes.size(), f);
+        std::fclose(f);
+        m_files.push_back(path);
+        testing::internal::CaptureStdout();
+        SGTileMapAtlas* node = SGTileMapAtlas::create(m_tiles.c_str(), path.c_str(), 1, 1);
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(node, nullptr) << c.name;
+        EXPECT_NE(log.find(path + " " + c.reason), std::string::npos) << c.name << ": " << log;
+    }
+
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(SGTileMapAtlas::create(m_tiles.c_str(), "/nonexistent/map.tga", 1, 1), nullptr);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("TGA image /nonexistent/map.tga cannot be read"), std::string::npos) << log;
+}
