@@ -56,7 +56,7 @@ bool floatOf(const std::string& line, std::string_view key, float* out)
 }
 
 // The binary form starts with its magic; the XML form, after an optional byte-order mark
-// and blanks, with a tag.
+// and blanks, with a tag, and the JSON form there with an object.
 SGBMFontConfiguration::Form formOf(std::string_view text)
 {
     if (text.substr(0, 3) == "BMF")
@@ -66,6 +66,8 @@ SGBMFontConfiguration::Form formOf(std::string_view text)
     const std::size_t first = text.find_first_not_of(" \t\r\n");
     if (first != std::string_view::npos && text[first] == '<')
         return SGBMFontConfiguration::kFormXML;
+    if (first != std::string_view::npos && text[first] == '{')
+        return SGBMFontConfiguration::kFormJSON;
     return SGBMFontConfiguration::kFormText;
 }
 

@@ -38,6 +38,7 @@ public:
         kFormText,
         kFormXML,
         kFormBinary,
+        kFormJSON,
     };
 
     SGBMFontConfiguration() = default;

@@ -87,10 +87,14 @@ SGTexture2D* pageTexture(SGBMFontConfiguration* config, const char* fntFile)
     SGTexture2D* texture =
         image.empty() ? nullptr : SGTextureCache::sharedTextureCache()->addImage(image.c_str());
     if (!texture) {
-        if (image.empty() && config->getForm() != SGBMFontConfiguration::kFormText)
+        const SGBMFontConfiguration::Form form = config->getForm();
+        if (image.empty() && form != SGBMFontConfiguration::kFormText)
             SGLog("SGLabelBMFont: font %s is in the %s form of the bitmap-font format; only the "
                   "text form is read",
-                  fntFile, config->getForm() == SGBMFontConfiguration::kFormXML ? "XML" : "binary");
+                  fntFile,
+                  form == SGBMFontConfiguration::kFormXML    ? "XML"
+                  : form == SGBMFontConfiguration::kFormJSON ? "JSON"
+                                                             : "binary");
         else if (image.empty())
             SGLog("SGLabelBMFont: font %s names no image for page 0", fntFile);
         else

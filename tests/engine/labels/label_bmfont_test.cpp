@@ -327,7 +327,7 @@ TEST_F(LabelBMFontTest, KerningStopsAtLineBreaks)
         EXPECT_EQ(at(p.x, p.y), p.colour) << p.x << ", " << p.y;
 }
 
-// The format's XML and binary forms are not read: the label says that only the text form
+// The format's XML, binary and JSON forms are not read: the label says that only the text form
 // is, instead of blaming a missing page image. A text description without a page line is
 // still told apart.
 TEST_F(LabelBMFontTest, FontsInTheOtherFormsSayOnlyTheTextFormIsRead)
@@ -347,7 +347,8 @@ TEST_F(LabelBMFontTest, FontsInTheOtherFormsSayOnlyTheTextFormIsRead)
          "x=\"0\" y=\"0\" width=\"8\" height=\"8\" xoffset=\"0\" yoffset=\"2\" xadvance=\"8\" "
          "page=\"0\"/></chars>\n</font>\n",
          "is in the XML form of the bitmap-font format; only the text form is read"},
-        {"bom.fnt", "\xEF\xBB\xBF  \n<font><pages><page id=\"0\" file=\"glyphs.png\"/></pages></font>",
+        {"bom.fnt",
+         "\xEF\xBB\xBF  \n<font><pages><page id=\"0\" file=\"glyphs.png\"/></pages></font>",
          "is in the XML form"},
         {"binary.fnt",
          std::string("BMF\x03\x01\x0E\x00\x00\x00\x08\x00\x00\x00\x00\x00\x00\x00\x00\x00"
@@ -355,8 +356,16 @@ TEST_F(LabelBMFontTest, FontsInTheOtherFormsSayOnlyTheTextFormIsRead)
                      31) +
              std::string("\x03\x0B\x00\x00\x00glyphs.png\x00", 16),
          "is in the binary form of the bitmap-font format; only the text form is read"},
-        {"text.fnt", "common lineHeight=12\nchar id=65 x=0 y=0 width=8 height=8 xoffset=0 "
-                     "yoffset=2 xadvance=8 page=0\n",
+        {"json.fnt",
+         "{\"pages\": [\"glyphs.png\"], \"chars\": [{\"id\": 65, \"x\": 0, \"y\": 0, \"width\": 8, "
+         "\"height\": 8, \"xoffset\": 0, \"yoffset\": 2, \"xadvance\": 8, \"page\": 0}], "
+         "\"common\": {\"lineHeight\": 12, \"pages\": 1}, \"kernings\": []}\n",
+         "is in the JSON form of the bitmap-font format; only the text form is read"},
+        {"bom.json", "\xEF\xBB\xBF\r\n\t{\n  \"pages\": [\"glyphs.png\"]\n}\n",
+         "is in the JSON form"},
+        {"text.fnt",
+         "common lineHeight=12\nchar id=65 x=0 y=0 width=8 height=8 xoffset=0 "
+         "yoffset=2 xadvance=8 page=0\n",
          "names no image for page 0"},
     };
     for (const Case& c : cases) {
