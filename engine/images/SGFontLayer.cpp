@@ -90,6 +90,13 @@ public:
 
     ~FreeTypeFont() override { FT_Done_Face(m_face); }
 
+    std::string faceName() const override
+    {
+        std::string name = m_face->family_name ? m_face->family_name : "(unnamed)";
+        if (m_face->style_name)
+            name += std::string(" ") + m_face->style_name;
+        return name;
+    }
     float lineHeight() const override { return m_lineHeight; }
     float ascender() const override { return m_ascender; }
 
@@ -201,7 +208,8 @@ bool sgpLooksLikeFontFile(const std::string& name)
     for (char& c : ext) {
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
-    return ext == ".ttf" || ext == ".otf" || ext == ".ttc";
+    // ".otb" faces hold bitmaps only and are refused when opened, but by a reason of their own.
+    return ext == ".ttf" || ext == ".otf" || ext == ".ttc" || ext == ".otb";
 }
 
 int sgpFontPixelSize(float size)
@@ -253,9 +261,12 @@ bool sgpRegisterFontFamily(const std::string& family, const std::string& path)
     return scalable;
 }
 
-std::shared_ptr<sgFont> sgpOpenFont(const std::string& name, int pixelSize)
+std::shared_ptr<sgFont> sgpOpenFont(const std::string& name, int pixelSize, std::string* why)
 {
+    std::string unused;
+    std::string& reason = why ? *why : unused;
     if (name.empty() || pixelSize <= 0) {
+        reason = name.empty() ? "no font is named" : "the size is not a whole pixel or more";
         return nullptr;
     }
     std::lock_guard<std::mutex> lock(s_fontMutex);
@@ -266,20 +277,25 @@ std::shared_ptr<sgFont> sgpOpenFont(const std::string& name, int pixelSize)
         file = registered->second;
     } else if (name.find('/') != std::string::npos) {
         if (!isRegularFile(name)) {
+            reason = "there is no such file";
             return nullptr;
         }
         file = name;
     } else if (!FcInit() || !(listFace(FC_FAMILY, name, file, index) ||
                               listFace(FC_FULLNAME, name, file, index) ||
                               listFace(FC_POSTSCRIPT_NAME, name, file, index))) {
+        reason = "no installed face has that name";
         return nullptr;
     }
     FT_Library lib = library();
     FT_Face face = nullptr;
     if (!lib || FT_New_Face(lib, file.c_str(), index, &face) != 0) {
+        reason = "FreeType cannot read a face from " + file;
         return nullptr;
     }
     if (!FT_IS_SCALABLE(face)) {
+        // Colour-bitmap emoji faces and bitmap fonts: their glyphs come in fixed sizes only.
+        reason = file + " holds bitmap glyphs only, no outlines to draw at any size";
         FT_Done_Face(face);
         return nullptr;
     }

@@ -12,8 +12,10 @@ class sgFont;
 
 // Opens a font at a pixel size: name is a font file path, or a family name (also
 // accepted: a full or PostScript name) of which a regular upright face is taken.
-// A family that fontconfig could only substitute by another counts as missing: null.
-std::shared_ptr<sgFont> sgpOpenFont(const std::string& name, int pixelSize);
+// A family that fontconfig could only substitute by another counts as missing: null, and
+// why, when given, says what made the face unusable.
+std::shared_ptr<sgFont> sgpOpenFont(const std::string& name, int pixelSize,
+                                    std::string* why = nullptr);
 
 // Whether a font name names a file (it has a folder or a font file's extension) rather
 // than a family.
@@ -54,6 +56,8 @@ public:
     // its kerning with the character before it): lineWidth is the sum of these, added up
     // from begin, so a line can be measured as it grows.
     virtual float charWidth(const std::u32string& line, size_t begin, size_t i) = 0;
+    // The face's family and style, as the font file names them.
+    virtual std::string faceName() const { return std::string(); }
     // Distance between baselines and the baseline's depth below a line's top.
     virtual float lineHeight() const = 0;
     virtual float ascender() const = 0;

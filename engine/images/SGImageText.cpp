@@ -2,8 +2,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <string>
 
+#include "engine/base/SGLog.h"
 #include "engine/files/SGFileUtils.h"
 #include "engine/images/SGFontLayer.h"
 #include "engine/images/SGImage.h"
@@ -13,24 +16,54 @@ namespace sg {
 
 namespace {
 
+// A face that cannot be used is named once, with the face drawn instead: a label may be
+// drawn again at every change of its text.
+void logFallback(const std::string& asked, const std::string& why,
+                 const std::shared_ptr<sgFont>& fallback, const std::string& fallbackWhy)
+{
+    static std::mutex mutex;
+    static std::set<std::string> named;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!named.insert(asked).second)
+            return;
+    }
+    if (fallback)
+        SGLog("SGImage: font \"%s\" cannot be used (%s); the text is drawn in %s (\"%s\")",
+              asked.c_str(), why.c_str(), fallback->faceName().c_str(),
+              sgpFallbackFontFamily().c_str());
+    else
+        SGLog("SGImage: font \"%s\" cannot be used (%s), nor can the fallback \"%s\" (%s); no "
+              "text is drawn",
+              asked.c_str(), why.c_str(), sgpFallbackFontFamily().c_str(), fallbackWhy.c_str());
+}
+
 // A font file among the resources, else a family, else the fallback. A file name is a
 // resource name: it may not climb out of the resource folders nor name a file elsewhere.
 std::shared_ptr<sgFont> findFont(const char* fontName, int size)
 {
     std::string name = fontName ? fontName : "";
+    std::string why;
     if (sgpLooksLikeFontFile(name)) {
         SGFileUtils* files = SGFileUtils::sharedFileUtils();
         const std::string allowed = files->contentPathFromRelativeFile(name, "a label");
         std::string path = allowed.empty() ? allowed : files->fullPathForFilename(allowed);
         if (!path.empty() && path[0] == '/' && files->isFileExist(path)) {
-            if (auto font = sgpOpenFont(path, size)) {
+            if (auto font = sgpOpenFont(path, size, &why)) {
                 return font;
             }
+        } else {
+            why = allowed.empty() ? "it names a file outside the resource folders"
+                                  : "there is no such font file among the resources";
         }
-    } else if (auto font = sgpOpenFont(name, size)) {
+    } else if (auto font = sgpOpenFont(name, size, &why)) {
         return font;
     }
-    return sgpOpenFont(sgpFallbackFontFamily(), size);
+    std::string fallbackWhy;
+    std::shared_ptr<sgFont> fallback = sgpOpenFont(sgpFallbackFontFamily(), size, &fallbackWhy);
+    if (size > 0 && !name.empty())
+        logFallback(name, why, fallback, fallbackWhy);
+    return fallback;
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 // Text rendered into bitmaps: fonts, box sizes, placement and wrapping.
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -265,4 +267,101 @@ TEST(TextRendering, FontFilesOutsideTheResourcesAreNotOpened)
     }
     files->setSearchPaths(saved);
     rmdir(pattern);
+}
+
+namespace {
+
+// A face of one 8 x 8 bitmap glyph and no outlines, as colour-emoji and bitmap fonts are.
+const char* const kBitmapFace = "STARTFONT 2.1\n"
+                                "FONT -pibo-Pibo Dots-Medium-R-Normal--8-80-75-75-C-80-ISO10646-1\n"
+                                "SIZE 8 75 75\n"
+                                "FONTBOUNDINGBOX 8 8 0 0\n"
+                                "STARTPROPERTIES 3\n"
+                                "FAMILY_NAME \"Pibo Dots\"\n"
+                                "FONT_ASCENT 8\n"
+                                "FONT_DESCENT 0\n"
+                                "ENDPROPERTIES\n"
+                                "CHARS 1\n"
+                                "STARTCHAR A\nENCODING 65\nSWIDTH 500 0\nDWIDTH 8 0\nBBX 8 8 0 0\n"
+                                "BITMAP\nFF\n81\n81\n81\n81\n81\n81\nFF\nENDCHAR\n"
+                                "ENDFONT\n";
+
+void writeText(const std::string& path, const std::string& text)
+{
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+}
+
+} // namespace
+
+// A face that cannot be used is named once, with the reason and the face that draws the text
+// instead: a face of bitmaps only (by a file name, also one ending in ".otb"), a file that is
+// no font, a missing file or family, and a fallback that is missing too.
+TEST(TextRendering, AFaceThatCannotBeUsedIsNamedWithTheFaceDrawnInstead)
+{
+    sg::SGFileUtils* files = sg::SGFileUtils::sharedFileUtils();
+    std::vector<std::string> saved = files->getSearchPaths();
+    char dir[] = "/tmp/pibo-faces-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string root = std::string(dir) + "/";
+    ASSERT_EQ(mkdir((root + "fonts").c_str(), 0700), 0);
+    writeText(root + "fonts/dots.bdf", kBitmapFace);
+    // FreeType reads a face by its content: this is a bitmap-only face under the name an
+    // OpenType bitmap font has.
+    writeText(root + "dots.otb", kBitmapFace);
+    writeText(root + "fonts/broken.ttf", std::string(256, 'x'));
+    files->setSearchPaths({root});
+
+    ImageRef fallback;
+    ASSERT_TRUE(fallback->initWithString("AAA", 0, 0, SGImage::kAlignLeft, "DejaVu Sans", 16));
+    struct Case
+    {
+        std::string name;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"fonts/dots.bdf",
+         root + "fonts/dots.bdf holds bitmap glyphs only, no outlines to draw at any size"},
+        {"dots.otb", root + "dots.otb holds bitmap glyphs only, no outlines to draw at any size"},
+        {"fonts/broken.ttf", "FreeType cannot read a face from " + root + "fonts/broken.ttf"},
+        {"Nowhere.ttf", "there is no such font file among the resources"},
+        {"Pibo No Such Face", "no installed face has that name"},
+    };
+    for (const Case& c : cases) {
+        for (int time = 0; time < 2; ++time) {
+            ImageRef img;
+            testing::internal::CaptureStdout();
+            ASSERT_TRUE(img->initWithString("AAA", 0, 0, SGImage::kAlignLeft, c.name.c_str(), 16));
+            const std::string log = testing::internal::GetCapturedStdout();
+            EXPECT_EQ(img->getWidth(), fallback->getWidth()) << c.name;
+            const std::string line = "font \"" + c.name + "\" cannot be used (" + c.why +
+                                     "); the text is drawn in DejaVu Sans";
+            if (time == 0)
+                EXPECT_NE(log.find(line), std::string::npos) << c.name << ": " << log;
+            else
+                EXPECT_EQ(log.find("cannot be used"), std::string::npos) << c.name << ": " << log;
+        }
+    }
+
+    const std::string savedFallback = sg::sgpFallbackFontFamily();
+    sg::sgpSetFallbackFontFamily("Pibo Also Missing");
+    ImageRef none;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(none->initWithString("AAA", 0, 0, SGImage::kAlignLeft, "fonts/dots.bdf2.ttf", 16));
+    const std::string log = testing::internal::GetCapturedStdout();
+    sg::sgpSetFallbackFontFamily(savedFallback);
+    EXPECT_NE(
+        log.find("font \"fonts/dots.bdf2.ttf\" cannot be used (there is no such font file among "
+                 "the resources), nor can the fallback \"Pibo Also Missing\" (no installed "
+                 "face has that name); no text is drawn"),
+        std::string::npos)
+        << log;
+
+    files->setSearchPaths(saved);
+    for (const char* name : {"fonts/dots.bdf", "dots.otb", "fonts/broken.ttf"})
+        unlink((root + name).c_str());
+    rmdir((root + "fonts").c_str());
+    rmdir(dir);
 }
