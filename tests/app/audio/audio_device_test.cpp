@@ -19,7 +19,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // A studio on SDL's device (the dummy driver in the tests) playing a loud loop, with
-// a tap that counts what the device's own thread mixes that is not silence.
+// a tap that counts what the device's own thread mixes that is not silence. A device
+// found again after a loss is slow to start, as real ones can be: the first mix on
+// its thread takes 30 ms.
 class DeviceRig
 {
 public:
@@ -46,6 +48,13 @@ public:
         low->setTap([this, main](const float* stereo, int frames) {
             if (std::this_thread::get_id() == main) {
                 return;
+            }
+            static thread_local bool started = false;
+            if (!started) {
+                started = true;
+                if (m_slowStarts.load()) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                }
             }
             for (int i = 0; i < 2 * frames; ++i) {
                 if (std::fabs(stereo[i]) > 0.05f) {
@@ -104,6 +113,7 @@ public:
         removed.adevice.which = device;
         ASSERT_EQ(SDL_PushEvent(&removed), 1) << SDL_GetError();
         m_lost = true;
+        m_slowStarts = true;
     }
     void add()
     {
@@ -129,15 +139,17 @@ public:
 private:
     testsupport::TempFolder m_folder;
     std::atomic<int> m_heard{0};
+    std::atomic<bool> m_slowStarts{false};
     bool m_lost = false;
     std::vector<double> m_ordinary, m_through;
 };
 
 // The device lost twice: first it stops and comes back by the clock's retry, then SDL
-// says it is gone while its thread still mixes and a device is added. Every frame through both is
-// timed against the median of the ordinary ones before. A loaded machine can stretch any one frame,
-// so a few runs are tried and the best run's longest frame is the one judged; a frame that waits
-// for the device (closing it, opening it, its first callback) is long in every run.
+// says it is gone while its thread still mixes, and a device is added. Every frame
+// through both is timed against the median of the ordinary ones before. A loaded
+// machine can stretch any one frame, so a few runs are tried and the best run's
+// longest frame is the one judged; a frame that waits for the device (closing it,
+// opening it, its first mix) is long in every run.
 TEST(AudioDeviceTest, NoFrameWaitsForTheDeviceThroughALossAndAReturn)
 {
     double excess = 1e9;
