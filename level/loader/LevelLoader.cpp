@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <vector>
 
 #include "engine/base/SGLog.h"
@@ -207,6 +208,12 @@ void LevelLoader::loadLevelSceneFromDictionary(SGDictionary* document)
     m_jointsInfo = copiedArray(document, "JOINTS_INFO");
     m_parallaxInfo = copiedArray(document, "PARALLAX_INFO");
     m_gravity = LVDictionaryPointForKey(document, "Gravity");
+    if (!(std::fabs(m_gravity.x) <= kMaxGravity && std::fabs(m_gravity.y) <= kMaxGravity)) {
+        sg::SGLog("LevelLoader WARNING: \"Gravity\" {%g,%g} is not finite or past %g m/s2; "
+                  "{0,-10} used",
+                  m_gravity.x, m_gravity.y, kMaxGravity);
+        m_gravity = SGPoint(0, -10);
+    }
 }
 
 // --- building ---

@@ -42,6 +42,10 @@ public:
     // Nodes one document may hold at most, all layers, batches and sprites together, far
     // past any stage's (about 160): a document with more builds nothing, with a log line.
     static constexpr unsigned int kMaxNodes = 65536;
+    // A gravity component past this many metres a second squared (a hundred times the
+    // Earth's), or one that is not a number, is refused for the editor's default (0, -10):
+    // Box2D would put it into every moving body.
+    static constexpr float kMaxGravity = 1000.0f;
 
     explicit LevelLoader(const char* levelFile);
     // Reads an already parsed document (tests, tools and the fuzz target build documents

@@ -1,5 +1,6 @@
 // World boundaries and gravity: the four walls around the level's world rectangle, their
 // nodes and fixture settings, and the level's gravity.
+#include <cmath>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -187,6 +188,46 @@ TEST_F(BoundariesTest, GravityComesFromTheDocumentAndZeroIsWarnedAbout)
                   c.warned)
             << c.gravity;
         loader->release();
+    }
+}
+
+// A gravity that is not finite, or past the bound in either component, is refused with a
+// log line for the editor's default; one at the bound is kept.
+TEST_F(BoundariesTest, GravityNotFiniteOrPastTheBoundIsRefusedForTheDefault)
+{
+    const float bound = LevelLoader::kMaxGravity;
+    struct Value
+    {
+        const char* text;
+        float value;
+        bool refused;
+    };
+    const Value values[] = {{"nan", NAN, true},
+                            {"inf", INFINITY, true},
+                            {"-inf", -INFINITY, true},
+                            {"1e30", 1e30f, true},
+                            {"-1e30", -1e30f, true},
+                            {"just past", bound * 1.001f, true},
+                            {"just past, negative", -bound * 1.001f, true},
+                            {"at the bound", bound, false},
+                            {"at the bound, negative", -bound, false},
+                            {"just within", bound * 0.999f, false}};
+    for (int component = 0; component < 2; ++component) {
+        for (const Value& v : values) {
+            SCOPED_TRACE(std::string(component == 0 ? "x " : "y ") + v.text);
+            const b2Vec2 given = component == 0 ? b2Vec2(v.value, -10) : b2Vec2(3, v.value);
+            world.SetGravity(b2Vec2(9, 9));
+            testing::internal::CaptureStdout();
+            auto* loader = new LevelLoader(level(nullptr, point(given.x, given.y)).get());
+            loader->applyLevelGravity(&world);
+            const std::string printed = testing::internal::GetCapturedStdout();
+            const b2Vec2 expected = v.refused ? b2Vec2(0, -10) : given;
+            EXPECT_FLOAT_EQ(world.GetGravity().x, expected.x);
+            EXPECT_FLOAT_EQ(world.GetGravity().y, expected.y);
+            EXPECT_EQ(printed.find("\"Gravity\"") != std::string::npos, v.refused) << printed;
+            EXPECT_FALSE(loader->isGravityZero());
+            loader->release();
+        }
     }
 }
 
