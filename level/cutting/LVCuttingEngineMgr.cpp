@@ -205,12 +205,26 @@ void LVCuttingEngineMgr::cutOnLine(Pick pick, int tag, LVSprite* sprite, const s
     }
 }
 
+bool LVCuttingEngineMgr::roomForPieces()
+{
+    if (m_cutSprites.count() < kMaxCutPieces) {
+        m_piecesCapLogged = false;
+        return true;
+    }
+    if (!m_piecesCapLogged) {
+        sg::SGLog("ERROR: %u cut pieces at most; no more cuts", kMaxCutPieces);
+        m_piecesCapLogged = true;
+    }
+    return false;
+}
+
 void LVCuttingEngineMgr::splitBodyAlongLine(b2Body* body, const sg::SGPoint& a,
                                             const sg::SGPoint& b, const b2Vec2& entry,
                                             const b2Vec2& exit)
 {
     LVSprite* oldSprite = LVSprite::spriteForBody(body);
-    if (!oldSprite || oldSprite->imageFile().empty() || LVBox2D::isLocked(body)) {
+    if (!oldSprite || oldSprite->imageFile().empty() || LVBox2D::isLocked(body) ||
+        !roomForPieces()) {
         return;
     }
     // A circle or chain cannot be split: leave the sprite whole. A line that only touches a
@@ -630,7 +644,7 @@ void LVCuttingEngineMgr::shatterSprite(LVSprite* sprite, const sg::SGPoint& poin
                                        bool triangulateWhole, float minimumMass)
 {
     b2Body* body = sprite ? sprite->getBody() : nullptr;
-    if (!body || LVBox2D::isLocked(body)) {
+    if (!body || LVBox2D::isLocked(body) || !roomForPieces()) {
         return;
     }
     // Every fixture is checked before any piece is made: a break that stopped half-way

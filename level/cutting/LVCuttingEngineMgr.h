@@ -41,6 +41,12 @@ public:
     static LVCuttingEngineMgr* sharedInstance();
     virtual ~LVCuttingEngineMgr();
 
+    // Pieces the registry holds at most: each piece is a body and two rendered textures,
+    // and pieces of a pile overlap one another, so a level of piled shapes cut over and
+    // over would grow without end. Past this, cuts and breaks change nothing, with one log
+    // line until the registry is emptied.
+    static constexpr unsigned int kMaxCutPieces = 512;
+
     // Line cuts; points in screen points.
     void cutNearestBodyOnLine(const sg::SGPoint& a, const sg::SGPoint& b, b2World* world);
     void cutNearestBodyWithTagOnLine(int tag, const sg::SGPoint& a, const sg::SGPoint& b,
@@ -100,6 +106,8 @@ public:
     static std::vector<b2Vec2> trianglesOf(const b2PolygonShape& polygon);
 
 private:
+    // False, with the one log line, once the registry holds the most pieces.
+    bool roomForPieces();
     LVCuttingEngineMgr();
     enum class Pick { Nearest, NearestWithTag, Sprite, All, AllWithTag };
     void cutOnLine(Pick pick, int tag, LVSprite* sprite, const sg::SGPoint& a,
@@ -110,6 +118,7 @@ private:
 
     std::vector<sg::SGPoint> m_explosionLines;
     sg::SGDictionary m_cutSprites;
+    bool m_piecesCapLogged = false;
     sg::SGGLProgram* m_pieceProgram = nullptr; // fetched at the first piece drawn
     int m_pieceColorLocation = -1;
 };

@@ -8,6 +8,7 @@
 #include "engine/base/SGLog.h"
 #include "engine/base/SGObject.h"
 #include "level/base/LVSettings.h"
+#include "level/physics/LVWorldTally.h"
 
 namespace {
 
@@ -116,7 +117,27 @@ float area(const std::vector<b2Vec2>& polygon)
     return 0.5f * twiceArea;
 }
 
+LVWorldTally& tally(const b2World* world)
+{
+    return LVWorldTally::of(world, LVBox2D::kMaxOverlappingPairs);
+}
+
+bool moves(b2BodyType type)
+{
+    return type != b2_staticBody;
+}
+
 } // namespace
+
+int LVBox2D::movingBodyCount(const b2World* world)
+{
+    return world ? tally(world).moving : 0;
+}
+
+long LVBox2D::overlappingPairCount(const b2World* world)
+{
+    return world ? tally(world).pairs : 0;
+}
 
 void LVBox2D::setUserData(b2BodyDef& def, sg::SGObject* o)
 {
@@ -179,16 +200,14 @@ b2Body* LVBox2D::createBody(b2World* world, const b2BodyDef& def)
         !belowCap(world->GetBodyCount(), kMaxBodies, "bodies")) {
         return nullptr;
     }
-    if (def.type != b2_staticBody) {
-        int moving = 0;
-        for (const b2Body* body = world->GetBodyList(); body; body = body->GetNext()) {
-            moving += body->GetType() != b2_staticBody;
-        }
-        if (!belowCap(moving, kMaxMovingBodies, "moving bodies")) {
-            return nullptr;
-        }
+    LVWorldTally& counts = tally(world);
+    if (moves(def.type) && !belowCap(counts.moving, kMaxMovingBodies, "moving bodies")) {
+        return nullptr;
     }
-    return world->CreateBody(&def);
+    b2Body* body = world->CreateBody(&def);
+    counts.moving += moves(def.type);
+    counts.seal(world);
+    return body;
 }
 
 bool LVBox2D::destroyBody(b2Body* body)
@@ -196,7 +215,12 @@ bool LVBox2D::destroyBody(b2Body* body)
     if (!body || refuseLocked(body->GetWorld(), "destroy a body")) {
         return false;
     }
-    body->GetWorld()->DestroyBody(body);
+    b2World* world = body->GetWorld();
+    LVWorldTally& counts = tally(world);
+    counts.pairs = std::max(0L, counts.pairs - LVWorldTally::pairsOf(body));
+    counts.moving -= moves(body->GetType());
+    world->DestroyBody(body);
+    counts.seal(world);
     return true;
 }
 
@@ -207,7 +231,23 @@ b2Fixture* LVBox2D::createFixture(b2Body* body, const b2FixtureDef& def)
                   kMaxFixtures, "fixtures")) {
         return nullptr;
     }
-    return body->CreateFixture(&def);
+    b2World* world = body->GetWorld();
+    LVWorldTally& counts = tally(world);
+    const long room = kMaxOverlappingPairs - counts.pairs;
+    const long pairs = LVWorldTally::pairsOfNewShape(body, *def.shape, room);
+    if (pairs > room) {
+        if (!counts.pairsLogged) {
+            sg::SGLog("ERROR: a world holds at most %ld pairs of overlapping fixtures; fixtures "
+                      "piled on those are refused",
+                      kMaxOverlappingPairs);
+            counts.pairsLogged = true;
+        }
+        return nullptr;
+    }
+    b2Fixture* fixture = body->CreateFixture(&def);
+    counts.pairs += pairs;
+    counts.seal(world);
+    return fixture;
 }
 
 bool LVBox2D::destroyFixture(b2Fixture* fixture)
@@ -215,7 +255,11 @@ bool LVBox2D::destroyFixture(b2Fixture* fixture)
     if (!fixture || refuseLocked(fixture->GetBody()->GetWorld(), "destroy a fixture")) {
         return false;
     }
+    b2World* world = fixture->GetBody()->GetWorld();
+    LVWorldTally& counts = tally(world);
+    counts.pairs = std::max(0L, counts.pairs - LVWorldTally::pairsOf(fixture));
     fixture->GetBody()->DestroyFixture(fixture);
+    counts.seal(world);
     return true;
 }
 
@@ -224,9 +268,13 @@ bool LVBox2D::destroyAllFixtures(b2Body* body)
     if (!body || refuseLocked(body->GetWorld(), "destroy fixtures")) {
         return false;
     }
+    b2World* world = body->GetWorld();
+    LVWorldTally& counts = tally(world);
+    counts.pairs = std::max(0L, counts.pairs - LVWorldTally::pairsOf(body));
     while (b2Fixture* fixture = body->GetFixtureList()) {
         body->DestroyFixture(fixture);
     }
+    counts.seal(world);
     return true;
 }
 
@@ -265,7 +313,15 @@ bool LVBox2D::setType(b2Body* body, b2BodyType type)
     if (!body || refuseLocked(body->GetWorld(), "change a body's type")) {
         return false;
     }
+    b2World* world = body->GetWorld();
+    LVWorldTally& counts = tally(world);
+    const int change = int(moves(type)) - int(moves(body->GetType()));
+    if (change > 0 && !belowCap(counts.moving, kMaxMovingBodies, "moving bodies")) {
+        return false;
+    }
     body->SetType(type);
+    counts.moving += change;
+    counts.seal(world);
     return true;
 }
 
@@ -287,7 +343,20 @@ bool LVBox2D::setActive(b2Body* body, bool active)
     if (!body || refuseLocked(body->GetWorld(), "enable or disable a body")) {
         return false;
     }
+    if (body->IsEnabled() == active) {
+        return true;
+    }
+    // A disabled body's fixtures leave the broad phase, and come back when it is enabled.
+    b2World* world = body->GetWorld();
+    LVWorldTally& counts = tally(world);
+    if (!active) {
+        counts.pairs = std::max(0L, counts.pairs - LVWorldTally::pairsOf(body));
+    }
     body->SetEnabled(active);
+    if (active) {
+        counts.pairs += LVWorldTally::pairsOf(body);
+    }
+    counts.seal(world);
     return true;
 }
 

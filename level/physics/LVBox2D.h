@@ -37,6 +37,16 @@ public:
     // square in time and memory at the next step.
     static constexpr int kMaxFixtures = 32768;
     static constexpr int kMaxJoints = 4096;
+    // Pairs of overlapping fixture boxes (as the broad phase grows them), counted as each
+    // fixture is made: the broad phase's pair buffer and the contacts grow with them, and
+    // fixtures piled in one place make the square of their number. A fixture that would
+    // take the world past this is refused, with one log line.
+    static constexpr long kMaxOverlappingPairs = 1L << 17;
+
+    // What the caps count: moving bodies, and overlapping pairs as counted when their
+    // fixtures were made (bodies that move since are not counted again).
+    static int movingBodyCount(const b2World* world);
+    static long overlappingPairCount(const b2World* world);
 
     // User data.
     static void setUserData(b2BodyDef& def, sg::SGObject* object);
@@ -65,7 +75,8 @@ public:
     static b2Joint* createJoint(b2World* world, const b2JointDef& def);
     static bool destroyJoint(b2Joint* joint);
 
-    // Body state that the library refuses while locked.
+    // Body state that the library refuses while locked. A static body does not become a
+    // moving one past the moving bodies' cap.
     static bool setType(b2Body* body, b2BodyType type);
     static bool setTransform(b2Body* body, const b2Vec2& position, float angle);
     static bool setActive(b2Body* body, bool active); // the older name of "enabled"

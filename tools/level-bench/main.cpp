@@ -12,7 +12,12 @@
 // (world step, sprites following their bodies, the scheduler's updates), sleeping on and
 // off: the limits must leave such a level playable.
 //
-//   level-bench [--write FILE.plist] [--limits-only]
+// Load time per body at 1,000 to 16,384 bodies, and per sprite that names a missing image.
+//
+//   level-bench [--write FILE.plist] [--limits-only] [--growth-only] [--hostile-only] [--count
+//   LEVEL.plist...]
+//
+// --count loads each level given and reports what it holds against the limits.
 //
 // --write saves the small document (and its sheet image beside it) and exits.
 #include "tools/png-file/PngFile.h"
@@ -42,6 +47,7 @@
 #include "level/base/LVDocumentKeys.h"
 #include "level/base/LVSettings.h"
 #include "level/beziers/LVBezier.h"
+#include "level/cutting/LVCuttingEngineMgr.h"
 #include "level/loader/LVBodySync.h"
 #include "level/loader/LevelLoader.h"
 #include "level/physics/LVBox2D.h"
@@ -405,10 +411,12 @@ void reportCounts(const Built& level)
     for (const b2Body* body = level.world->GetBodyList(); body; body = body->GetNext()) {
         moving += body->GetType() != b2_staticBody;
     }
-    std::printf("  bodies %d of %d, moving %d of %d, fixtures %d of %d, joints %d of %d\n",
+    std::printf("  bodies %d of %d, moving %d of %d, fixtures %d of %d, joints %d of %d, "
+                "overlapping pairs %ld of %ld\n",
                 level.world->GetBodyCount(), LVBox2D::kMaxBodies, moving, LVBox2D::kMaxMovingBodies,
                 level.world->GetProxyCount(), LVBox2D::kMaxFixtures, level.world->GetJointCount(),
-                LVBox2D::kMaxJoints);
+                LVBox2D::kMaxJoints, LVBox2D::overlappingPairCount(level.world),
+                LVBox2D::kMaxOverlappingPairs);
     unsigned int sprites = level.loader->allSprites()->count();
     LVBezier* hill = level.loader->bezierWithUniqueName("hill");
     std::printf("  sprites %u (nodes %u of %u), bezier curves %u of %u, tile polygons %zu of %u\n",
@@ -473,19 +481,196 @@ void benchLimits(const std::string& dir)
     std::remove(path.c_str());
 }
 
+// Load time per body as the level grows: boxes on a grid, apart, every second one moving;
+// then sprites that name an image the resources lack. Each should cost the same per item
+// at every size.
+LVDictBuilder gridLevel(const std::string& image, int count, bool withBodies)
+{
+    const int columns = 128;
+    const float cell = 24;
+    const int rows = (count + columns - 1) / columns;
+    LVDictBuilder doc = LVLevelWriter::document(480, 320);
+    doc.at(LVKey::ScenePreference).rect(LVKey::GameWorld, 0, 0, columns * cell, rows * cell + 40);
+    LVDictBuilder layer = LVLevelWriter::layer("main");
+    for (int i = 0; i < count; ++i) {
+        LVDictBuilder e = LVLevelWriter::sprite("s" + std::to_string(i), image, 32, 32,
+                                                cell / 2 + float(i % columns) * cell,
+                                                20 + float(i / columns) * cell);
+        e.at(LVKey::TextureProperties).point(LVKey::Scale, 0.5f, 0.5f);
+        if (withBodies) {
+            LVDictBuilder physics = LVLevelWriter::physics(i % 2 ? 2 : 0);
+            physics.append(LVKey::ComplexShapes, LVLevelWriter::boxShape("box", 32, 32));
+            e.dict(LVKey::PhysicProperties, physics);
+        }
+        layer.append(LVKey::Children, e);
+    }
+    doc.append(LVKey::NodesInfo, layer);
+    return doc;
+}
+
+void benchGrowth(const std::string& dir)
+{
+    const std::string path = dir + "/grid.plist";
+    struct Kind
+    {
+        const char* title;
+        const char* image;
+        bool bodies;
+    };
+    const Kind kinds[] = {{"bodies (half moving)", "sheet.png", true},
+                          {"sprites naming a missing image", "missing.png", false}};
+    for (const Kind& kind : kinds) {
+        std::printf("load time per item, %s:\n", kind.title);
+        for (int count : {1000, 2048, 4096, 8192, 16384}) {
+            LVWriteDocument(gridLevel(kind.image, count, kind.bodies), path);
+            sg::SGPoolManager::sharedPoolManager()->pop();
+            sg::SGPoolManager::sharedPoolManager()->push();
+            std::vector<double> loads;
+            int bodies = 0;
+            for (int i = 0; i < 3; ++i) {
+                Built level;
+                loads.push_back(millis([&] { level.build(path, false); }));
+                bodies = level.world->GetBodyCount();
+                level.tearDown();
+            }
+            const double load = median(loads);
+            std::printf("  %6d: %8.1f ms, %6.2f us each (%d bodies)\n", count, load,
+                        1000.0 * load / count, bodies);
+        }
+    }
+    std::remove(path.c_str());
+}
+
+// Hostile levels against the overlapping pairs' budget: what a load and the first steps
+// cost beyond an empty level, in time and in resident memory.
+long residentKiB()
+{
+    long kib = 0;
+    if (FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status)) {
+            if (std::sscanf(line, "VmRSS: %ld", &kib) == 1) {
+                break;
+            }
+        }
+        std::fclose(status);
+    }
+    return kib;
+}
+
+LVDictBuilder hostileLevel(const std::string& image, int kind)
+{
+    LVDictBuilder doc = LVLevelWriter::document(480, 320);
+    LVDictBuilder layer = LVLevelWriter::layer("main");
+    if (kind == 1) {
+        // One sprite, 20,000 small boxes piled at 64 places.
+        LVDictBuilder e = LVLevelWriter::sprite("pile", image, 32, 32, 240, 160);
+        LVDictBuilder physics = LVLevelWriter::physics(2);
+        for (int i = 0; i < 20000; ++i) {
+            LVDictBuilder shape = LVLevelWriter::boxShape("b", 4, 4);
+            shape.point("LVShapePositionOffset", float(i % 8) * 40 - 160,
+                        float(i / 8 % 8) * 40 - 160);
+            shape.number("Density", 1);
+            physics.append(LVKey::ComplexShapes, shape);
+        }
+        e.dict(LVKey::PhysicProperties, physics);
+        layer.append(LVKey::Children, e);
+    } else if (kind >= 2) {
+        // Moving boxes, or polygons, all in one place.
+        const int count = kind == 2 ? 4000 : 1000;
+        for (int i = 0; i < count; ++i) {
+            LVDictBuilder e = LVLevelWriter::sprite("s" + std::to_string(i), image, 32, 32,
+                                                    240 + float(i % 7), 160 + float(i % 5));
+            LVDictBuilder physics = LVLevelWriter::physics(2);
+            LVDictBuilder shape = kind == 2
+                                      ? LVLevelWriter::boxShape("b", 32, 32)
+                                      : LVLevelWriter::polygonShape(
+                                            "p", {{sg::SGPoint(-16, -16), sg::SGPoint(16, -16),
+                                                   sg::SGPoint(16, 16), sg::SGPoint(-16, 16)}});
+            shape.number("Density", 1);
+            physics.append(LVKey::ComplexShapes, shape);
+            e.dict(LVKey::PhysicProperties, physics);
+            layer.append(LVKey::Children, e);
+        }
+    }
+    doc.append(LVKey::NodesInfo, layer);
+    return doc;
+}
+
+void benchHostile(const std::string& dir)
+{
+    const std::string path = dir + "/hostile.plist";
+    const char* titles[] = {"empty level", "one sprite, 20,000 boxes at 64 places",
+                            "4,000 moving boxes in one place",
+                            "1,000 polygons in one place, then 3 explosions of 4 lines"};
+    std::printf("hostile levels (budget %ld overlapping pairs):\n", LVBox2D::kMaxOverlappingPairs);
+    for (int kind = 0; kind < 4; ++kind) {
+        LVWriteDocument(hostileLevel("sheet.png", kind), path);
+        sg::SGPoolManager::sharedPoolManager()->pop();
+        sg::SGPoolManager::sharedPoolManager()->push();
+        const long before = residentKiB();
+        Built level;
+        const double load = millis([&] { level.build(path, false); });
+        const double first = millis([&] { level.world->Step(1.0f / 60.0f, 8, 3); });
+        double explode = 0;
+        if (kind == 3) {
+            explode = millis([&] {
+                for (int i = 0; i < 3; ++i) {
+                    LVCuttingEngineMgr::sharedInstance()->explodeBodies(sg::SGPoint(240, 160), 4,
+                                                                        level.world, 200);
+                    level.world->Step(1.0f / 60.0f, 8, 3);
+                }
+            });
+        }
+        const double steps = millis([&] {
+            for (int i = 0; i < 59; ++i) {
+                level.world->Step(1.0f / 60.0f, 8, 3);
+                followBodies(level.world);
+            }
+        });
+        const long grown = residentKiB() - before;
+        std::printf(
+            "  %s: load %.1f ms, first step %.1f ms%s, 59 more steps %.1f ms; "
+            "fixtures %d, pairs %ld, contacts %d, bodies %d; resident +%.1f MiB\n",
+            titles[kind], load, first,
+            kind == 3 ? fmt(", explosions %.1f ms (%g pieces)", explode,
+                            double(LVCuttingEngineMgr::sharedInstance()->takeCutSprites()->count()))
+                            .c_str()
+                      : "",
+            steps, level.world->GetProxyCount(), LVBox2D::overlappingPairCount(level.world),
+            level.world->GetContactCount(), level.world->GetBodyCount(), grown / 1024.0);
+        level.tearDown();
+    }
+    std::remove(path.c_str());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     std::string writePath;
     bool limitsOnly = false;
+    bool growthOnly = false;
+    bool hostileOnly = false;
+    std::vector<std::string> counted;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--write") == 0 && i + 1 < argc) {
             writePath = argv[++i];
         } else if (std::strcmp(argv[i], "--limits-only") == 0) {
             limitsOnly = true;
+        } else if (std::strcmp(argv[i], "--growth-only") == 0) {
+            growthOnly = true;
+        } else if (std::strcmp(argv[i], "--hostile-only") == 0) {
+            hostileOnly = true;
+        } else if (std::strcmp(argv[i], "--count") == 0) {
+            while (i + 1 < argc && argv[i + 1][0] != '-') {
+                counted.push_back(argv[++i]);
+            }
         } else {
-            std::fprintf(stderr, "usage: %s [--write FILE.plist] [--limits-only]\n", argv[0]);
+            std::fprintf(stderr,
+                         "usage: %s [--write FILE.plist] [--limits-only] [--growth-only] "
+                         "[--hostile-only] [--count LEVEL.plist...]\n",
+                         argv[0]);
             return 2;
         }
     }
@@ -505,6 +690,19 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no GL context\n");
         return 1;
     }
+    if (!counted.empty()) {
+        // What real levels hold against the limits; their images are looked for beside them.
+        for (const std::string& level : counted) {
+            sg::SGFileUtils::sharedFileUtils()->addSearchPath(
+                level.substr(0, level.find_last_of('/') + 1));
+            Built built;
+            built.build(level);
+            std::printf("%s:\n", level.c_str());
+            reportCounts(built);
+            built.tearDown();
+        }
+        return 0;
+    }
     char pattern[] = "/tmp/level-bench-XXXXXX";
     const std::string dir = mkdtemp(pattern);
     const std::string path = dir + "/level.plist";
@@ -515,8 +713,14 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    if (limitsOnly) {
-        benchLimits(dir);
+    if (limitsOnly || growthOnly || hostileOnly) {
+        if (limitsOnly) {
+            benchLimits(dir);
+        } else if (growthOnly) {
+            benchGrowth(dir);
+        } else {
+            benchHostile(dir);
+        }
         std::remove(image.c_str());
         std::remove(path.c_str());
         std::remove(dir.c_str());
@@ -579,6 +783,8 @@ int main(int argc, char** argv)
                     100.0 * (fullStep - rawStep) / rawStep);
     }
     benchLimits(dir);
+    benchGrowth(dir);
+    benchHostile(dir);
     std::remove(path.c_str());
     std::remove(image.c_str());
     std::remove(dir.c_str());

@@ -504,6 +504,40 @@ TEST_F(ExplosionTest, AnExplosionCutsTheSpritesAroundItsCentreAlongEachLine)
     EXPECT_EQ(spared->getParent(), root()) << "beyond the radius";
 }
 
+// A thousand polygons in one place, exploded again and again: the overlapping pairs stop at
+// the budget while the sprites are made, and the pieces stop at the registry's bound, each
+// with one log line.
+TEST_F(ExplosionTest, PolygonsPiledInOnePlaceAndExplodedStopAtTheBounds)
+{
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 1000; ++i) {
+        make("p" + std::to_string(i), 240 + float(i % 7), 160 + float(i % 5),
+             {LVLevelWriter::polygonShape("quad", {{sg::SGPoint(-30, -30), sg::SGPoint(30, -30),
+                                                    sg::SGPoint(30, 30), sg::SGPoint(-30, 30)}})});
+    }
+    seed(11);
+    for (int round = 0; round < 4; ++round) {
+        mgr()->explodeBodies(sg::SGPoint(240, 160), 4, world(), 200);
+        EXPECT_LE(LVBox2D::overlappingPairCount(world()), LVBox2D::kMaxOverlappingPairs);
+        world()->Step(1.0f / 60, 8, 3);
+    }
+    const std::string printed = testing::internal::GetCapturedStdout();
+    for (const std::string line :
+         {"pairs of overlapping fixtures", "cut pieces at most; no more cuts"}) {
+        EXPECT_NE(printed.find(line), std::string::npos) << line;
+        EXPECT_EQ(printed.find(line), printed.rfind(line)) << line << " logged once";
+    }
+    EXPECT_EQ(pieces().size(), LVCuttingEngineMgr::kMaxCutPieces);
+    EXPECT_LE(world()->GetContactCount(), LVBox2D::kMaxOverlappingPairs);
+    // Emptying the registry makes room for cuts again.
+    mgr()->removeCutSprites();
+    LVSettings::sharedInstance()->removeMarkedNodes();
+    sg::SGRef<LVSprite> fresh(box("fresh", 60, 60));
+    mgr()->cutSpriteAlongLine(fresh, sg::SGPoint(0, 60), sg::SGPoint(120, 60));
+    EXPECT_EQ(fresh->getParent(), nullptr) << "cut";
+    EXPECT_EQ(pieces().size(), 2u);
+}
+
 TEST_F(ExplosionTest, RadialForcesFallOffWithDistanceAndMoveOnlyDynamicBodies)
 {
     world()->SetGravity(b2Vec2(0, 0));

@@ -593,4 +593,42 @@ TEST_F(LoaderTest, LargeLevelsLoadWholeAndTheLimitsHoldJustPastThem)
     }
 }
 
+// A hostile level: one sprite of 20,000 small boxes piled at 64 places. Its boxes are made
+// until their overlapping pairs reach the world's budget; the rest are refused with one log
+// line, and the first step pairs no more than the budget.
+TEST_F(LoaderTest, ASpriteOfShapesPiledInOnePlaceIsCutToThePairBudget)
+{
+    sg::SGArray* shapes = sg::SGArray::create();
+    for (int i = 0; i < 20000; ++i) {
+        Dict shape;
+        shape.set("Name", "bit").set("LVWidth", 3.0).set("LVHeight", 3.0).set("Density", 1.0);
+        shape.set("LVShapePositionOffset", point(float(i % 8) * 60, float(i / 8 % 8) * 60));
+        shapes->addObject(shape.get());
+    }
+    Dict physics;
+    physics.set("Type", 0).set("SP_ComplexShapes", shapes);
+    Dict pile = spriteEntry("pile", sheet);
+    pile.set("PhysicProperties", physics);
+    testing::internal::CaptureStdout();
+    load(leveldoc::document(array({layerEntry("main", array({pile}))})));
+    const std::string printed = testing::internal::GetCapturedStdout();
+    const std::string line = "pairs of overlapping fixtures";
+    EXPECT_NE(printed.find(line), std::string::npos) << printed.substr(0, 2000);
+    EXPECT_EQ(printed.find(line), printed.rfind(line)) << "logged once";
+    LVSprite* sprite = loader->spriteWithUniqueName("pile");
+    ASSERT_NE(sprite, nullptr);
+    const long pairs = LVBox2D::overlappingPairCount(&world);
+    EXPECT_LE(pairs, LVBox2D::kMaxOverlappingPairs);
+    const size_t kept = sprite->fixtures().size();
+    EXPECT_GT(kept, 64u * 60) << "boxes are made up to the budget";
+    EXPECT_LT(kept, 64u * 70);
+    // Each pile's boxes pair with one another: 64 piles of kept / 64.
+    const long perPile = long(kept / 64);
+    EXPECT_GE(pairs, 64 * perPile * (perPile - 1) / 2);
+    world.Step(1.0f / 60, 8, 3);
+    EXPECT_EQ(world.GetContactCount(), 0) << "one body's fixtures never touch";
+    loader->release();
+    loader = nullptr;
+}
+
 } // namespace

@@ -1,7 +1,11 @@
-// The Box2D adapter: counts stop at the caps, and numbers that are not finite never reach
-// Box2D, whose assertions would stop the process.
+// The Box2D adapter: counts stop at the caps and follow type changes, destruction and
+// changes made behind the adapter's back; piled fixtures stop at the overlapping pairs'
+// budget; and numbers that are not finite never reach Box2D, whose assertions would stop
+// the process.
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -81,6 +85,213 @@ TEST(Box2DAdapter, CountsStopAtTheirCaps)
         EXPECT_NE(printed.find(c.logged), std::string::npos) << printed;
         EXPECT_EQ(printed.find(c.logged), printed.rfind(c.logged)) << "logged once";
         world.Step(1.0f / 60, 8, 3);
+    }
+}
+
+int walkedMovingBodies(const b2World& world)
+{
+    int moving = 0;
+    for (const b2Body* body = world.GetBodyList(); body; body = body->GetNext()) {
+        moving += body->GetType() != b2_staticBody;
+    }
+    return moving;
+}
+
+b2Body* bodyOf(b2World& world, b2BodyType type, float x = 0, float y = 0)
+{
+    b2BodyDef def;
+    def.type = type;
+    def.position.Set(x, y);
+    return LVBox2D::createBody(&world, def);
+}
+
+// The moving-body cap holds however bodies come to move: made so, turned so by a type
+// change, or made behind the adapter's back; destruction and a turn to static free room.
+TEST(Box2DAdapter, TheMovingBodyCountFollowsTypeChangesAndDestruction)
+{
+    const int cap = LVBox2D::kMaxMovingBodies;
+    b2World world(b2Vec2(0, -10));
+    std::vector<b2Body*> moving;
+    for (int i = 0; i < cap; ++i) {
+        moving.push_back(bodyOf(world, i % 2 ? b2_kinematicBody : b2_dynamicBody, i * 3.0f));
+        ASSERT_NE(moving.back(), nullptr) << i;
+    }
+    testing::internal::CaptureStdout();
+    b2Body* still = bodyOf(world, b2_staticBody);
+    ASSERT_NE(still, nullptr) << "static bodies are not capped with the moving ones";
+    EXPECT_EQ(bodyOf(world, b2_dynamicBody), nullptr);
+    EXPECT_FALSE(LVBox2D::setType(still, b2_dynamicBody)) << "a type change is capped too";
+    EXPECT_FALSE(LVBox2D::setType(still, b2_kinematicBody));
+    EXPECT_EQ(still->GetType(), b2_staticBody);
+    EXPECT_TRUE(LVBox2D::setType(moving[0], b2_kinematicBody)) << "moving to moving";
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find("moving bodies"), std::string::npos) << printed;
+    EXPECT_EQ(LVBox2D::movingBodyCount(&world), cap);
+
+    // A moving body turned static makes room for another, once.
+    ASSERT_TRUE(LVBox2D::setType(moving[1], b2_staticBody));
+    EXPECT_EQ(LVBox2D::movingBodyCount(&world), cap - 1);
+    EXPECT_TRUE(LVBox2D::setType(still, b2_dynamicBody));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(bodyOf(world, b2_dynamicBody), nullptr);
+    testing::internal::GetCapturedStdout();
+
+    // Destroying a moving body makes room; destroying a static one does not.
+    ASSERT_TRUE(LVBox2D::destroyBody(moving[1]));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(bodyOf(world, b2_dynamicBody), nullptr);
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(LVBox2D::destroyBody(moving[2]));
+    EXPECT_EQ(LVBox2D::movingBodyCount(&world), cap - 1);
+    moving[2] = bodyOf(world, b2_dynamicBody);
+    EXPECT_NE(moving[2], nullptr);
+
+    // Behind the adapter's back: a body destroyed, then one made, with Box2D's own calls.
+    world.DestroyBody(moving[3]);
+    EXPECT_EQ(LVBox2D::movingBodyCount(&world), cap - 1);
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    world.CreateBody(&def);
+    EXPECT_EQ(LVBox2D::movingBodyCount(&world), cap);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(bodyOf(world, b2_dynamicBody), nullptr);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(LVBox2D::movingBodyCount(&world), walkedMovingBodies(world));
+}
+
+// Worlds made one after another, likely at one address: each one's count is its own.
+TEST(Box2DAdapter, EachNewWorldIsCountedAfresh)
+{
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        auto world = std::make_unique<b2World>(b2Vec2(0, -10));
+        b2BodyDef def;
+        def.type = round % 2 ? b2_staticBody : b2_dynamicBody;
+        // The first body made with Box2D's call, the others through the adapter.
+        world->CreateBody(&def);
+        for (int i = 0; i < round + 1; ++i) {
+            bodyOf(*world, b2_dynamicBody, i * 3.0f);
+        }
+        EXPECT_EQ(LVBox2D::movingBodyCount(world.get()), walkedMovingBodies(*world));
+        EXPECT_EQ(LVBox2D::overlappingPairCount(world.get()), 0);
+    }
+}
+
+// Overlapping pairs of the world's fixture boxes as the broad phase grows them, counted one
+// by one: what the adapter's tally must agree with.
+long pairsInWorld(const b2World& world)
+{
+    std::vector<b2AABB> boxes;
+    for (const b2Body* body = world.GetBodyList(); body; body = body->GetNext()) {
+        for (const b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+            for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) {
+                const b2Vec2 r(b2_aabbExtension, b2_aabbExtension);
+                boxes.push_back({f->GetAABB(i).lowerBound - r, f->GetAABB(i).upperBound + r});
+            }
+        }
+    }
+    long pairs = 0;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+            pairs += b2TestOverlap(boxes[i], boxes[j]);
+        }
+    }
+    return pairs;
+}
+
+b2Fixture* smallBox(b2Body* body, float x, float y, bool sensor = false)
+{
+    b2PolygonShape box;
+    box.SetAsBox(0.05f, 0.05f, b2Vec2(x, y), 0);
+    b2FixtureDef def;
+    def.shape = &box;
+    def.density = 1;
+    def.isSensor = sensor;
+    return LVBox2D::createFixture(body, def);
+}
+
+// One body given 20,000 small boxes piled at 64 places: boxes are made until the pairs reach
+// the budget, then refused with one log line; a box away from the piles is still made.
+TEST(Box2DAdapter, FixturesPiledInOnePlaceStopAtThePairBudget)
+{
+    const long budget = LVBox2D::kMaxOverlappingPairs;
+    b2World world(b2Vec2(0, -10));
+    b2Body* body = bodyOf(world, b2_staticBody);
+    testing::internal::CaptureStdout();
+    int kept = 0;
+    for (int i = 0; i < 20000; ++i) {
+        kept += smallBox(body, float(i % 8) * 2, float(i / 8 % 8) * 2) != nullptr;
+    }
+    const std::string printed = testing::internal::GetCapturedStdout();
+    const std::string line = "at most " + std::to_string(budget) + " pairs of overlapping";
+    EXPECT_NE(printed.find(line), std::string::npos) << printed;
+    EXPECT_EQ(printed.find(line), printed.rfind(line)) << "logged once";
+    const long pairs = pairsInWorld(world);
+    EXPECT_EQ(LVBox2D::overlappingPairCount(&world), pairs);
+    EXPECT_LE(pairs, budget);
+    // Each pile holds the same number, give or take one, so the next box on any pile would
+    // add about as many pairs as a pile holds boxes: the refusals start at the budget.
+    EXPECT_LT(budget - pairs, kept / 64 + 1) << kept << " kept";
+    EXPECT_NE(smallBox(body, 100, 100), nullptr) << "a box that overlaps nothing";
+    world.Step(1.0f / 60, 8, 3);
+    EXPECT_EQ(world.GetContactCount(), 0);
+}
+
+// Moving bodies piled in one place: each pair becomes a contact at the first step (sensors,
+// so that the step does not solve them), and the budget holds the contacts; destroying,
+// disabling or enabling a body gives its pairs back or takes them again.
+TEST(Box2DAdapter, MovingBodiesPiledInOnePlaceStopAtThePairBudget)
+{
+    const long budget = LVBox2D::kMaxOverlappingPairs;
+    b2World world(b2Vec2(0, -10));
+    std::vector<b2Body*> piled;
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 1000; ++i) {
+        b2Body* body = bodyOf(world, b2_dynamicBody);
+        if (smallBox(body, 0, 0, true)) {
+            piled.push_back(body);
+        }
+    }
+    testing::internal::GetCapturedStdout();
+    const long n = long(piled.size());
+    EXPECT_LE(n * (n - 1) / 2, budget);
+    EXPECT_GT(n * (n + 1) / 2, budget) << "one more would pass the budget";
+    EXPECT_EQ(LVBox2D::overlappingPairCount(&world), n * (n - 1) / 2);
+    world.Step(1.0f / 60, 8, 3);
+    EXPECT_EQ(world.GetContactCount(), n * (n - 1) / 2);
+
+    // What the piled bodies give back is counted again when they are made anew.
+    struct Case
+    {
+        const char* name;
+        std::function<void(b2Body*)> giveBack;
+        std::function<void(b2Body*)> takeAgain;
+    };
+    const Case cases[] = {
+        {"destroyed", [](b2Body* b) { LVBox2D::destroyBody(b); },
+         [&](b2Body*) {
+             piled.push_back(bodyOf(world, b2_dynamicBody));
+             smallBox(piled.back(), 0, 0, true);
+         }},
+        {"fixtures destroyed", [](b2Body* b) { LVBox2D::destroyAllFixtures(b); },
+         [](b2Body* b) { smallBox(b, 0, 0, true); }},
+        {"disabled", [](b2Body* b) { LVBox2D::setActive(b, false); },
+         [](b2Body* b) { LVBox2D::setActive(b, true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const long before = LVBox2D::overlappingPairCount(&world);
+        b2Body* body = piled.front();
+        piled.erase(piled.begin());
+        c.giveBack(body);
+        EXPECT_LT(LVBox2D::overlappingPairCount(&world), before);
+        if (c.takeAgain) {
+            c.takeAgain(body);
+            if (body->GetWorld() && body->GetFixtureList()) {
+                piled.push_back(body);
+            }
+        }
+        EXPECT_LE(LVBox2D::overlappingPairCount(&world), budget);
     }
 }
 
