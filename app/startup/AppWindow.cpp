@@ -81,7 +81,7 @@ void AppWindow::toggleFullscreen()
     }
     shell->setFullScreen(false);
     if (SDL_Window* window = shell->getWindow()) {
-        SDL_SetWindowSize(window, m_width, m_height);
+        shell->requestWindowSize(m_width, m_height);
         SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
 }

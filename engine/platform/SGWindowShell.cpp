@@ -190,8 +190,20 @@ void SGWindowShell::setMinimumSize(int width, int height)
     int w = 0, h = 0;
     SDL_GetWindowSize(m_window, &w, &h);
     if (!isFullScreen() && holdAtMinimum(w, h)) {
-        SDL_SetWindowSize(m_window, w, h);
+        requestWindowSize(w, h);
         reshape();
+    }
+}
+
+void SGWindowShell::requestWindowSize(int width, int height)
+{
+    if (m_window == nullptr) {
+        return;
+    }
+    if (m_sizeRequest) {
+        m_sizeRequest(m_window, width, height);
+    } else {
+        SDL_SetWindowSize(m_window, width, height);
     }
 }
 
@@ -203,6 +215,11 @@ bool SGWindowShell::holdAtMinimum(int& width, int& height) const
     width = w;
     height = h;
     return changed;
+}
+
+bool SGWindowShell::atMinimum(int width, int height) const
+{
+    return (m_minWidth > 0 && width == m_minWidth) || (m_minHeight > 0 && height == m_minHeight);
 }
 
 void SGWindowShell::setFrameInterval(double seconds)
@@ -404,9 +421,15 @@ void SGWindowShell::reshape()
     int w = 0, h = 0;
     SDL_GetWindowSize(m_window, &w, &h);
     // A window manager that ignores the minimum size hint still gets the window
-    // back at the minimum, and the view never lays out below it.
-    if (!isFullScreen() && holdAtMinimum(w, h)) {
-        SDL_SetWindowSize(m_window, w, h);
+    // back at the minimum, and the view never lays out below it. One that holds the
+    // window at the hint but frames it at the smaller size it was asked for cuts off
+    // the window's right or bottom: a window at its minimum on a side asks for its
+    // size again, which the frame then takes too (a size it already has changes nothing).
+    if (!isFullScreen()) {
+        const bool below = holdAtMinimum(w, h);
+        if (below || atMinimum(w, h)) {
+            requestWindowSize(w, h);
+        }
     }
     SGEGLView* view = SGEGLView::sharedOpenGLView();
     const SGSize design = view->getDesignResolutionSize();

@@ -48,6 +48,12 @@ public:
     void setMinimumSize(int width, int height);
     int getMinimumWidth() const { return m_minWidth; }
     int getMinimumHeight() const { return m_minHeight; }
+    // Asks the window system for a window of that size (through the size request).
+    void requestWindowSize(int width, int height);
+    // Where size requests go: SDL_SetWindowSize unless replaced (empty: SDL's again). A
+    // test stands a window manager in here.
+    using SizeRequest = std::function<void(SDL_Window*, int width, int height)>;
+    void setSizeRequest(SizeRequest request) { m_sizeRequest = std::move(request); }
 
     // The frame driver. The interval is rounded down to whole sixtieths of
     // a second (one sixtieth at least).
@@ -89,6 +95,8 @@ private:
     void reshape();
     // Grows a size below the minimum to it; true when it changed.
     bool holdAtMinimum(int& width, int& height) const;
+    // The size is the minimum's on a side that has one.
+    bool atMinimum(int width, int height) const;
 
     SDL_Window* m_window = nullptr;
     SDL_GLContext m_context = nullptr;
@@ -104,6 +112,7 @@ private:
     std::function<void()> m_quitHandler;
     std::function<void()> m_reshapeHandler;
     std::function<void()> m_nextSwapHandler;
+    SizeRequest m_sizeRequest;
     SGWindowShellDelegate* m_delegate = nullptr;
     std::vector<SDL_Event> m_queue;
     bool m_leftButtonDown = false;

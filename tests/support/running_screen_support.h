@@ -10,6 +10,7 @@
 
 #include "app/startup/AppDelegate.h"
 #include "app/startup/AppNotifications.h"
+#include "engine/actions/SGAction.h"
 #include "engine/base/SGArray.h"
 #include "engine/files/SGUserDefault.h"
 #include "engine/platform/SGWindowShell.h"
@@ -73,6 +74,18 @@ public:
         AppNotificationCenter::defaultCenter().post(kAppDidBecomeActive);
     }
     AppDelegate& delegate() { return *m_delegate; }
+    // Launched over the built resources on the test's clock, then back from full screen to
+    // the window, over an offscreen surface of that size: big enough for every size the
+    // test gives the window (the surface keeps the size it was made with).
+    void launchInWindow(int surfaceWidth, int surfaceHeight)
+    {
+        sg::SGWindowShell::sharedWindowShell()->openWindow("", surfaceWidth, surfaceHeight);
+        launch();
+        useOwnClock();
+        if (delegate().appWindow()->isFullscreen())
+            delegate().appWindow()->toggleFullscreen();
+        frames(10);
+    }
 
     // From now on the director's clock is the test's: every frame() is 1/60 s, so a run does
     // not depend on how fast the machine draws.
@@ -120,6 +133,23 @@ public:
             for (sg::SGObject* child : *scene->getChildren())
                 std::fprintf(stderr, "  child %s\n", typeid(*child).name());
         return false;
+    }
+
+    // Runs the action on the running scene, then frames until another scene runs a screen of
+    // class T, and 60 more for it to come in; null when none comes within 600 frames.
+    template <typename T> T* show(sg::SGFiniteTimeAction* action)
+    {
+        sg::SGScene* before = sg::SGDirector::sharedDirector()->getRunningScene();
+        before->runAction(action);
+        for (int i = 0; i < 600; ++i) {
+            if (sg::SGDirector::sharedDirector()->getRunningScene() != before &&
+                runningScreenOf<T>()) {
+                frames(60);
+                return runningScreenOf<T>();
+            }
+            frames(1);
+        }
+        return nullptr;
     }
 
     // Terminates the application and runs the pass that purges the director (one of our

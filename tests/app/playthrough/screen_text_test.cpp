@@ -42,6 +42,7 @@
 #include "extensions/gui/SGScale9Sprite.h"
 #include "support/panel_support.h"
 #include "support/running_screen_support.h"
+#include "support/window_pixels.h"
 #include "tools/png-file/PngFile.h"
 
 namespace {
@@ -51,50 +52,16 @@ using sg::extension::SGControlButton;
 const std::string kShots = PIBO_SCREENSHOT_DIR;
 const int kReadable = 9;
 
-// The whole window's pixels, bottom row first as GL reads them.
-struct Pixels
-{
-    int width = 0, height = 0;
-    std::vector<std::uint8_t> rgba;
-    const std::uint8_t* at(int x, int y) const
-    {
-        return &rgba[(static_cast<size_t>(y) * width + x) * 4];
-    }
-};
-
-Pixels readWindow()
-{
-    Pixels p;
-    SDL_GetWindowSize(sg::SGWindowShell::sharedWindowShell()->getWindow(), &p.width, &p.height);
-    p.rgba.resize(static_cast<size_t>(p.width) * p.height * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, p.width, p.height, GL_RGBA, GL_UNSIGNED_BYTE, p.rgba.data());
-    return p;
-}
+using testsupport::Pixels;
+using testsupport::readWindow;
 
 int difference(const std::uint8_t* a, const std::uint8_t* b)
 {
     return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
 }
 
-// A node's box in window pixels from the bottom left corner.
-struct Box
-{
-    int left, bottom, right, top;
-};
-
-Box pixelBox(sg::SGNode* node)
-{
-    const sg::SGSize size = node->getContentSize();
-    const sg::SGPoint a = node->convertToWorldSpace(sg::SGPoint(0, 0));
-    const sg::SGPoint b = node->convertToWorldSpace(sg::SGPoint(size.width, size.height));
-    sg::SGEGLView* view = sg::SGEGLView::sharedOpenGLView();
-    const sg::SGRect port = view->getViewPortRect();
-    auto px = [&](float x) { return port.origin.x + x * view->getScaleX(); };
-    auto py = [&](float y) { return port.origin.y + y * view->getScaleY(); };
-    return Box{int(std::floor(px(std::min(a.x, b.x)))), int(std::floor(py(std::min(a.y, b.y)))),
-               int(std::ceil(px(std::max(a.x, b.x)))), int(std::ceil(py(std::max(a.y, b.y))))};
-}
+using testsupport::Box;
+using testsupport::pixelBox;
 
 bool shownOnScreen(sg::SGNode* node)
 {
@@ -128,12 +95,7 @@ public:
     Game()
     {
         // As big as the tallest shape, so the offscreen surface holds every size drawn.
-        sg::SGWindowShell::sharedWindowShell()->openWindow("", 1024, 1000);
-        app.launch();
-        app.useOwnClock();
-        if (app.delegate().appWindow()->isFullscreen())
-            app.delegate().appWindow()->toggleFullscreen();
-        app.frames(10);
+        app.launchInWindow(1024, 1000);
         quenza::QZApplicationContext::instance()->setDisplayName(2);
     }
     void frames(int n) { app.frames(n); }
@@ -142,20 +104,7 @@ public:
         SDL_SetWindowSize(sg::SGWindowShell::sharedWindowShell()->getWindow(), width, height);
         frames(3);
     }
-    template <typename T> T* show(sg::SGFiniteTimeAction* action)
-    {
-        sg::SGScene* before = sg::SGDirector::sharedDirector()->getRunningScene();
-        before->runAction(action);
-        for (int i = 0; i < 600; ++i) {
-            if (sg::SGDirector::sharedDirector()->getRunningScene() != before &&
-                testsupport::runningScreenOf<T>()) {
-                frames(60);
-                return testsupport::runningScreenOf<T>();
-            }
-            frames(1);
-        }
-        return nullptr;
-    }
+    template <typename T> T* show(sg::SGFiniteTimeAction* action) { return app.show<T>(action); }
     // A key pressed and released as the window's events bring it.
     void key(SDL_Scancode code)
     {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -396,6 +397,54 @@ TEST_F(WindowShellTest, AWindowIsHeldAtItsMinimumSize)
     EXPECT_EQ(w, 400);
     EXPECT_EQ(h, 300);
     shell->setMinimumSize(0, 0);
+}
+
+// A window manager may hold the window at its minimum size hint but frame it at the smaller
+// size it was asked for, cutting the window off: a window that lands at its minimum on a side
+// asks for its own size again, and the frame takes it. Above the minimum nothing is asked.
+TEST_F(WindowShellTest, AWindowHeldAtItsMinimumAsksTheWindowManagerForItsSizeAgain)
+{
+    SDL_Window* window = shell->getWindow();
+    shell->setMinimumSize(400, 300);
+    shell->pumpEvents();
+    int frameWidth = 0, frameHeight = 0, asked = 0;
+    SDL_GetWindowSize(window, &frameWidth, &frameHeight);
+    auto ask = [&](int width, int height) {
+        frameWidth = width;
+        frameHeight = height;
+        SDL_SetWindowSize(window, std::max(width, 400), std::max(height, 300));
+    };
+    shell->setSizeRequest([&](SDL_Window* w, int width, int height) {
+        EXPECT_EQ(w, window);
+        ++asked;
+        ask(width, height);
+    });
+    struct Shape
+    {
+        int width, height, heldWidth, heldHeight, requests;
+    };
+    const Shape shapes[] = {{333, 777, 400, 777, 1}, {900, 200, 900, 300, 1},
+                            {100, 100, 400, 300, 1}, {500, 350, 500, 350, 0},
+                            {400, 500, 400, 500, 1}};
+    for (const Shape& s : shapes) {
+        SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
+        asked = 0;
+        ask(s.width, s.height); // as the person asked the window manager
+        for (int i = 0; i < 3; ++i)
+            shell->pumpEvents();
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        EXPECT_EQ(w, s.heldWidth);
+        EXPECT_EQ(h, s.heldHeight);
+        EXPECT_EQ(frameWidth, s.heldWidth) << "the frame cuts the window off";
+        EXPECT_EQ(frameHeight, s.heldHeight) << "the frame cuts the window off";
+        EXPECT_EQ(asked, s.requests);
+        EXPECT_TRUE(sg::SGEGLView::sharedOpenGLView()->getFrameSize().equals(
+            sg::SGSize(float(s.heldWidth), float(s.heldHeight))));
+        ask(640, 480);
+        shell->pumpEvents();
+    }
+    shell->setSizeRequest(nullptr);
 }
 
 } // namespace
