@@ -229,3 +229,15 @@ SGFollowCharacterCamera* SGFollowCharacter::camera() const
 {
     return static_cast<SGFollowCharacterCamera*>(m_pobFollowedNode);
 }
+
+bool SGFollowCharacter::isDone()
+{
+    // The camera step sets the hero layer's zoom at once; placed only by the next frame's
+    // step, the level node would be drawn at the old point under the new zoom for a frame,
+    // far from the hero when a first zone record takes its zoom and centre at once.
+    if (SGFollow::isDone()) {
+        return true;
+    }
+    step(0);
+    return false;
+}

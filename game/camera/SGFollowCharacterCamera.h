@@ -89,4 +89,7 @@ public:
     // Autoreleased; null, with a log line, when the hero is null or has no body.
     static SGFollowCharacter* create(GameSpriteBase* hero, const sg::SGRect& worldRect);
     SGFollowCharacterCamera* camera() const;
+    // Done once the hero no longer runs; until then the camera steps here, and the level
+    // node is placed again at the point that step gave, beside the zoom it set.
+    bool isDone() override;
 };

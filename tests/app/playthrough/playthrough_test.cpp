@@ -47,6 +47,7 @@
 #include "support/platform_test_support.h"
 #include "support/running_screen_support.h"
 #include "support/stage_bot.h"
+#include "support/stage_play_support.h"
 
 namespace {
 
@@ -115,45 +116,10 @@ struct Launch : testsupport::LaunchedGame
     Launch() { pibo::gamecenter::resetForTesting(); }
 };
 
-// The level screen that runs now, or null.
-quenza::QZLevelLayer* runningLevel()
-{
-    return runningScreenOf<quenza::QZLevelLayer>();
-}
-
-// Counts the hero's victories as the level screen hears of them.
-class WinWatcher : public sg::SGObject
-{
-public:
-    WinWatcher()
-    {
-        addCharacterWinObserver(this, static_cast<sg::SEL_SGCallFuncO>(&WinWatcher::onWin));
-    }
-    ~WinWatcher() override { removeCharacterWinObserver(this); }
-    void onWin(sg::SGObject*) { won = true; }
-    bool won = false;
-};
-
-// The bot, looking at whatever level screen runs now; a death reads the stage again
-// through the loading screen, and the bot finds the new level by itself.
-StageBot::Level runningStage()
-{
-    auto runner = [] {
-        quenza::QZLevelLayer* level = runningLevel();
-        return level ? level->getNodeLevel() : nullptr;
-    };
-    return StageBot::Level{[runner] { return runner() ? runner()->getCharacter() : nullptr; },
-                           [runner] { return runner() ? runner()->getWorld() : nullptr; },
-                           [runner] { return runner() ? runner()->getLoader() : nullptr; },
-                           [] { return pibo::context::instance(); }};
-}
-
-SDL_Scancode keyFor(pibo::commons::notification::pad::button b)
-{
-    using pibo::commons::notification::pad::button;
-    return b == button::left ? SDL_SCANCODE_LEFT
-                             : (b == button::right ? SDL_SCANCODE_RIGHT : SDL_SCANCODE_SPACE);
-}
+using testsupport::keyFor;
+using testsupport::runningLevel;
+using testsupport::runningStage;
+using testsupport::WinWatcher;
 
 // Where a node's box lies on the window, in design points.
 sg::SGRect onWindow(sg::SGNode* node)

@@ -227,4 +227,61 @@ TEST_F(CameraTest, EveryParallaxOfTheLevelFollowsTheCameraAndLetsGoOfIt)
     drainPool();
 }
 
+// The follow action places the level node every frame, and the camera step in that frame
+// sets the zoom: a standing hero is drawn where the camera puts him in the very frame a
+// first record is taken at once, not for one frame at the old place under the new zoom
+// (off the window at a zone's first zoom in a level). Each jumping field alone and
+// together, and the fields of the stages' zone that draws back for a flight.
+TEST_F(CameraTest, TheFrameThatTakesAFirstRecordDrawsTheHeroWhereTheNextFramesDo)
+{
+    struct Case
+    {
+        const char* what;
+        LVDictBuilder fields;
+    };
+    LVDictBuilder zoom;
+    zoom.number("scale", 0.75);
+    LVDictBuilder centre;
+    centre.number("centerX", 0.35).number("centerY", 0.45);
+    LVDictBuilder both;
+    both.number("scale", 2).number("centerX", 0.25).number("centerY", 0.7);
+    LVDictBuilder flight;
+    flight.number("speed", 0.25).number("centerY", 0.45).number("centerX", 0.35)
+        .number("speedCenterY", 0.1).number("speedScale", 0.05).number("scale", 0.75)
+        .number("speedCenterX", 0.1);
+    const std::vector<Case> cases = {{"zoom", zoom}, {"centre", centre}, {"both", both},
+                                     {"a flight's zone", flight}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameSpriteBase* h = hero();
+        h->onEnter();
+        sg::SGRef<SGFollowCharacter> follow = SGFollowCharacter::create(h, sg::SGRectZero);
+        ASSERT_NE(follow, nullptr);
+        // The level node is the layer's parent; a frame is the action manager's step, then
+        // its is-done test.
+        follow->startWithTarget(root());
+        auto frame = [&] {
+            follow->step(1.0f / 60);
+            EXPECT_FALSE(follow->isDone());
+            return h->getParent()->convertToWorldSpace(h->getPosition());
+        };
+        for (int i = 0; i < 3; ++i)
+            frame();
+        LVCameraInfo* info = record(c.fields);
+        post(info);
+        const sg::SGPoint taken = frame();
+        for (int i = 1; i <= 3; ++i) {
+            const sg::SGPoint later = frame();
+            EXPECT_NEAR(taken.x, later.x, 0.01f) << "frame " << i << " after the record";
+            EXPECT_NEAR(taken.y, later.y, 0.01f) << "frame " << i << " after the record";
+        }
+        follow->stop();
+        h->onExit();
+        post(nullptr);
+        delete info;
+        layer()->setScale(1);
+        root()->setPosition(sg::SGPointZero);
+    }
+}
+
 } // namespace
