@@ -150,6 +150,12 @@ void Course::addCheckpoint(float x, float standY, bool goal, float behind)
                                      standY - art::objectFrame(frame).h, behind));
 }
 
+void Course::state(const std::string& name, float x, float standY, bool jetPacked, const std::string& sound)
+{
+    m_objects.append(LVKey::Children, kit::withRecord(kit::zone(name, x, standY / 2, 64, standY, kit::kState),
+                                                      "LVCharacterStateInfo", kit::stateRecord(jetPacked, sound)));
+}
+
 void Course::notice(float x, float standY, const std::string& key)
 {
     LVDictBuilder f;

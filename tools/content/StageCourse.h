@@ -42,6 +42,10 @@ public:
     // the ground going on behind it. The goal's area reaches the wall, so a hero who jumps
     // over the flag and lands behind it reaches the goal all the same.
     void goal(float x, float standY, float wallX);
+    // A zone at x that gives the hero a movement state, the jetpack on or off, with the sound
+    // of the change. It reaches from the surface at standY up to the level's top, as a
+    // checkpoint's area does: no jump goes over it.
+    void state(const std::string& name, float x, float standY, bool jetPacked, const std::string& sound);
     void notice(float x, float standY, const std::string& key);
     // Spikes of width w standing on the surface at standY.
     void spikes(float x, float standY, float w = 48);

@@ -246,8 +246,7 @@ LVDictBuilder skyLab()
     c.checkpoint(2800, top);
     // The jetpack, the wall and the flight.
     c.notice(2950, top, "jetpack");
-    c.add(kit::withRecord(kit::zone("state_jetpack", 3100, top - 64, 64, 128, kit::kState),
-                          "LVCharacterStateInfo", kit::stateRecord(true, "/Level/jetpack_on")));
+    c.state("state_jetpack", 3100, top, true, "/Level/jetpack_on");
     c.camera(3150, 0.75f, 0.35f, 0.45f);
     c.atom(3370, 700);
     c.atom(3370, 450);
@@ -258,8 +257,7 @@ LVDictBuilder skyLab()
     c.atom(4050, 300);
     c.atom(4300, 450);
     c.atom(4500, 560);
-    c.add(kit::withRecord(kit::zone("state_walk", 4700, top / 2, 64, top, kit::kState),
-                          "LVCharacterStateInfo", kit::stateRecord(false, "/Level/jetpack_off")));
+    c.state("state_walk", 4700, top, false, "/Level/jetpack_off");
     c.camera(4750, 1.0f, 0.35f, 0.55f);
     c.checkpoint(4900, top);
     {

@@ -22,6 +22,7 @@
 #include "game/commons/GameNotifications.h"
 #include "game/objects/checkpoint.h"
 #include "game/objects/enemy.h"
+#include "game/objects/state.h"
 #include "level/physics/LVBox2D.h"
 #include "game/objects/object_test_support.h"
 #include "game/user/user.h"
@@ -125,6 +126,29 @@ protected:
             }
         }
         return nullptr;
+    }
+
+    // The top of the first solid, static thing under x (metres), from high above.
+    static bool groundUnder(b2World* world, float x, float& top)
+    {
+        struct Down : b2RayCastCallback
+        {
+            bool hit = false;
+            float y = 0;
+            float ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2&, float fraction) override
+            {
+                if (f->IsSensor() || f->GetBody()->GetType() != b2_staticBody ||
+                    f->GetShape()->GetType() == b2Shape::e_edge) {
+                    return -1;
+                }
+                hit = true;
+                y = p.y;
+                return fraction;
+            }
+        } down;
+        world->RayCast(&down, b2Vec2(x, 200), b2Vec2(x, -200));
+        top = down.y;
+        return down.hit;
     }
 
     sg::SGDictionary* m_catalogue = nullptr;
@@ -345,6 +369,77 @@ TEST_P(StagesPlayedTest, TheFirstCheckpointStartsTheClockHoweverThePlayerSetsOff
         EXPECT_TRUE(play.timeIsUpdatable_) << "the clock runs";
         EXPECT_FALSE(ending.died);
         node->cleanup();
+    }
+}
+
+// A zone that gives the hero a state (the jetpack on or off) reaches up to the level's top,
+// as the checkpoints do: however the player sets off towards it, a few steps before it,
+// jumping once or twice, he leaves it behind in its state. He comes in the state of the
+// zone before it, as in play.
+TEST_P(StagesPlayedTest, EveryStateZoneGivesItsStateHoweverThePlayerSetsOff)
+{
+    struct Zone
+    {
+        std::string name;
+        float left, right; // metres
+    };
+    std::vector<Zone> zones;
+    {
+        sg::SGRef<quenza::QZLevelNode> node = start();
+        sg::SGArray* all = node->getLoader()->spritesWithTag(2);
+        for (unsigned int i = 0; i < all->count(); ++i) {
+            auto* zone = dynamic_cast<pibo::sprites::state*>(all->objectAtIndex(i));
+            ASSERT_NE(zone, nullptr);
+            ASSERT_NE(zone->getInfo(), nullptr) << zone->uniqueName();
+            b2AABB box;
+            zone->getBody()->GetFixtureList()->GetShape()->ComputeAABB(&box, zone->getBody()->GetTransform(), 0);
+            zones.push_back({zone->uniqueName(), box.lowerBound.x, box.upperBound.x});
+        }
+        node->cleanup();
+    }
+    std::sort(zones.begin(), zones.end(), [](const Zone& a, const Zone& b) { return a.left < b.left; });
+    if (GetParam() == stages::kLast) {
+        EXPECT_EQ(zones.size(), 2u) << "Sky Lab straps the jetpack on and takes it off";
+    }
+    for (size_t z = 0; z < zones.size(); ++z) {
+        for (const auto& [jumpAt, againAfter] : kJumps) {
+            SCOPED_TRACE(zones[z].name + ": a jump at frame " + std::to_string(jumpAt) + ", again " +
+                         std::to_string(againAfter) + " later");
+            sg::SGRef<quenza::QZLevelNode> node = start();
+            Ending ending;
+            ASSERT_TRUE(untilControl(*node));
+            LevelLoader* loader = node->getLoader();
+            pibo::sprites::character* hero = node->getCharacter();
+            auto* zone = dynamic_cast<pibo::sprites::state*>(loader->spriteWithUniqueName(zones[z].name));
+            ASSERT_NE(zone, nullptr);
+            if (z > 0) {
+                auto* before = dynamic_cast<pibo::sprites::state*>(loader->spriteWithUniqueName(zones[z - 1].name));
+                hero->setStateInfo(before->getInfo());
+            }
+            ASSERT_NE(hero->getStateInfo(), zone->getInfo());
+            // Standing three metres before the zone, on the ground there.
+            const float x = zones[z].left - 3.0f;
+            float ground = 0;
+            ASSERT_TRUE(groundUnder(node->getWorld(), x, ground));
+            b2Body* body = hero->getBody();
+            LVBox2D::setTransform(body, b2Vec2(x, ground + 0.8f), 0);
+            body->SetLinearVelocity(b2Vec2(0, 0));
+            for (int f = 0; f < 30; ++f) {
+                frame();
+            }
+            ASSERT_NE(hero->getStateInfo(), zone->getInfo()) << "the hero stands in the zone before setting off";
+            {
+                Jumper player(jumpAt, againAfter);
+                for (int f = 0; f < 240 && body->GetPosition().x < zones[z].right + 3.0f; ++f) {
+                    player.next();
+                    frame();
+                }
+            }
+            EXPECT_GT(body->GetPosition().x, zones[z].right + 3.0f) << "the hero never got past the zone";
+            EXPECT_EQ(hero->getStateInfo(), zone->getInfo()) << "the player passed the zone without its state";
+            EXPECT_FALSE(ending.died);
+            node->cleanup();
+        }
     }
 }
 
