@@ -1,5 +1,6 @@
 #include "tools/content/StageCourse.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -19,9 +20,9 @@ namespace {
 const float kReach = 480 * 10 / 0.75f;
 // How far the end wall's body reaches above the level's top, which no hero passes.
 const float kWallAbove = 640;
-// The land behind the scenery, seen over a pit, starts this far below the horizon: under
-// the hills' solid foot, where their fade begins, and above the foot of everything else.
-const float kLandBelowHorizon = 8;
+// Stone standing on a surface goes down this far into its cap, so that no sky shows
+// between the blades of grass under it.
+const float kSunk = art::kCapH / 2;
 
 } // namespace
 
@@ -87,6 +88,7 @@ void Course::ground(float x0, float x1, float top)
     if (x0 <= 0) {
         m_leftTop = top;
     }
+    m_grounds.push_back({x0, x1, top});
     addRect(m_caps, left, top, right, top + art::kCapH);
     addRect(m_fills, left, top + art::kCapH / 2, right, m_height + kReach);
 }
@@ -94,7 +96,12 @@ void Course::ground(float x0, float x1, float top)
 void Course::block(float x, float top, float w, float h)
 {
     m_objects.append(LVKey::Children, kit::solid(next("block"), x, top + h / 2, w, h));
-    addRect(m_stones, x - w / 2, top, x + w / 2, top + h);
+    // A block on a surface stands in its grass.
+    bool standing = false;
+    for (const Span& g : m_grounds) {
+        standing = standing || (g.top == top + h && g.x0 <= x - w / 2 && x + w / 2 <= g.x1);
+    }
+    addRect(m_stones, x - w / 2, top, x + w / 2, top + h + (standing ? kSunk : 0));
 }
 
 void Course::passthru(float x, float y, float w)
@@ -137,7 +144,7 @@ void Course::goal(float x, float standY, float wallX)
     const float h = standY + kWallAbove;
     m_objects.append(LVKey::Children,
                      kit::solid(next("wall"), (wallX + m_width) / 2, standY - h / 2, m_width - wallX, h));
-    addRect(m_stones, wallX, -kReach, m_width + kReach, standY);
+    addRect(m_stones, wallX, -kReach, m_width + kReach, standY + kSunk);
 }
 
 void Course::addCheckpoint(float x, float standY, bool goal, float behind)
@@ -150,10 +157,12 @@ void Course::addCheckpoint(float x, float standY, bool goal, float behind)
                                      standY - art::objectFrame(frame).h, behind));
 }
 
-void Course::state(const std::string& name, float x, float standY, bool jetPacked, const std::string& sound)
+void Course::state(const std::string& name, float x, float standY, bool jetPacked,
+                   const std::string& sound)
 {
-    m_objects.append(LVKey::Children, kit::withRecord(kit::zone(name, x, standY / 2, 64, standY, kit::kState),
-                                                      "LVCharacterStateInfo", kit::stateRecord(jetPacked, sound)));
+    m_objects.append(LVKey::Children,
+                     kit::withRecord(kit::zone(name, x, standY / 2, 64, standY, kit::kState),
+                                     "LVCharacterStateInfo", kit::stateRecord(jetPacked, sound)));
 }
 
 void Course::notice(float x, float standY, const std::string& key)
@@ -307,12 +316,13 @@ LVDictBuilder Course::document()
     addSky(layer);
     addLand(layer);
     layer.append(LVKey::Children, back);
+    addTrenches(layer);
     if (m_hasLights) {
         layer.append(LVKey::Children, m_lights);
     }
     // The start's wall, and the ground going on before the level's left end.
     if (m_leftTop >= 0) {
-        addRect(m_stones, -kReach, -kReach, 0, m_leftTop);
+        addRect(m_stones, -kReach, -kReach, 0, m_leftTop + kSunk);
     }
     layer.append(LVKey::Children, tiledShape("ground_fill", m_surface.fill, -3, m_fills));
     layer.append(LVKey::Children, tiledShape("ground_cap", m_surface.cap, -2, m_caps));
@@ -355,23 +365,48 @@ void Course::addSky(LVDictBuilder& layer) const
 
 void Course::addLand(LVDictBuilder& layer) const
 {
-    // The far land the scenery stands on, from just under the horizon down past the level's
-    // bottom, between the sky and the scenery: over a pit the hills' foot fades into it and
-    // the trees and masts stand on it, never in the sky. Untextured, of the shade of the
-    // scenery's foot.
+    // The far land the scenery stands on, from the horizon down past the level's bottom,
+    // between the sky and the scenery: over a pit the hills' foot fades into it and the
+    // trees and masts stand on it, never in the sky; from the horizon, so that no sky shows
+    // under a pit's rims. Untextured, of the shade of the scenery's foot; among woods a
+    // meadow, so that a tree's trunk stands in it rather than on the far hills' blue.
     float land[3] = {0.3f, 0.43f, 0.65f}; // the hills' foot
-    if (m_scenery == Scenery::kFactory) {
+    if (m_scenery == Scenery::kWoods) {
+        land[0] = 0.42f, land[1] = 0.6f, land[2] = 0.36f; // a meadow
+    } else if (m_scenery == Scenery::kFactory) {
         land[0] = 0.46f, land[1] = 0.44f, land[2] = 0.41f; // the hall's far floor
     } else if (m_scenery == Scenery::kMasts) {
         land[0] = 0.26f, land[1] = 0.31f, land[2] = 0.47f; // the lab's dark ground
     }
     std::vector<LVArrayBuilder> rect;
-    addRect(rect, -m_width / 2 - kReach, m_horizon + kLandBelowHorizon, 1.5f * m_width + kReach,
-            m_height + kReach);
+    addRect(rect, -m_width / 2 - kReach, m_horizon, 1.5f * m_width + kReach, m_height + kReach);
     LVDictBuilder shape = tiledShape("land", nullptr, -20, rect);
     shape.at(LVKey::TextureProperties)
         .flag(LVKey::IsTile, false)
         .rect(LVKey::Color, land[0], land[1], land[2], 1);
+    layer.append(LVKey::Children, shape);
+}
+
+void Course::addTrenches(LVDictBuilder& layer) const
+{
+    // A gap between two surfaces higher than the far land is a trench: behind it, from the
+    // lower rim's grass down under its floor's cap, the earth of its far side, darker, so
+    // that a camera looking down into it sees no sky below the rims.
+    std::vector<Span> spans = m_grounds;
+    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.x0 < b.x0; });
+    std::vector<LVArrayBuilder> backs;
+    for (size_t i = 1; i + 1 < spans.size(); ++i) {
+        const Span &before = spans[i - 1], &gap = spans[i], &after = spans[i + 1];
+        const float rim = std::max(before.top, after.top);
+        if (before.x1 == gap.x0 && gap.x1 == after.x0 && rim < gap.top && rim < m_horizon) {
+            addRect(backs, gap.x0, rim, gap.x1, gap.top + art::kCapH);
+        }
+    }
+    if (backs.empty()) {
+        return;
+    }
+    LVDictBuilder shape = tiledShape("trench", m_surface.fill, -4, backs);
+    shape.at(LVKey::TextureProperties).rect(LVKey::Color, 0.55f, 0.55f, 0.55f, 1);
     layer.append(LVKey::Children, shape);
 }
 

@@ -45,7 +45,8 @@ public:
     // A zone at x that gives the hero a movement state, the jetpack on or off, with the sound
     // of the change. It reaches from the surface at standY up to the level's top, as a
     // checkpoint's area does: no jump goes over it.
-    void state(const std::string& name, float x, float standY, bool jetPacked, const std::string& sound);
+    void state(const std::string& name, float x, float standY, bool jetPacked,
+               const std::string& sound);
     void notice(float x, float standY, const std::string& key);
     // Spikes of width w standing on the surface at standY.
     void spikes(float x, float standY, float w = 48);
@@ -80,12 +81,19 @@ private:
     void addSky(LVDictBuilder& layer) const;
     void addLand(LVDictBuilder& layer) const;
     void addScenery(LVDictBuilder& back, LVDictBuilder& parallax) const;
+    void addTrenches(LVDictBuilder& layer) const;
+
+    struct Span
+    {
+        float x0, x1, top;
+    };
 
     float m_width, m_height, m_horizon;
     float m_colour[3];
     Scenery m_scenery;
     art::Surface m_surface;
     std::vector<LVArrayBuilder> m_caps, m_fills, m_stones;
+    std::vector<Span> m_grounds;
     float m_leftTop = -1; // the top of the ground at the level's left end
     LVDictBuilder m_objects;
     std::vector<LVDictBuilder> m_joints;

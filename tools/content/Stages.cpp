@@ -22,14 +22,18 @@ const Facts kFacts[] = {
     {104, "Sky Lab", 90, "/Music/Background_stage4", 22, 1, 4},
 };
 
-// Every stage starts the same way: the hero drops in at x 160 under the camera's first
-// zone, and the first checkpoint stands a few steps ahead, so that the clock starts when
-// the player first walks, not while the stage fades in.
-void start(Course& c, float top)
+// Every stage starts the same way: the hero drops in at x 96 under the camera's first zone,
+// the first checkpoint stands a few steps ahead, so that the clock starts when the player
+// first walks, not while the stage fades in, and the stage's first sign stands just past it.
+// The view keeps 480 points across the narrowest window and shows the hero 0.3 of the way
+// across, so it reaches from x -48 to x 432 at least: the sign, from x 196 to 420, is whole
+// in the first view of every window.
+void start(Course& c, float top, const std::string& sign)
 {
-    c.hero(160, top);
-    c.camera(160, 1.0f, 0.35f, 0.55f);
-    c.checkpoint(272, top);
+    c.hero(96, top);
+    c.camera(96, 1.0f, 0.3f, 0.55f);
+    c.checkpoint(172, top);
+    c.notice(308, top, sign);
 }
 
 // Stage 101: a flat walk with atoms to run through, a low step, a plateau to jump onto
@@ -39,8 +43,7 @@ LVDictBuilder firstSteps()
     const float top = 608;
     Course c(4800, 640, top, 0.55f, 0.78f, 0.95f, Scenery::kHills);
     c.ground(0, 4800, top);
-    start(c, top);
-    c.notice(480, top, "welcome");
+    start(c, top, "welcome");
     c.atoms(700, top - 25, 6);
     c.block(1408, top - 64, 128, 64);
     c.atoms(1650, top - 25, 4);
@@ -79,8 +82,7 @@ LVDictBuilder springHall()
     const float high = 576;
     Course c(6720, 960, top, 0.62f, 0.85f, 0.80f, Scenery::kWoods);
     c.ground(0, 1000, top);
-    start(c, top);
-    c.notice(480, top, "jump");
+    start(c, top, "jump");
     c.ground(1000, 1320, top - 64);
     c.atom(1270, top - 90);
     c.ground(1320, 1640, top - 128);
@@ -123,8 +125,7 @@ LVDictBuilder gearWorks()
     const float ledge = 320;
     Course c(6400, 800, top, 0.80f, 0.78f, 0.70f, Scenery::kFactory, art::kSteelSurface);
     c.ground(0, 2600, top);
-    start(c, top);
-    c.notice(480, top, "spikes");
+    start(c, top, "spikes");
     c.spikes(900, top);
     c.atoms(1150, top - 25, 4);
     c.spikes(1650, top, 96);
@@ -231,8 +232,7 @@ LVDictBuilder skyLab()
     const float top = 928;
     Course c(8960, 1024, top, 0.40f, 0.48f, 0.70f, Scenery::kMasts);
     c.ground(0, 1800, top);
-    start(c, top);
-    c.notice(480, top, "welcome");
+    start(c, top, "welcome");
     c.atoms(600, top - 25, 5);
     c.passthru(1300, top - 110);
     c.atom(1300, top - 150);

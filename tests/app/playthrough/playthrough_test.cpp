@@ -36,6 +36,7 @@
 #include "engine/scene/SGDirector.h"
 #include "engine/scene/SGNode.h"
 #include "engine/scene/SGScene.h"
+#include "engine/scene/SGScheduler.h"
 #include "extensions/gui/SGControlButton.h"
 #include "game/commons/GameNotifications.h"
 #include "game/commons/context.h"
@@ -43,6 +44,7 @@
 #include "level/base/LVDocumentKeys.h"
 #include "level/loader/LevelLoader.h"
 #include "level/physics/LVBox2D.h"
+#include "level/sprites/LVSprite.h"
 #include "support/mix_support.h"
 #include "support/platform_test_support.h"
 #include "support/running_screen_support.h"
@@ -247,16 +249,8 @@ struct Sky
     }
 };
 
-// The window row (from the top) where a point of the level's main layer is drawn now.
-int windowRow(sg::SGNode* layer, float y)
-{
-    const sg::SGPoint p = layer->convertToWorldSpace(sg::SGPoint(0, y));
-    sg::SGEGLView* view = sg::SGEGLView::sharedOpenGLView();
-    const float design = view->getDesignResolutionSize().height;
-    return static_cast<int>(std::lround((design - p.y) * view->getScaleY() + view->getViewPortRect().origin.y));
-}
-
-// The top of the first solid thing under the level x (points), in metres, from high above.
+// The top of the first solid thing under the level x (points), in metres, from high above;
+// the one-way platforms, which the hero jumps up through, and the spikes are not ground.
 bool groundUnder(b2World* world, float x, float& top)
 {
     struct Down : b2RayCastCallback
@@ -267,7 +261,8 @@ bool groundUnder(b2World* world, float x, float& top)
         {
             // The world's boundaries are edges, not ground.
             if (f->IsSensor() || f->GetBody()->GetType() != b2_staticBody ||
-                f->GetShape()->GetType() == b2Shape::e_edge) {
+                f->GetShape()->GetType() == b2Shape::e_edge ||
+                LVSprite::tagOfBody(f->GetBody()) == 4 || LVSprite::tagOfBody(f->GetBody()) == 3) {
                 return -1;
             }
             hit = true;
@@ -388,16 +383,167 @@ TEST(Playthrough, ScreensAndALevelFollowTheWindowsShape)
     EXPECT_TRUE(saveScreenshot("26-level-window-again"));
 }
 
-// Every stage drawn to the window's edges wherever the camera looks, at the window's
-// usual, smallest and tall shapes: the ground reaches the window's bottom, and below the
-// stage's horizon (its main floor) no sky shows, over a pit neither, where the scenery
-// stands on the far land behind it. The hero stands at the start, at pits' edges and in
-// a gap, and under Sky Lab's widest zoom. (The window is made as tall as the tallest shape
-// first, so that the offscreen driver's surface holds every shape.)
-TEST(Playthrough, EveryStageFillsTheWindowBelowItsHorizonAtEveryShape)
+// A stage's ground as the camera sweeps it: the top of the solid ground (not of the one-way
+// platforms nor of the spikes) every few points across the level, and the ground line a
+// player reads there: the ground itself, or over a pit or a gap that a hero crosses (by
+// jumps, or on a moving platform) the lower of its two rims. Level points, y up.
+class GroundLine
+{
+public:
+    GroundLine(b2World* world, float width) : m_width(width)
+    {
+        for (float x = 0; x <= width; x += kStep) {
+            float top = 0;
+            const bool hit = groundUnder(world, x, top);
+            m_tops.push_back(hit ? top * LevelLoader::meterRatio() : -1e9f);
+        }
+        for (float x = -kStep; x <= width + kStep; x += kFine) {
+            m_near.push_back(std::min(std::min(at(x - 8), at(x)), at(x + 8)));
+        }
+    }
+    // The lowest line within a few points of x: at a step's edge the line is the lower one.
+    float near(float x) const
+    {
+        const long i =
+            std::lround((std::min(std::max(x, -kStep), m_width + kStep) + kStep) / kFine);
+        return m_near[static_cast<size_t>(std::min<long>(i, static_cast<long>(m_near.size()) - 1))];
+    }
+    // The highest of the lines from a rim at or left of x to one at or right of it, no
+    // farther apart than the widest pit.
+    float at(float x) const
+    {
+        const int n = static_cast<int>(kWidestPit / kStep);
+        std::vector<float> right(static_cast<size_t>(n) + 1);
+        float highest = -1e9f;
+        for (int i = 0; i <= n; ++i) {
+            highest = std::max(highest, top(x + kStep * static_cast<float>(i)));
+            right[static_cast<size_t>(i)] = highest;
+        }
+        float line = -1e9f, left = -1e9f;
+        for (int i = 0; i <= n; ++i) {
+            left = std::max(left, top(x - kStep * static_cast<float>(i)));
+            line = std::max(line, std::min(left, right[static_cast<size_t>(n - i)]));
+        }
+        return line;
+    }
+
+private:
+    static constexpr float kStep = 8;
+    static constexpr float kFine = 2;
+    static constexpr float kWidestPit = 840;
+    float top(float x) const
+    {
+        const long i = std::lround(std::min(std::max(x, 0.0f), m_width) / kStep);
+        return m_tops[static_cast<size_t>(std::min<long>(i, static_cast<long>(m_tops.size()) - 1))];
+    }
+    float m_width;
+    std::vector<float> m_tops;
+    std::vector<float> m_near;
+};
+
+// What the window shows now of a stage, against its ground line: the sky's pixels below the
+// line (past the grass between whose blades the sky shows), and the trees' trunks whose foot
+// stands on the sky or on the blue of the far hills behind them, in mid-air. Each fault found is
+// told once, with where it lies.
+struct ViewFaults
+{
+    int sky = 0, trunks = 0;
+    std::string first;
+
+    ViewFaults(const Sky& skyOf, const GroundLine& line, sg::SGNode* layer)
+    {
+        int width = 0, height = 0;
+        const std::vector<std::uint8_t> rgba = pibo::png::readViewport(width, height);
+        sg::SGEGLView* view = sg::SGEGLView::sharedOpenGLView();
+        const sg::SGRect port = view->getViewPortRect();
+        const float design = view->getDesignResolutionSize().height;
+        auto pixel = [&](int x, int y) { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; };
+        // A shade of the sky counts in a run of four across: alone, it is an edge's blend.
+        std::vector<std::uint8_t> isSky(static_cast<size_t>(width) * height, 0);
+        for (int y = 0; y < height; ++y) {
+            int run = 0;
+            for (int x = 0; x < width; ++x) {
+                run = skyOf.holds(pixel(x, y)) ? run + 1 : 0;
+                if (run >= 4) {
+                    for (int k = x - run + 1; k <= x; ++k) {
+                        isSky[static_cast<size_t>(y) * width + k] = 1;
+                    }
+                }
+            }
+        }
+        for (int x = 0; x < width; ++x) {
+            // The level x under the column, and the window row of its ground line.
+            const sg::SGPoint at = layer->convertToNodeSpace(
+                sg::SGPoint((static_cast<float>(x) + 0.5f - port.origin.x) / view->getScaleX(), 0));
+            const sg::SGPoint ground =
+                layer->convertToWorldSpace(sg::SGPoint(at.x, line.near(at.x) - 8));
+            const int row = static_cast<int>(
+                std::lround((design - ground.y) * view->getScaleY() + port.origin.y));
+            for (int y = 0; y < height; ++y) {
+                if (isSky[static_cast<size_t>(y) * width + x] != 0 && y >= row) {
+                    note(sky, "sky below the ground line (row " + std::to_string(row) + ")", x, y,
+                         pixel(x, y));
+                }
+                // A trunk's foot with sky under it, beyond the grass's blades.
+                const std::uint8_t* p = pixel(x, y);
+                const bool trunk =
+                    std::abs(p[0] - 107) < 4 && std::abs(p[1] - 92) < 4 && std::abs(p[2] - 77) < 4;
+                if (trunk && y + 3 + kBlades < height) {
+                    bool air = true;
+                    for (int k = 3; k < 3 + kBlades && air; ++k) {
+                        const std::uint8_t* q = pixel(x, y + k);
+                        air = isSky[static_cast<size_t>(y + k) * width + x] != 0 || farHills(q);
+                    }
+                    if (air) {
+                        note(trunks, "a trunk ending on the sky or on the far hills", x, y, p);
+                    }
+                }
+            }
+        }
+    }
+
+private:
+    static constexpr int kBlades =
+        24; // rows of sky under a trunk's foot that no grass blade explains
+    // The blue of the far hills' foot, behind the trees, and of its fade.
+    static bool farHills(const std::uint8_t* p)
+    {
+        return std::abs(p[0] - 75) < 8 && std::abs(p[1] - 107) < 8 && std::abs(p[2] - 163) < 8;
+    }
+    void note(int& count, const std::string& what, int x, int y, const std::uint8_t* p)
+    {
+        if (count++ == 0 && first.empty()) {
+            first = what + " at " + std::to_string(x) + "," + std::to_string(y) + " (" +
+                    std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]) +
+                    ")";
+        }
+    }
+};
+
+// The size of a stage's world, as its level file gives it, in points.
+float stageWidth(unsigned int stage)
+{
+    const std::string file = kResources + "/Levels/stage" + std::to_string(stage) + ".plist";
+    sg::SGDictionary* level = sg::SGDictionary::createWithContentsOfFile(file.c_str());
+    auto* preferences =
+        level ? dynamic_cast<sg::SGDictionary*>(level->objectForKey(LVKey::ScenePreference))
+              : nullptr;
+    auto* world = preferences
+                      ? dynamic_cast<sg::SGString*>(preferences->objectForKey(LVKey::GameWorld))
+                      : nullptr;
+    return world ? sg::SGRectFromString(world->getCString()).size.width : 0;
+}
+
+// Every stage drawn to the window's edges wherever the camera looks: the hero is carried
+// along the whole stage, from its start to its goal, at the heights of a hop, a jump and two
+// jumps above the ground line, through every camera zone on the way, at the smallest window,
+// the usual ones, a full-HD one and tall ones. In every view below the ground line (over a
+// pit or a gap, below its rims) no sky shows, and no tree's trunk ends on the sky. (The window
+// is made as large as the largest shape first, so that the offscreen surface holds them all.)
+TEST(Playthrough, EveryStageFillsTheWindowBelowItsGroundWhereverTheCameraLooks)
 {
     Launch launch;
-    ASSERT_TRUE(sg::SGWindowShell::sharedWindowShell()->openWindow("", 1024, 1500));
+    ASSERT_TRUE(sg::SGWindowShell::sharedWindowShell()->openWindow("", 1920, 1500));
     launch.launch();
     Player player(launch);
     ASSERT_TRUE(player.waitFor("QZDisplayLayer"));
@@ -406,61 +552,80 @@ TEST(Playthrough, EveryStageFillsTheWindowBelowItsHorizonAtEveryShape)
     ASSERT_TRUE(player.waitFor("QZStoryLayer"));
     player.tap(SDL_SCANCODE_RETURN);
     ASSERT_TRUE(player.waitFor("QZWelcomeLayer"));
-    struct View
-    {
-        unsigned int stage;
-        float x; // level points
-        const char* what;
-    };
-    const View views[] = {
-        {101, 160, "the start"},         {101, 2700, "the plateau"},
-        {102, 160, "the start"},         {102, 3690, "the spike pit's edge"},
-        {102, 5470, "the last gap"},     {103, 160, "the start"},
-        {103, 2570, "the pit's edge"},   {104, 160, "the start"},
-        {104, 1780, "the spike field's edge"}, {104, 6580, "the spike gap's edge"},
-        {104, 3150, "the flight's zoom"},
-    };
-    // The usual window, the smallest, a tall one and one three times as tall as wide.
     sg::SGWindowShell* shell = sg::SGWindowShell::sharedWindowShell();
-    const std::pair<int, int> shapes[] = {
-        {1024, 640}, {shell->getMinimumWidth(), shell->getMinimumHeight()}, {480, 1000}, {480, 1500}};
-    unsigned int shown = 0;
-    for (const View& view : views) {
-        const std::string where = "stage " + std::to_string(view.stage) + ", " + view.what;
-        if (view.stage != shown) {
-            resizeWindow(player, 1024, 640);
-            sg::SGDirector::sharedDirector()->getRunningScene()->runAction(
-                quenza::QZActions::createShowLevelSceneAction(1, view.stage, true, false));
-            ASSERT_TRUE(player.waitFor("QZLoadingLayer")) << where;
-            ASSERT_TRUE(player.waitFor("QZLevelLayer")) << where;
-            shown = view.stage;
-        }
+    const std::pair<int, int> shapes[] = {{shell->getMinimumWidth(), shell->getMinimumHeight()},
+                                          {1280, 800},
+                                          {1920, 1080},
+                                          {600, 1000},
+                                          {600, 1500}};
+    const float heights[] = {40, 120, 320}; // the hero's feet above the ground line, in points
+    sg::SGScheduler* scheduler = sg::SGDirector::sharedDirector()->getScheduler();
+    for (unsigned int stage = 101; stage <= 104; ++stage) {
+        resizeWindow(player, 1280, 800);
+        sg::SGDirector::sharedDirector()->getRunningScene()->runAction(
+            quenza::QZActions::createShowLevelSceneAction(1, stage, true, false));
+        ASSERT_TRUE(player.waitFor("QZLoadingLayer")) << stage;
+        ASSERT_TRUE(player.waitFor("QZLevelLayer")) << stage;
         quenza::QZLevelNode* runner = runningLevel()->getNodeLevel();
-        ASSERT_NE(runner->getCharacter(), nullptr) << where;
-        b2Body* hero = runner->getCharacter()->getBody();
-        float floor = 0, horizon = 0;
-        ASSERT_TRUE(groundUnder(runner->getWorld(), view.x, floor)) << where;
-        ASSERT_TRUE(groundUnder(runner->getWorld(), 160, horizon)) << where;
-        LVBox2D::setTransform(hero, b2Vec2(view.x / LevelLoader::meterRatio(), floor + 0.8f), 0);
-        hero->SetLinearVelocity(b2Vec2(0, 0));
-        player.frames(150);
-        const Sky sky(view.stage);
+        ASSERT_NE(runner->getCharacter(), nullptr) << stage;
+        const float width = stageWidth(stage);
+        ASSERT_GT(width, 0) << stage;
+        const GroundLine line(runner->getWorld(), width);
+        const Sky sky(stage);
+        const float goal =
+            runner->getLoader()->spriteWithUniqueName("checkpoint_goal")->getPosition().x;
         for (const std::pair<int, int>& shape : shapes) {
             resizeWindow(player, shape.first, shape.second);
-            player.frames(60);
             int w = 0, h = 0;
-            SDL_GetWindowSize(sg::SGWindowShell::sharedWindowShell()->getWindow(), &w, &h);
-            const std::string at = where + " at " + std::to_string(w) + "x" + std::to_string(h);
+            SDL_GetWindowSize(shell->getWindow(), &w, &h);
+            const std::string at = "stage " + std::to_string(stage) + " at " + std::to_string(w) +
+                                   "x" + std::to_string(h);
+            int faulty = 0, views = 0;
             std::string first;
-            int rows = 0;
-            EXPECT_EQ(sky.below(h - 2, rows, first), 0) << at << ": sky under the ground, at " << first;
-            // Under the horizon, past the grass between whose blades the sky shows.
-            const int row = windowRow(runner->getCharacter()->getParent(), horizon * LevelLoader::meterRatio() - 8);
-            EXPECT_EQ(sky.below(row, rows, first), 0) << at << ": sky below the horizon (from row " << row << "), at " << first;
-            EXPECT_TRUE(saveScreenshot("30-view-" + std::to_string(view.stage) + "-" + std::to_string(static_cast<int>(view.x)) + "-" +
-                                       std::to_string(w) + "x" + std::to_string(h)));
+            for (float above : heights) {
+                b2Body* hero = runner->getCharacter()->getBody();
+                sg::SGNode* layer = runner->getCharacter()->getParent();
+                auto carry = [&](float x) {
+                    const float feet =
+                        std::min(line.at(x) + above, layer->getContentSize().height - 64);
+                    const float ratio = LevelLoader::meterRatio();
+                    LVBox2D::setTransform(hero, b2Vec2(x / ratio, feet / ratio + 0.8f), 0);
+                    hero->SetLinearVelocity(b2Vec2(0, 0));
+                };
+                // From the start, the camera settled, to the goal at 16 points a frame: the
+                // camera follows as it does a fast run, and every eighth frame is looked at.
+                for (int f = 0; f < 90; ++f) {
+                    carry(40);
+                    scheduler->update(1.0f / 60);
+                }
+                int step = 0;
+                for (float x = 40; x < goal - 64; x += 16, ++step) {
+                    carry(x);
+                    if (step % 8 != 7) {
+                        scheduler->update(1.0f / 60);
+                        continue;
+                    }
+                    player.frames(1);
+                    ++views;
+                    const ViewFaults faults(sky, line, layer);
+                    if (faults.sky + faults.trunks > 0) {
+                        if (faulty++ < 2) {
+                            saveScreenshot("31-sweep-" + std::to_string(stage) + "-" +
+                                           std::to_string(w) + "x" + std::to_string(h) + "-" +
+                                           std::to_string(static_cast<int>(x)) + "-" +
+                                           std::to_string(static_cast<int>(above)));
+                        }
+                        if (first.empty()) {
+                            first = "the hero at x " + std::to_string(static_cast<int>(x)) + ", " +
+                                    std::to_string(static_cast<int>(above)) +
+                                    " points up: " + faults.first;
+                        }
+                    }
+                }
+            }
+            EXPECT_EQ(faulty, 0) << at << ": " << faulty << " of " << views
+                                 << " views; the first with " << first;
         }
-        resizeWindow(player, 1024, 640);
     }
 }
 
