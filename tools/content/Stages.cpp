@@ -24,16 +24,16 @@ const Facts kFacts[] = {
 
 // Every stage starts the same way: the hero drops in at x 96 under the camera's first zone,
 // the first checkpoint stands a few steps ahead, so that the clock starts when the player
-// first walks, not while the stage fades in, and the stage's first sign stands just past it.
-// The view keeps 480 points across the narrowest window and shows the hero 0.3 of the way
-// across, so it reaches from x -48 to x 432 at least: the sign, from x 196 to 420, is whole
-// in the first view of every window.
+// first walks, not while the stage fades in, and the stage's first sign stands just past it,
+// the flag's tip behind the board's corner. The view keeps 480 points across the narrowest
+// window and shows the hero 0.35 of the way across, so it reaches from x -72 to x 408 at
+// least: the sign, from x 176 to 400, is whole in the first view of every window.
 void start(Course& c, float top, const std::string& sign)
 {
     c.hero(96, top);
-    c.camera(96, 1.0f, 0.3f, 0.55f);
+    c.camera(96, 1.0f, 0.35f, 0.55f);
     c.checkpoint(172, top);
-    c.notice(308, top, sign);
+    c.notice(288, top, sign);
 }
 
 // Stage 101: a flat walk with atoms to run through, a low step, a plateau to jump onto

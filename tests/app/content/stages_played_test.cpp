@@ -22,10 +22,10 @@
 #include "game/commons/GameNotifications.h"
 #include "game/objects/checkpoint.h"
 #include "game/objects/enemy.h"
-#include "game/objects/state.h"
-#include "level/physics/LVBox2D.h"
 #include "game/objects/object_test_support.h"
+#include "game/objects/state.h"
 #include "game/user/user.h"
+#include "level/physics/LVBox2D.h"
 #include "support/platform_test_support.h"
 #include "support/stage_bot.h"
 #include "tools/content/Stages.h"
@@ -135,7 +135,8 @@ protected:
         {
             bool hit = false;
             float y = 0;
-            float ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2&, float fraction) override
+            float ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2&,
+                                float fraction) override
             {
                 if (f->IsSensor() || f->GetBody()->GetType() != b2_staticBody ||
                     f->GetShape()->GetType() == b2Shape::e_edge) {
@@ -392,28 +393,32 @@ TEST_P(StagesPlayedTest, EveryStateZoneGivesItsStateHoweverThePlayerSetsOff)
             ASSERT_NE(zone, nullptr);
             ASSERT_NE(zone->getInfo(), nullptr) << zone->uniqueName();
             b2AABB box;
-            zone->getBody()->GetFixtureList()->GetShape()->ComputeAABB(&box, zone->getBody()->GetTransform(), 0);
+            zone->getBody()->GetFixtureList()->GetShape()->ComputeAABB(
+                &box, zone->getBody()->GetTransform(), 0);
             zones.push_back({zone->uniqueName(), box.lowerBound.x, box.upperBound.x});
         }
         node->cleanup();
     }
-    std::sort(zones.begin(), zones.end(), [](const Zone& a, const Zone& b) { return a.left < b.left; });
+    std::sort(zones.begin(), zones.end(),
+              [](const Zone& a, const Zone& b) { return a.left < b.left; });
     if (GetParam() == stages::kLast) {
         EXPECT_EQ(zones.size(), 2u) << "Sky Lab straps the jetpack on and takes it off";
     }
     for (size_t z = 0; z < zones.size(); ++z) {
         for (const auto& [jumpAt, againAfter] : kJumps) {
-            SCOPED_TRACE(zones[z].name + ": a jump at frame " + std::to_string(jumpAt) + ", again " +
-                         std::to_string(againAfter) + " later");
+            SCOPED_TRACE(zones[z].name + ": a jump at frame " + std::to_string(jumpAt) +
+                         ", again " + std::to_string(againAfter) + " later");
             sg::SGRef<quenza::QZLevelNode> node = start();
             Ending ending;
             ASSERT_TRUE(untilControl(*node));
             LevelLoader* loader = node->getLoader();
             pibo::sprites::character* hero = node->getCharacter();
-            auto* zone = dynamic_cast<pibo::sprites::state*>(loader->spriteWithUniqueName(zones[z].name));
+            auto* zone =
+                dynamic_cast<pibo::sprites::state*>(loader->spriteWithUniqueName(zones[z].name));
             ASSERT_NE(zone, nullptr);
             if (z > 0) {
-                auto* before = dynamic_cast<pibo::sprites::state*>(loader->spriteWithUniqueName(zones[z - 1].name));
+                auto* before = dynamic_cast<pibo::sprites::state*>(
+                    loader->spriteWithUniqueName(zones[z - 1].name));
                 hero->setStateInfo(before->getInfo());
             }
             ASSERT_NE(hero->getStateInfo(), zone->getInfo());
@@ -427,7 +432,8 @@ TEST_P(StagesPlayedTest, EveryStateZoneGivesItsStateHoweverThePlayerSetsOff)
             for (int f = 0; f < 30; ++f) {
                 frame();
             }
-            ASSERT_NE(hero->getStateInfo(), zone->getInfo()) << "the hero stands in the zone before setting off";
+            ASSERT_NE(hero->getStateInfo(), zone->getInfo())
+                << "the hero stands in the zone before setting off";
             {
                 Jumper player(jumpAt, againAfter);
                 for (int f = 0; f < 240 && body->GetPosition().x < zones[z].right + 3.0f; ++f) {
@@ -435,8 +441,10 @@ TEST_P(StagesPlayedTest, EveryStateZoneGivesItsStateHoweverThePlayerSetsOff)
                     frame();
                 }
             }
-            EXPECT_GT(body->GetPosition().x, zones[z].right + 3.0f) << "the hero never got past the zone";
-            EXPECT_EQ(hero->getStateInfo(), zone->getInfo()) << "the player passed the zone without its state";
+            EXPECT_GT(body->GetPosition().x, zones[z].right + 3.0f)
+                << "the hero never got past the zone";
+            EXPECT_EQ(hero->getStateInfo(), zone->getInfo())
+                << "the player passed the zone without its state";
             EXPECT_FALSE(ending.died);
             node->cleanup();
         }

@@ -383,6 +383,33 @@ TEST(Playthrough, ScreensAndALevelFollowTheWindowsShape)
     EXPECT_TRUE(saveScreenshot("26-level-window-again"));
 }
 
+// From the display-quality screen to the title by the keyboard, in a window (F leaves the
+// full screen the game starts in); false when a screen does not come.
+bool inAWindowToTheTitle(Player& player)
+{
+    if (!player.waitFor("QZDisplayLayer")) {
+        return false;
+    }
+    player.tap(SDL_SCANCODE_F);
+    player.tap(SDL_SCANCODE_RETURN);
+    if (!player.waitFor("QZStoryLayer")) {
+        return false;
+    }
+    player.tap(SDL_SCANCODE_RETURN);
+    return player.waitFor("QZWelcomeLayer");
+}
+
+// The window shapes a stage is looked at in: the smallest, the usual, a full-HD one and a
+// tall one.
+std::vector<std::pair<int, int>> playedShapes()
+{
+    sg::SGWindowShell* shell = sg::SGWindowShell::sharedWindowShell();
+    return {{shell->getMinimumWidth(), shell->getMinimumHeight()},
+            {1280, 800},
+            {1920, 1080},
+            {600, 1000}};
+}
+
 // A stage's ground as the camera sweeps it: the top of the solid ground (not of the one-way
 // platforms nor of the spikes) every few points across the level, and the ground line a
 // player reads there: the ground itself, or over a pit or a gap that a hero crosses (by
@@ -546,18 +573,10 @@ TEST(Playthrough, EveryStageFillsTheWindowBelowItsGroundWhereverTheCameraLooks)
     ASSERT_TRUE(sg::SGWindowShell::sharedWindowShell()->openWindow("", 1920, 1500));
     launch.launch();
     Player player(launch);
-    ASSERT_TRUE(player.waitFor("QZDisplayLayer"));
-    player.tap(SDL_SCANCODE_F);
-    player.tap(SDL_SCANCODE_RETURN);
-    ASSERT_TRUE(player.waitFor("QZStoryLayer"));
-    player.tap(SDL_SCANCODE_RETURN);
-    ASSERT_TRUE(player.waitFor("QZWelcomeLayer"));
+    ASSERT_TRUE(inAWindowToTheTitle(player));
     sg::SGWindowShell* shell = sg::SGWindowShell::sharedWindowShell();
-    const std::pair<int, int> shapes[] = {{shell->getMinimumWidth(), shell->getMinimumHeight()},
-                                          {1280, 800},
-                                          {1920, 1080},
-                                          {600, 1000},
-                                          {600, 1500}};
+    std::vector<std::pair<int, int>> shapes = playedShapes();
+    shapes.emplace_back(600, 1500);
     const float heights[] = {40, 120, 320}; // the hero's feet above the ground line, in points
     sg::SGScheduler* scheduler = sg::SGDirector::sharedDirector()->getScheduler();
     for (unsigned int stage = 101; stage <= 104; ++stage) {
@@ -625,6 +644,83 @@ TEST(Playthrough, EveryStageFillsTheWindowBelowItsGroundWhereverTheCameraLooks)
             }
             EXPECT_EQ(faulty, 0) << at << ": " << faulty << " of " << views
                                  << " views; the first with " << first;
+        }
+    }
+}
+
+// The first sign of every stage stands whole in the window from the level screen's first
+// frame on, while the hero drops in and stands, at the smallest window, the usual ones, a
+// full-HD one and a tall one: its box inside the window in every frame, and in the shot once
+// the screen has come in its dark board drawn at both of its ends.
+TEST(Playthrough, EveryStagesFirstSignIsWholeInTheFirstView)
+{
+    Launch launch;
+    ASSERT_TRUE(sg::SGWindowShell::sharedWindowShell()->openWindow("", 1920, 1080));
+    launch.launch();
+    Player player(launch);
+    ASSERT_TRUE(inAWindowToTheTitle(player));
+    const std::vector<std::pair<int, int>> shapes = playedShapes();
+    for (const std::pair<int, int>& shape : shapes) {
+        for (unsigned int stage = 101; stage <= 104; ++stage) {
+            resizeWindow(player, shape.first, shape.second);
+            const std::string at = "stage " + std::to_string(stage) + " at " +
+                                   std::to_string(shape.first) + "x" + std::to_string(shape.second);
+            sg::SGDirector::sharedDirector()->getRunningScene()->runAction(
+                quenza::QZActions::createShowLevelSceneAction(1, stage, true, false));
+            ASSERT_TRUE(player.waitFor("QZLoadingLayer")) << at;
+            for (int f = 0; f < 900 && runningScreen() != "QZLevelLayer"; ++f) {
+                player.frames(1);
+            }
+            ASSERT_EQ(runningScreen(), "QZLevelLayer") << at;
+            LevelLoader* loader = runningLevel()->getNodeLevel()->getLoader();
+            sg::SGArray* notices = loader->spritesWithTag(7);
+            ASSERT_GT(notices->count(), 0u) << at;
+            LVSprite* first = nullptr;
+            for (unsigned int i = 0; i < notices->count(); ++i) {
+                auto* sign = dynamic_cast<LVSprite*>(notices->objectAtIndex(i));
+                if (sign && (!first || sign->getPosition().x < first->getPosition().x)) {
+                    first = sign;
+                }
+            }
+            ASSERT_NE(first, nullptr) << at;
+            int outside = 0;
+            std::string when;
+            for (int f = 0; f < 90; ++f) {
+                if (!insideWindow(onWindow(first)) && outside++ == 0) {
+                    const sg::SGRect box = onWindow(first);
+                    when = "frame " + std::to_string(f) + ": from " + std::to_string(box.origin.x) +
+                           " to " + std::to_string(box.origin.x + box.size.width) + " of " +
+                           std::to_string(sg::SGDirector::sharedDirector()->getWinSize().width);
+                }
+                player.frames(1);
+            }
+            EXPECT_EQ(outside, 0) << at << ": the sign out of the window, first at " << when;
+            // The board's two ends, beside its text, in the shot.
+            int width = 0, height = 0;
+            const std::vector<std::uint8_t> rgba = pibo::png::readViewport(width, height);
+            sg::SGEGLView* view = sg::SGEGLView::sharedOpenGLView();
+            const sg::SGRect port = view->getViewPortRect();
+            const float design = view->getDesignResolutionSize().height;
+            const sg::SGSize size = first->getContentSize();
+            for (float across : {0.04f, 0.96f}) {
+                const sg::SGPoint p = first->convertToWorldSpace(
+                    sg::SGPoint(size.width * across, size.height * 0.7f));
+                const int x = static_cast<int>(port.origin.x + p.x * view->getScaleX());
+                const int y = static_cast<int>((design - p.y) * view->getScaleY() + port.origin.y);
+                if (x < 0 || x >= width || y < 0 || y >= height) {
+                    ADD_FAILURE() << at << ": the board's end at " << across << " lies at " << x
+                                  << "," << y;
+                    continue;
+                }
+                const std::uint8_t* c = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+                EXPECT_TRUE(std::abs(c[0] - 46) < 10 && std::abs(c[1] - 77) < 10 &&
+                            std::abs(c[2] - 69) < 10)
+                    << at << ": not the board at " << x << "," << y << " (" << int(c[0]) << " "
+                    << int(c[1]) << " " << int(c[2]) << ")";
+            }
+            EXPECT_TRUE(saveScreenshot("32-first-view-" + std::to_string(stage) + "-" +
+                                       std::to_string(shape.first) + "x" +
+                                       std::to_string(shape.second)));
         }
     }
 }
