@@ -38,20 +38,23 @@ Samples silence(double seconds)
     return Samples(static_cast<size_t>(seconds * kRate), 0.0);
 }
 
-// A tone whose frequency glides from f0 to f1, with a short attack and an
-// exponential decay.
+// A tone whose frequency glides from f0 to f1, with a short attack, an
+// exponential decay and a release as short as the attack: a tone cut off where
+// its decay has got to would click, at its end and at the end of its sound.
 void tone(Samples& out, double at, double seconds, double f0, double f1, double gain,
           double decay, bool square = false)
 {
     const size_t begin = static_cast<size_t>(at * kRate);
     const size_t count = static_cast<size_t>(seconds * kRate);
+    const double edge = 0.005;
     double phase = 0.0;
     for (size_t i = 0; i < count && begin + i < out.size(); ++i) {
         const double t = static_cast<double>(i) / kRate;
         const double f = f0 + (f1 - f0) * t / seconds;
         phase += 2.0 * kPi * f / kRate;
-        const double attack = std::fmin(1.0, t / 0.005);
-        const double envelope = attack * std::exp(-decay * t);
+        const double attack = std::fmin(1.0, t / edge);
+        const double release = std::fmin(1.0, static_cast<double>(count - 1 - i) / (edge * kRate));
+        const double envelope = attack * release * std::exp(-decay * t);
         double wave = std::sin(phase);
         if (square) {
             wave = wave >= 0 ? 0.6 : -0.6;
@@ -78,11 +81,13 @@ double note(int semitonesFromA4)
     return 440.0 * std::pow(2.0, semitonesFromA4 / 12.0);
 }
 
-// A looping tune: a chord progression with a plucked arpeggio over a bass.
+// A looping tune: a chord progression with a plucked arpeggio over a bass. Every note
+// has ended by the end of the loop, so that the loop goes round from silence to silence.
 Samples music(const std::vector<int>& chords, double beat, double gain)
 {
     const int stepsPerChord = 8;
-    Samples out = silence(beat * stepsPerChord * static_cast<double>(chords.size()));
+    const double loop = beat * stepsPerChord * static_cast<double>(chords.size());
+    Samples out = silence(loop);
     for (size_t c = 0; c < chords.size(); ++c) {
         const double chordAt = beat * stepsPerChord * static_cast<double>(c);
         tone(out, chordAt, beat * stepsPerChord, note(chords[c] - 24), note(chords[c] - 24),
@@ -90,7 +95,8 @@ Samples music(const std::vector<int>& chords, double beat, double gain)
         const int arpeggio[] = {0, 4, 7, 12, 7, 4, 0, 7};
         for (int s = 0; s < stepsPerChord; ++s) {
             const double f = note(chords[c] + arpeggio[s]);
-            tone(out, chordAt + beat * s, beat * 1.5, f, f, gain * 0.35, 6.0);
+            const double at = chordAt + beat * s;
+            tone(out, at, std::fmin(beat * 1.5, loop - at), f, f, gain * 0.35, 6.0);
         }
     }
     return out;
