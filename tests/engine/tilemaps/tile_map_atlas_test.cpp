@@ -174,7 +174,9 @@ TEST_F(TileMapAtlasTest, EveryRefusedMapIsNamedWithTheReason)
         std::vector<unsigned char> bytes = {
             0, 0, static_cast<unsigned char>(type),  0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0,
             1, 0, static_cast<unsigned char>(depth), 0};
-        bytes.insert(bytes.end(), data.begin(), data.end());
+        // Byte by byte: gcc's bounds check misreads a range insert of an empty vector here.
+        for (unsigned char b : data)
+            bytes.push_back(b);
         return bytes;
     };
     struct Case
