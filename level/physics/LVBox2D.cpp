@@ -233,7 +233,9 @@ b2Fixture* LVBox2D::createFixture(b2Body* body, const b2FixtureDef& def)
     }
     b2World* world = body->GetWorld();
     LVWorldTally& counts = tally(world);
-    const long room = kMaxOverlappingPairs - counts.pairs;
+    // A fixture that overlaps nothing is always made, even once a body enabled again has
+    // taken the world past the budget.
+    const long room = std::max(0L, kMaxOverlappingPairs - counts.pairs);
     const long pairs = LVWorldTally::pairsOfNewShape(body, *def.shape, room);
     if (pairs > room) {
         if (!counts.pairsLogged) {

@@ -293,6 +293,18 @@ TEST(Box2DAdapter, MovingBodiesPiledInOnePlaceStopAtThePairBudget)
         }
         EXPECT_LE(LVBox2D::overlappingPairCount(&world), budget);
     }
+
+    // A body enabled again over a pile that filled up meanwhile takes the world past the
+    // budget: a fixture that overlaps nothing is still made, a piled one is not.
+    b2Body* sleeper = piled.front();
+    ASSERT_TRUE(LVBox2D::setActive(sleeper, false));
+    ASSERT_NE(smallBox(bodyOf(world, b2_dynamicBody), 0, 0, true), nullptr);
+    ASSERT_TRUE(LVBox2D::setActive(sleeper, true));
+    EXPECT_GT(LVBox2D::overlappingPairCount(&world), budget);
+    testing::internal::CaptureStdout();
+    EXPECT_NE(smallBox(bodyOf(world, b2_dynamicBody), 50, 50, true), nullptr);
+    EXPECT_EQ(smallBox(bodyOf(world, b2_dynamicBody), 0, 0, true), nullptr);
+    testing::internal::GetCapturedStdout();
 }
 
 TEST(Box2DAdapter, NumbersThatAreNotFiniteAreRefused)
