@@ -41,11 +41,11 @@ public:
     static LVCuttingEngineMgr* sharedInstance();
     virtual ~LVCuttingEngineMgr();
 
-    // Pieces the registry holds at most: each piece is a body and two rendered textures,
-    // and pieces of a pile overlap one another, so a level of piled shapes cut over and
-    // over would grow without end. Past this, cuts and breaks change nothing, with one log
-    // line until the registry is emptied.
-    static constexpr unsigned int kMaxCutPieces = 512;
+    // Pieces the registry holds before cuts stop: each piece is a body and two rendered
+    // textures, and pieces of a pile overlap one another, so a level of piled shapes cut
+    // over and over would grow without end. Once the registry holds this many, cuts and
+    // breaks change nothing, with one log line until the registry is emptied.
+    static constexpr unsigned int kMaxCutPieces = 256;
 
     // Line cuts; points in screen points.
     void cutNearestBodyOnLine(const sg::SGPoint& a, const sg::SGPoint& b, b2World* world);

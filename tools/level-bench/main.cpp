@@ -14,11 +14,16 @@
 //
 // Load time per body at 1,000 to 16,384 bodies, and per sprite that names a missing image.
 //
-//   level-bench [--write FILE.plist] [--limits-only] [--growth-only] [--hostile-only] [--count
-//   LEVEL.plist...]
+// Hostile levels against the overlapping pairs' budget (one sprite of 20,000 boxes piled at
+// 64 places, 4,000 moving boxes in one place, 1,000 polygons in one place exploded): load,
+// first step and later steps, and the peak resident memory each adds (CASE 0 is the empty
+// level, 1 and 3 the piled sprite and the moving pile cut to what the budget keeps, 2, 4
+// and 5 those above; one case a run gives the cleanest memory figure).
+//
+//   level-bench [--write FILE.plist] [--limits-only] [--growth-only]
+//               [--hostile-only [CASE]] [--count LEVEL.plist...]
 //
 // --count loads each level given and reports what it holds against the limits.
-//
 // --write saves the small document (and its sheet image beside it) and exits.
 #include "tools/png-file/PngFile.h"
 
@@ -30,6 +35,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <malloc.h>
 #include <string>
 #include <vector>
 
@@ -543,30 +549,47 @@ void benchGrowth(const std::string& dir)
 
 // Hostile levels against the overlapping pairs' budget: what a load and the first steps
 // cost beyond an empty level, in time and in resident memory.
-long residentKiB()
+// Resident memory now and at its peak since the last reset, in KiB.
+struct Resident
 {
-    long kib = 0;
+    long now = 0;
+    long peak = 0;
+};
+
+Resident resident()
+{
+    Resident r;
     if (FILE* status = std::fopen("/proc/self/status", "r")) {
         char line[256];
         while (std::fgets(line, sizeof line, status)) {
-            if (std::sscanf(line, "VmRSS: %ld", &kib) == 1) {
-                break;
-            }
+            std::sscanf(line, "VmRSS: %ld", &r.now);
+            std::sscanf(line, "VmHWM: %ld", &r.peak);
         }
         std::fclose(status);
     }
-    return kib;
+    return r;
+}
+
+// Hands freed memory back and restarts the peak, so that a case's growth shows.
+void resetResident()
+{
+    malloc_trim(0);
+    if (FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", refs);
+        std::fclose(refs);
+    }
 }
 
 LVDictBuilder hostileLevel(const std::string& image, int kind)
 {
     LVDictBuilder doc = LVLevelWriter::document(480, 320);
     LVDictBuilder layer = LVLevelWriter::layer("main");
-    if (kind == 1) {
-        // One sprite, 20,000 small boxes piled at 64 places.
+    if (kind == 1 || kind == 2) {
+        // One sprite of small boxes piled at 64 places: as many as the budget takes (64
+        // piles of 64, and 32 more), or 20,000.
         LVDictBuilder e = LVLevelWriter::sprite("pile", image, 32, 32, 240, 160);
         LVDictBuilder physics = LVLevelWriter::physics(2);
-        for (int i = 0; i < 20000; ++i) {
+        for (int i = 0; i < (kind == 1 ? 64 * 64 + 32 : 20000); ++i) {
             LVDictBuilder shape = LVLevelWriter::boxShape("b", 4, 4);
             shape.point("LVShapePositionOffset", float(i % 8) * 40 - 160,
                         float(i / 8 % 8) * 40 - 160);
@@ -575,14 +598,14 @@ LVDictBuilder hostileLevel(const std::string& image, int kind)
         }
         e.dict(LVKey::PhysicProperties, physics);
         layer.append(LVKey::Children, e);
-    } else if (kind >= 2) {
+    } else if (kind >= 3) {
         // Moving boxes, or polygons, all in one place.
-        const int count = kind == 2 ? 4000 : 1000;
+        const int count = kind == 3 ? 512 : kind == 4 ? 4000 : 1000;
         for (int i = 0; i < count; ++i) {
             LVDictBuilder e = LVLevelWriter::sprite("s" + std::to_string(i), image, 32, 32,
                                                     240 + float(i % 7), 160 + float(i % 5));
             LVDictBuilder physics = LVLevelWriter::physics(2);
-            LVDictBuilder shape = kind == 2
+            LVDictBuilder shape = kind != 5
                                       ? LVLevelWriter::boxShape("b", 32, 32)
                                       : LVLevelWriter::polygonShape(
                                             "p", {{sg::SGPoint(-16, -16), sg::SGPoint(16, -16),
@@ -597,23 +620,33 @@ LVDictBuilder hostileLevel(const std::string& image, int kind)
     return doc;
 }
 
-void benchHostile(const std::string& dir)
+void benchHostile(const std::string& dir, int only)
 {
     const std::string path = dir + "/hostile.plist";
-    const char* titles[] = {"empty level", "one sprite, 20,000 boxes at 64 places",
+    const char* titles[] = {"empty level",
+                            "one sprite, 4,128 boxes at 64 places (at the budget)",
+                            "one sprite, 20,000 boxes at 64 places",
+                            "512 moving boxes in one place (at the budget)",
                             "4,000 moving boxes in one place",
                             "1,000 polygons in one place, then 3 explosions of 4 lines"};
     std::printf("hostile levels (budget %ld overlapping pairs):\n", LVBox2D::kMaxOverlappingPairs);
-    for (int kind = 0; kind < 4; ++kind) {
+    for (int kind = 0; kind < 6; ++kind) {
+        if (only >= 0 && kind != only) {
+            continue;
+        }
         LVWriteDocument(hostileLevel("sheet.png", kind), path);
         sg::SGPoolManager::sharedPoolManager()->pop();
         sg::SGPoolManager::sharedPoolManager()->push();
-        const long before = residentKiB();
+        const double read = millis([&] { SGDictionary::createWithContentsOfFile(path.c_str()); });
+        sg::SGPoolManager::sharedPoolManager()->pop();
+        sg::SGPoolManager::sharedPoolManager()->push();
+        resetResident();
+        const long before = resident().now;
         Built level;
         const double load = millis([&] { level.build(path, false); });
         const double first = millis([&] { level.world->Step(1.0f / 60.0f, 8, 3); });
         double explode = 0;
-        if (kind == 3) {
+        if (kind == 5) {
             explode = millis([&] {
                 for (int i = 0; i < 3; ++i) {
                     LVCuttingEngineMgr::sharedInstance()->explodeBodies(sg::SGPoint(240, 160), 4,
@@ -628,17 +661,17 @@ void benchHostile(const std::string& dir)
                 followBodies(level.world);
             }
         });
-        const long grown = residentKiB() - before;
-        std::printf(
-            "  %s: load %.1f ms, first step %.1f ms%s, 59 more steps %.1f ms; "
-            "fixtures %d, pairs %ld, contacts %d, bodies %d; resident +%.1f MiB\n",
-            titles[kind], load, first,
-            kind == 3 ? fmt(", explosions %.1f ms (%g pieces)", explode,
+        const long grown = resident().peak - before;
+        const std::string pieces =
+            kind == 5 ? fmt(", explosions %.1f ms (%g pieces)", explode,
                             double(LVCuttingEngineMgr::sharedInstance()->takeCutSprites()->count()))
-                            .c_str()
-                      : "",
-            steps, level.world->GetProxyCount(), LVBox2D::overlappingPairCount(level.world),
-            level.world->GetContactCount(), level.world->GetBodyCount(), grown / 1024.0);
+                      : std::string();
+        std::printf("  %s: load %.1f ms (a read alone %.1f), first step %.1f ms%s, 59 more "
+                    "steps %.1f ms; fixtures %d, pairs %ld, contacts %d, bodies %d; peak "
+                    "resident +%.1f MiB\n",
+                    titles[kind], load, read, first, pieces.c_str(), steps,
+                    level.world->GetProxyCount(), LVBox2D::overlappingPairCount(level.world),
+                    level.world->GetContactCount(), level.world->GetBodyCount(), grown / 1024.0);
         level.tearDown();
     }
     std::remove(path.c_str());
@@ -652,6 +685,7 @@ int main(int argc, char** argv)
     bool limitsOnly = false;
     bool growthOnly = false;
     bool hostileOnly = false;
+    int hostileCase = -1;
     std::vector<std::string> counted;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--write") == 0 && i + 1 < argc) {
@@ -662,6 +696,9 @@ int main(int argc, char** argv)
             growthOnly = true;
         } else if (std::strcmp(argv[i], "--hostile-only") == 0) {
             hostileOnly = true;
+            if (i + 1 < argc && argv[i + 1][0] != '-') {
+                hostileCase = std::atoi(argv[++i]);
+            }
         } else if (std::strcmp(argv[i], "--count") == 0) {
             while (i + 1 < argc && argv[i + 1][0] != '-') {
                 counted.push_back(argv[++i]);
@@ -669,7 +706,7 @@ int main(int argc, char** argv)
         } else {
             std::fprintf(stderr,
                          "usage: %s [--write FILE.plist] [--limits-only] [--growth-only] "
-                         "[--hostile-only] [--count LEVEL.plist...]\n",
+                         "[--hostile-only [CASE]] [--count LEVEL.plist...]\n",
                          argv[0]);
             return 2;
         }
@@ -719,7 +756,7 @@ int main(int argc, char** argv)
         } else if (growthOnly) {
             benchGrowth(dir);
         } else {
-            benchHostile(dir);
+            benchHostile(dir, hostileCase);
         }
         std::remove(image.c_str());
         std::remove(path.c_str());
@@ -784,7 +821,7 @@ int main(int argc, char** argv)
     }
     benchLimits(dir);
     benchGrowth(dir);
-    benchHostile(dir);
+    benchHostile(dir, -1);
     std::remove(path.c_str());
     std::remove(image.c_str());
     std::remove(dir.c_str());
