@@ -181,12 +181,17 @@ private:
 };
 
 // The player's hands on the pad: Right held, Space pressed for one frame on the frames of
-// a jump and of the jump again in the air (none when 0), counted from the first.
+// a jump and of the jump again in the air (none when 0), counted from the first, or held
+// from the jump's frame for a number of frames (a flight, with the jetpack on).
 class Jumper
 {
 public:
     using button = pibo::commons::notification::pad::button;
-    Jumper(int jumpAt, int againAfter) : m_jumpAt(jumpAt), m_againAfter(againAfter) { press(button::right, true); }
+    Jumper(int jumpAt, int againAfter, int heldFor = 0)
+        : m_jumpAt(jumpAt), m_againAfter(againAfter), m_heldFor(heldFor)
+    {
+        press(button::right, true);
+    }
     ~Jumper()
     {
         press(button::right, false);
@@ -195,7 +200,9 @@ public:
     // Before the frame's step.
     void next()
     {
-        press(button::jump, m_frame == m_jumpAt || (m_againAfter > 0 && m_frame == m_jumpAt + m_againAfter));
+        press(button::jump, m_frame == m_jumpAt ||
+                                (m_againAfter > 0 && m_frame == m_jumpAt + m_againAfter) ||
+                                (m_frame >= m_jumpAt && m_frame < m_jumpAt + m_heldFor));
         ++m_frame;
     }
 
@@ -208,7 +215,7 @@ private:
             pibo::commons::notification::pad::notifier::instance().notify(b, down);
         }
     }
-    int m_jumpAt, m_againAfter;
+    int m_jumpAt, m_againAfter, m_heldFor;
     int m_frame = 0;
     bool m_right = false, m_jump = false;
 };
@@ -404,10 +411,26 @@ TEST_P(StagesPlayedTest, EveryStateZoneGivesItsStateHoweverThePlayerSetsOff)
     if (GetParam() == stages::kLast) {
         EXPECT_EQ(zones.size(), 2u) << "Sky Lab straps the jetpack on and takes it off";
     }
+    // The nine ways of setting off from the ground; with the jetpack on, two flights, Space
+    // held, from the ground and from high in the air, as after the flight over a wall.
+    struct Way
+    {
+        int jumpAt, againAfter, heldFor;
+        float above; // metres above the ground at the set-off
+    };
+    std::vector<Way> ways;
+    for (const auto& [jumpAt, againAfter] : kJumps) {
+        ways.push_back({jumpAt, againAfter, 0, 0});
+    }
+    ways.push_back({0, 0, 45, 0});
+    ways.push_back({0, 0, 240, 8});
     for (size_t z = 0; z < zones.size(); ++z) {
-        for (const auto& [jumpAt, againAfter] : kJumps) {
+        for (const Way& way : ways) {
+            const int jumpAt = way.jumpAt, againAfter = way.againAfter;
             SCOPED_TRACE(zones[z].name + ": a jump at frame " + std::to_string(jumpAt) +
-                         ", again " + std::to_string(againAfter) + " later");
+                         ", again " + std::to_string(againAfter) + " later, held " +
+                         std::to_string(way.heldFor) + " frames, from " +
+                         std::to_string(way.above) + " m up");
             sg::SGRef<quenza::QZLevelNode> node = start();
             Ending ending;
             ASSERT_TRUE(untilControl(*node));
@@ -422,6 +445,10 @@ TEST_P(StagesPlayedTest, EveryStateZoneGivesItsStateHoweverThePlayerSetsOff)
                 hero->setStateInfo(before->getInfo());
             }
             ASSERT_NE(hero->getStateInfo(), zone->getInfo());
+            if (way.heldFor > 0 && !hero->getStateInfo()->jetPacked) {
+                node->cleanup();
+                continue;
+            }
             // Standing three metres before the zone, on the ground there.
             const float x = zones[z].left - 3.0f;
             float ground = 0;
@@ -432,10 +459,13 @@ TEST_P(StagesPlayedTest, EveryStateZoneGivesItsStateHoweverThePlayerSetsOff)
             for (int f = 0; f < 30; ++f) {
                 frame();
             }
+            if (way.above > 0) {
+                LVBox2D::setTransform(body, b2Vec2(x, ground + 0.8f + way.above), 0);
+            }
             ASSERT_NE(hero->getStateInfo(), zone->getInfo())
                 << "the hero stands in the zone before setting off";
             {
-                Jumper player(jumpAt, againAfter);
+                Jumper player(jumpAt, againAfter, way.heldFor);
                 for (int f = 0; f < 240 && body->GetPosition().x < zones[z].right + 3.0f; ++f) {
                     player.next();
                     frame();
