@@ -145,4 +145,66 @@ TEST(SoundEdges, NoSoundStepsAtAnEdgeFurtherThanItsOwnContent)
     }
 }
 
+// A scene changing its music: the tune playing is cut at once as the next one starts, in
+// the same frame, at any moment of the tune, for every tune after every other. The change
+// steps no further than the two tunes themselves do.
+TEST(SoundEdges, NoMusicChangeStepsFurtherThanTheTunes)
+{
+    Runtime runtime;
+    std::vector<const char*> tunes;
+    for (const Sound& sound : kSounds)
+        if (std::string(sound.path).rfind("/Music/", 0) == 0)
+            tunes.push_back(sound.path);
+    ASSERT_EQ(tunes.size(), 9u);
+    // How long the mix takes to hear a change (the limiter looks ahead): a click from silence.
+    long latency = -1;
+    {
+        std::vector<float> mix;
+        runtime.render(0.05, mix);
+        const long asked = static_cast<long>(mix.size() / 2);
+        runtime.start("/General/click");
+        runtime.render(0.05, mix);
+        for (long i = asked; latency < 0 && i < static_cast<long>(mix.size() / 2); ++i)
+            if (mix[2 * i] != 0)
+                latency = i - asked;
+        ASSERT_GE(latency, 0);
+        runtime.render(0.1, mix);
+    }
+    int moment = 0;
+    for (const char* from : tunes) {
+        for (const char* to : tunes) {
+            if (from == to)
+                continue;
+            // The tune kept on, then the same moments with the change.
+            const double before = 1.0 + 0.037 * (moment++ % 40);
+            std::vector<float> kept, mix;
+            soundrt::Studio::EventInstance* playing = runtime.start(from);
+            ASSERT_NE(playing, nullptr) << from;
+            runtime.render(before + 0.1, kept);
+            Runtime::end(playing);
+            runtime.render(0.1, kept);
+            playing = runtime.start(from);
+            runtime.render(before, mix);
+            const long change = static_cast<long>(mix.size() / 2);
+            Runtime::end(playing);
+            soundrt::Studio::EventInstance* next = runtime.start(to);
+            ASSERT_NE(next, nullptr) << to;
+            runtime.render(0.5, mix);
+            Runtime::end(next);
+            runtime.render(0.1, mix);
+            // Both from the next frame mixed, heard after the latency; the cut takes a
+            // millisecond and a half. Over it the two tunes sound together: the change may
+            // step as far as the tune cut would have, gone on, and the next one anywhere.
+            const long at = change + latency;
+            const long done = at + kRate * 3 / 2000 + kNear;
+            const float step = steepest(mix, at, done);
+            const float own =
+                steepest(kept, at - kAround, done) + steepest(mix, done + 1, at + kRate / 2);
+            EXPECT_LE(step, std::max(own, kInaudible))
+                << from << " changed for " << to << " steps " << step
+                << " between neighbouring frames; the tunes around the change step at most " << own;
+        }
+    }
+}
+
 } // namespace
