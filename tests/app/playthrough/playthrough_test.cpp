@@ -578,12 +578,15 @@ TEST(Playthrough, EveryStageFillsTheWindowBelowItsGroundWhereverTheCameraLooks)
     std::vector<std::pair<int, int>> shapes = playedShapes();
     shapes.emplace_back(600, 1500);
 #ifdef PIBO_SANITIZED_BUILD
-    // Under the sanitizers every pixel read is instrumented and the whole sweep takes tens of
-    // minutes; they look at the game's memory and threads, which the smallest window shows as
-    // well as all of them. The plain build sweeps every shape.
+    // Under the sanitizers every pixel read and every frame is instrumented, and the whole
+    // sweep takes tens of minutes; they look at the game's memory and threads, which one
+    // window and one height show as well as all of them. The plain build sweeps them all.
     shapes.resize(1);
+    const std::vector<float> heights = {120};
+#else
+    // The hero's feet above the ground line, in points: a hop, a jump and two jumps.
+    const std::vector<float> heights = {40, 120, 320};
 #endif
-    const float heights[] = {40, 120, 320}; // the hero's feet above the ground line, in points
     sg::SGScheduler* scheduler = sg::SGDirector::sharedDirector()->getScheduler();
     for (unsigned int stage = 101; stage <= 104; ++stage) {
         resizeWindow(player, 1280, 800);
