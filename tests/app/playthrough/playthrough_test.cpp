@@ -498,6 +498,13 @@ struct ViewFaults
                 }
             }
         }
+        // Sky is more than one row tall: a single row of a sky shade is the blend along a
+        // surface's edge (a steel cap's grey over its yellow stripe comes out as one).
+        auto skyAt = [&](int x, int y) {
+            const size_t i = static_cast<size_t>(y) * width + x;
+            return isSky[i] != 0 && ((y > 0 && isSky[i - width] != 0) ||
+                                     (y + 1 < height && isSky[i + width] != 0));
+        };
         for (int x = 0; x < width; ++x) {
             // The level x under the column, and the window row of its ground line.
             const sg::SGPoint at = layer->convertToNodeSpace(
@@ -507,7 +514,7 @@ struct ViewFaults
             const int row = static_cast<int>(
                 std::lround((design - ground.y) * view->getScaleY() + port.origin.y));
             for (int y = 0; y < height; ++y) {
-                if (isSky[static_cast<size_t>(y) * width + x] != 0 && y >= row) {
+                if (y >= row && skyAt(x, y)) {
                     note(sky, "sky below the ground line (row " + std::to_string(row) + ")", x, y,
                          pixel(x, y));
                 }
